@@ -1,0 +1,41 @@
+#include "platform/Clock.h"
+
+namespace {
+std::unique_ptr<Clock>& instance()
+{
+    static std::unique_ptr<Clock> clock = std::make_unique<Clock>();
+    return clock;
+}
+} // namespace
+
+QDateTime Clock::currentDateTime() const
+{
+    return QDateTime::currentDateTime();
+}
+
+QDateTime Clock::now()
+{
+    return instance()->currentDateTime();
+}
+
+QDate Clock::today()
+{
+    return now().date();
+}
+
+void Clock::setInstance(std::unique_ptr<Clock> clock)
+{
+    instance() = clock ? std::move(clock) : std::make_unique<Clock>();
+}
+
+ScopedManualClock::ScopedManualClock(const QDateTime& at)
+{
+    auto clock = std::make_unique<ManualClock>(at);
+    m_clock = clock.get();
+    Clock::setInstance(std::move(clock));
+}
+
+ScopedManualClock::~ScopedManualClock()
+{
+    Clock::setInstance(nullptr);
+}

@@ -1,0 +1,317 @@
+#include "store/GridFile.h"
+
+#include "store/TextCodec.h"
+
+#include <QFile>
+#include <QIODevice>
+#include <QSaveFile>
+
+#include <charconv>
+#include <optional>
+#include <string_view>
+
+namespace GridFile {
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char TAB = '\t';
+constexpr char BS = '\b';
+constexpr char CtrlZ = 26;
+
+std::optional<int> parseInt(std::string_view text)
+{
+    if (text.empty())
+        return std::nullopt;
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end)
+        return std::nullopt;
+    return value;
+}
+
+void appendInt(QByteArray& out, int value)
+{
+    char buf[16];
+    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
+    out.append(buf, ptr - buf);
+}
+
+// Appends the cell text as written in a cell line.
+void appendCellText(QByteArray& out, const QString& text)
+{
+    if (!text.contains(QLatin1Char(CR))) {
+        TextCodec::appendEncoded(out, text);
+        return;
+    }
+    out.append(EncodeCellText(TextCodec::encode(text)));
+}
+
+QString decodeCell(std::string_view raw)
+{
+    if (raw.find(BS) == std::string_view::npos)
+        return TextCodec::decode(raw.data(), static_cast<qsizetype>(raw.size()));
+    const QByteArray decoded =
+        DecodeCellText(QByteArray(raw.data(), static_cast<qsizetype>(raw.size())));
+    return TextCodec::decode(decoded);
+}
+
+struct CellLine
+{
+    std::string_view column;
+    std::string_view row;
+    std::string_view text;
+    bool complete = false; // both commas present
+};
+
+CellLine splitCellLine(std::string_view line)
+{
+    CellLine out;
+    const size_t first = line.find(',');
+    if (first == std::string_view::npos) {
+        out.column = line;
+        return out;
+    }
+    out.column = line.substr(0, first);
+    const size_t second = line.find(',', first + 1);
+    if (second == std::string_view::npos) {
+        out.row = line.substr(first + 1);
+        return out;
+    }
+    out.row = line.substr(first + 1, second - first - 1);
+    out.text = line.substr(second + 1);
+    out.complete = true;
+    return out;
+}
+
+bool applyHeader(GridTable& table, std::string_view line)
+{
+    const size_t comma = line.find(',');
+    if (comma == std::string_view::npos)
+        return false;
+    const auto columns = parseInt(line.substr(0, comma));
+    const auto rows = parseInt(line.substr(comma + 1));
+    if (!columns || !rows)
+        return false;
+    table.setDimensions(std::max(1, *columns), std::max(1, *rows));
+    return true;
+}
+
+void applyWidth(GridTable& table, std::string_view indexText, std::string_view widthText)
+{
+    const auto index = parseInt(indexText);
+    const auto width = parseInt(widthText);
+    if (index && width && *index >= 0 && *index < table.columnCount())
+        table.setColumnWidth(*index, *width);
+}
+
+void applyCell(GridTable& table, const CellLine& cell)
+{
+    const auto column = parseInt(cell.column);
+    const auto row = parseInt(cell.row);
+    if (!column || !row || *column < 0 || *column >= table.columnCount() || *row < 0 ||
+        *row >= table.rowCount())
+        return;
+    table.setCell(*column, *row, decodeCell(cell.text));
+}
+
+// A table of the same dimensions and widths with every cell empty.
+GridTable emptyLike(const GridTable& table)
+{
+    GridTable out(table.columnCount(), table.rowCount());
+    for (int c = 0; c < table.columnCount(); ++c)
+        out.setColumnWidth(c, table.columnWidth(c));
+    return out;
+}
+
+} // namespace
+
+QByteArray EncodeCellText(const QByteArray& text)
+{
+    if (!text.contains(CR))
+        return text;
+    QByteArray out = text;
+    for (char& c : out) {
+        if (c == CR)
+            c = TAB;
+        else if (c == LF)
+            c = BS;
+    }
+    return out;
+}
+
+QByteArray DecodeCellText(const QByteArray& text)
+{
+    if (!text.contains(BS))
+        return text;
+    QByteArray out = text;
+    for (char& c : out) {
+        if (c == TAB)
+            c = CR;
+        else if (c == BS)
+            c = LF;
+    }
+    return out;
+}
+
+QByteArray toBytes(const GridTable& table)
+{
+    QByteArray out;
+    out.reserve(64 + table.rowCount() * table.columnCount() * 16);
+    appendInt(out, table.columnCount());
+    out.append(',');
+    appendInt(out, table.rowCount());
+    out.append("\r\n", 2);
+    for (int c = 0; c < table.columnCount(); ++c) {
+        out.append("cw ", 3);
+        appendInt(out, c);
+        out.append(',');
+        appendInt(out, table.columnWidth(c));
+        out.append("\r\n", 2);
+    }
+    for (int r = 0; r < table.rowCount(); ++r) {
+        for (int c = 0; c < table.columnCount(); ++c) {
+            const QString& text = table.cell(c, r);
+            if (text.isEmpty())
+                continue;
+            appendInt(out, c);
+            out.append(',');
+            appendInt(out, r);
+            out.append(',');
+            appendCellText(out, text);
+            out.append("\r\n", 2);
+        }
+    }
+    return out;
+}
+
+void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path)
+{
+    std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
+    if (const size_t eof = data.find(CtrlZ); eof != std::string_view::npos)
+        data = data.substr(0, eof);
+
+    size_t pos = 0;
+    auto nextLine = [&](std::string_view& line) {
+        if (pos >= data.size())
+            return false;
+        const size_t cr = data.find(CR, pos);
+        if (cr == std::string_view::npos) {
+            line = data.substr(pos);
+            pos = data.size();
+        } else {
+            line = data.substr(pos, cr - pos);
+            pos = cr + 1;
+            if (pos < data.size() && data[pos] == LF)
+                ++pos;
+        }
+        return true;
+    };
+
+    std::string_view line;
+    GridTable result = emptyLike(table);
+    if (nextLine(line) && !line.empty() && !applyHeader(result, line))
+        throw FileError(QStringLiteral("Not a grid data file: ") + path);
+    while (nextLine(line)) {
+        if (line.empty())
+            continue;
+        if (line.starts_with("cw")) {
+            const std::string_view rest = line.size() > 3 ? line.substr(3) : std::string_view();
+            const size_t comma = rest.find(',');
+            if (comma != std::string_view::npos)
+                applyWidth(result, rest.substr(0, comma), rest.substr(comma + 1));
+            continue;
+        }
+        const CellLine cell = splitCellLine(line);
+        if (cell.complete)
+            applyCell(result, cell);
+    }
+    table = std::move(result);
+}
+
+void SaveGridFile(const GridTable& table, const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw FileError(QStringLiteral("Cannot Create ") + path);
+    const QByteArray bytes = toBytes(table);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw FileError(QStringLiteral("Cannot Create ") + path);
+}
+
+void LoadGridFile(GridTable& table, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open file ") + path);
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw FileError(QStringLiteral("Cannot open file ") + path);
+    fromBytes(table, bytes, path);
+}
+
+void SaveGridStream(const GridTable& table, QIODevice& stream)
+{
+    const QByteArray bytes = toBytes(table);
+    if (stream.write(bytes) != bytes.size())
+        throw FileError(QStringLiteral("Cannot write grid data"));
+}
+
+void LoadGridStream(GridTable& table, QIODevice& stream)
+{
+    const qint64 start = stream.pos();
+    const QByteArray bytes = stream.readAll();
+    const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
+    const QString invalid = QStringLiteral("Invalid grid data");
+
+    size_t pos = 0;
+    size_t lineStart = 0;
+    // A line ends at a CR; the one byte after it is skipped, whatever it is.
+    auto nextLine = [&](std::string_view& line) {
+        if (pos >= data.size())
+            return false;
+        lineStart = pos;
+        const size_t cr = data.find(CR, pos);
+        if (cr == std::string_view::npos) {
+            line = data.substr(pos);
+            pos = data.size();
+        } else {
+            line = data.substr(pos, cr - pos);
+            pos = std::min(data.size(), cr + 2);
+        }
+        return true;
+    };
+
+    GridTable result = emptyLike(table);
+    std::string_view line;
+    if (nextLine(line) && !applyHeader(result, line))
+        throw FileError(invalid);
+    size_t stopAt = data.size();
+    while (nextLine(line)) {
+        if (line.starts_with("cw")) {
+            const std::string_view rest = line.size() > 3 ? line.substr(3) : std::string_view();
+            const size_t comma = rest.find(',');
+            const auto index = parseInt(rest.substr(0, comma));
+            const auto width =
+                comma == std::string_view::npos ? std::nullopt : parseInt(rest.substr(comma + 1));
+            if (!index || !width)
+                throw FileError(invalid);
+            applyWidth(result, rest.substr(0, comma), rest.substr(comma + 1));
+            continue;
+        }
+        const CellLine cell = splitCellLine(line);
+        if (cell.column.empty() || cell.row.empty()) {
+            stopAt = lineStart;
+            break;
+        }
+        if (!parseInt(cell.column) || !parseInt(cell.row))
+            throw FileError(invalid);
+        applyCell(result, cell);
+    }
+    stream.seek(start + static_cast<qint64>(stopAt));
+    table = std::move(result);
+}
+
+} // namespace GridFile

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <vector>
+
+// A rectangular table of text cells, column count × row count (both at least 1), with one
+// pixel width per column. Row 0 is the header row; data rows start at row 1. Every list of
+// the organiser is one.
+class GridTable final
+{
+public:
+    static constexpr int DefaultColumnWidth = 64;
+
+    GridTable(int columns = 1, int rows = 1);
+
+    int columnCount() const { return m_columns; }
+    int rowCount() const { return m_rows; }
+    // Changes the dimensions and keeps the cells that still fit; counts below 1 become 1.
+    void setDimensions(int columns, int rows);
+    void setColumnCount(int columns) { setDimensions(columns, m_rows); }
+    void setRowCount(int rows) { setDimensions(m_columns, rows); }
+
+    // An empty text for a cell outside the table.
+    const QString& cell(int column, int row) const;
+    // Ignored for a cell outside the table.
+    void setCell(int column, int row, const QString& text);
+
+    int columnWidth(int column) const;
+    void setColumnWidth(int column, int width);
+
+    QStringList row(int row) const;
+    // Sets the row's cells from the list; missing cells are emptied, extra ones ignored.
+    void setRow(int row, const QStringList& cells);
+    // Inserts an empty row before row (row == rowCount() appends).
+    void insertRow(int row);
+    int appendRow();
+    void removeRows(int row, int count);
+    void removeRow(int row) { removeRows(row, 1); }
+    void moveRow(int from, int to);
+    bool isRowEmpty(int row) const;
+
+    // Empties every cell of the table (header row included); dimensions and widths stay.
+    void clearCells();
+
+    // Reorders the rows first..last (inclusive) so that row first + i becomes the old row
+    // order[i]; order holds each of first..last once.
+    void permuteRows(int first, const std::vector<int>& order);
+    // Sorts rows first..last with a strict weak ordering over row indices.
+    void sortRows(int first, int last, const std::function<bool(int, int)>& less);
+
+    bool operator==(const GridTable& other) const;
+
+private:
+    int index(int column, int row) const { return row * m_columns + column; }
+
+    int m_columns = 1;
+    int m_rows = 1;
+    std::vector<int> m_widths;
+    std::vector<QString> m_cells; // row-major
+};

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test. Exits non-zero on any failure.
+set -euo pipefail
+cd "$(dirname "$0")"
+source tools/deps.sh
+orvenda_install_deps
+
+build_dir=${ORVENDA_TEST_BUILD:-build-test}
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENDA_BUILD_TESTS=ON >/dev/null
+cmake --build "$build_dir" -j "$(nproc)"
+cd "$build_dir"
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure -j "$(nproc)" "$@"

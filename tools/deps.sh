@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the program need, only when one is
+# missing. Sourced by orvenda.sh and test.sh.
+set -euo pipefail
+
+ORVENDA_PACKAGES=(
+    cmake g++ make pkg-config
+    qt6-base-dev qt6-base-dev-tools libgl-dev
+    qt6-multimedia-dev qt6-charts-dev
+    libhunspell-dev hunspell-en-us
+    libbenchmark-dev
+    desktop-file-utils xvfb xauth
+)
+
+orvenda_install_deps() {
+    local missing=()
+    local pkg
+    for pkg in "${ORVENDA_PACKAGES[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'ok installed'; then
+            missing+=("$pkg")
+        fi
+    done
+    if [ ${#missing[@]} -eq 0 ]; then
+        return 0
+    fi
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    if [ "$(id -u)" -ne 0 ]; then
+        sudo="sudo"
+    fi
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+}
