@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The date and time formats and names the whole program formats and parses with, in the
+// format codes of FormatDateTime ("d/m/yyyy", "h:nn AMPM" ...). Read once from the system
+// locale at start-up and adjusted by fix2000; tests set fixed formats.
+struct LocaleFormats
+{
+    QString shortDateFormat = QStringLiteral("d/m/yyyy");
+    QString longDateFormat = QStringLiteral("dddd, d mmmm yyyy");
+    QString shortTimeFormat = QStringLiteral("hh:nn");
+    QString longTimeFormat = QStringLiteral("hh:nn:ss");
+    QString timeAMString = QStringLiteral("AM");
+    QString timePMString = QStringLiteral("PM");
+    QChar dateSeparator = QLatin1Char('/');
+    QChar timeSeparator = QLatin1Char(':');
+    QChar decimalSeparator = QLatin1Char('.');
+    QStringList shortMonthNames; // 12 entries, January first
+    QStringList longMonthNames;
+    QStringList shortDayNames; // 7 entries, Sunday first
+    QStringList longDayNames;
+
+    // English names, the formats above.
+    LocaleFormats();
+
+    // The formats in force for the whole program.
+    static const LocaleFormats& current();
+    static void setCurrent(const LocaleFormats& formats);
+};
