@@ -90,8 +90,8 @@ void WarningBox(const QString& text)
 
 void InfoBox(const QString& text)
 {
-    MessageBoxes::instance().show(MessageBoxes::Kind::Information,
-                                  QStringLiteral("Information"), text);
+    MessageBoxes::instance().show(MessageBoxes::Kind::Information, QStringLiteral("Information"),
+                                  text);
 }
 
 bool YesNoBox(const QString& title, const QString& text, MessageBoxes::Icon icon, bool defaultYes)

@@ -12,9 +12,27 @@
 class MessageBoxes
 {
 public:
-    enum class Kind { Error, Warning, Information };
-    enum class Icon { None, Information, Warning, Error, Question };
-    enum class Answer { Ok, Cancel, Yes, No };
+    enum class Kind
+    {
+        Error,
+        Warning,
+        Information
+    };
+    enum class Icon
+    {
+        None,
+        Information,
+        Warning,
+        Error,
+        Question
+    };
+    enum class Answer
+    {
+        Ok,
+        Cancel,
+        Yes,
+        No
+    };
 
     struct Question
     {
@@ -44,8 +62,8 @@ class RecordingMessageBoxes final : public MessageBoxes
 public:
     void show(Kind kind, const QString& title, const QString& text) override;
     Answer ask(const Question& question) override;
-    std::optional<QString> input(const QString& title, const QString& prompt,
-                                 const QString& value, bool secret) override;
+    std::optional<QString> input(const QString& title, const QString& prompt, const QString& value,
+                                 bool secret) override;
 
     void setNextAnswer(Answer answer) { m_answers.append(answer); }
     void setNextInput(std::optional<QString> text) { m_inputs.append(std::move(text)); }

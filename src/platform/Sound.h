@@ -10,7 +10,13 @@
 class Sound
 {
 public:
-    enum class SystemSound { Exclamation, CriticalStop, Asterisk, Beep };
+    enum class SystemSound
+    {
+        Exclamation,
+        CriticalStop,
+        Asterisk,
+        Beep
+    };
 
     virtual ~Sound() = default;
     virtual void playSystemSound(SystemSound sound) = 0;

@@ -8,7 +8,8 @@
 class FileError final : public std::exception
 {
 public:
-    explicit FileError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8()) {}
+    explicit FileError(QString message) : m_message(std::move(message)), m_utf8(m_message.toUtf8())
+    {}
     const QString& message() const { return m_message; }
     const char* what() const noexcept override { return m_utf8.constData(); }
 

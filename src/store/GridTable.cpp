@@ -81,8 +81,7 @@ void GridTable::setRow(int row, const QStringList& cells)
 void GridTable::insertRow(int row)
 {
     row = std::clamp(row, 0, m_rows);
-    m_cells.insert(m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns, m_columns,
-                   QString());
+    m_cells.insert(m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns, m_columns, QString());
     ++m_rows;
 }
 
@@ -158,6 +157,6 @@ void GridTable::sortRows(int first, int last, const std::function<bool(int, int)
 
 bool GridTable::operator==(const GridTable& other) const
 {
-    return m_columns == other.m_columns && m_rows == other.m_rows &&
-           m_widths == other.m_widths && m_cells == other.m_cells;
+    return m_columns == other.m_columns && m_rows == other.m_rows && m_widths == other.m_widths &&
+           m_cells == other.m_cells;
 }

@@ -8,7 +8,10 @@
 namespace TextCodec {
 
 QString decode(const char* data, qsizetype size);
-inline QString decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+inline QString decode(const QByteArray& bytes)
+{
+    return decode(bytes.constData(), bytes.size());
+}
 // Appends the UTF-8 bytes of the text.
 void appendEncoded(QByteArray& out, const QString& text);
 QByteArray encode(const QString& text);

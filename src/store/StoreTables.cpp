@@ -1,0 +1,146 @@
+#include "store/StoreTables.h"
+
+#include "store/Utility.h"
+#include "tasks/FilterState.h"
+
+#include <cmath>
+
+namespace {
+bool passes(const GridTable& store, int row, const FilterState& filter)
+{
+    return filter.PassesFilter(store.cell(StoreColumn::Done, row),
+                               store.cell(StoreColumn::Category, row));
+}
+
+int rowDate(const GridTable& store, int row)
+{
+    return KeyDate(store.cell(StoreColumn::Key, row));
+}
+} // namespace
+
+int KeyDate(const QString& key)
+{
+    const double value = StrToFloatDot(key);
+    if (!std::isfinite(value) || value < -1e9 || value > 1e9)
+        return 0;
+    return static_cast<int>(std::trunc(value));
+}
+
+QString MakeKey(int date, int sequence)
+{
+    return QString::asprintf("%d.%d", date, sequence);
+}
+
+int LowerBoundOfDate(const GridTable& store, int date)
+{
+    int lo = 1;
+    int hi = store.rowCount();
+    while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (rowDate(store, mid) < date)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+void ClearGridRows(GridTable& table)
+{
+    for (int r = 1; r < table.rowCount(); ++r)
+        for (int c = 0; c < table.columnCount(); ++c)
+            table.setCell(c, r, QString());
+}
+
+int FindOrAddEmptyRow(GridTable& table)
+{
+    for (int r = 1; r < table.rowCount(); ++r)
+        if (table.cell(0, r).isEmpty() && table.cell(1, r).isEmpty())
+            return r;
+    return table.appendRow();
+}
+
+int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter)
+{
+    const int last = store.rowCount() - 1;
+    int lo = 1;
+    int hi = last;
+    int found = -1;
+    while (lo <= hi) {
+        const int mid = lo + (hi - lo) / 2;
+        const int d = rowDate(store, mid);
+        if (d == date) {
+            found = mid;
+            break;
+        }
+        if (d < date)
+            lo = mid + 1;
+        else
+            hi = mid - 1;
+    }
+    if (found < 0)
+        return -1;
+
+    int candidate = -1;
+    if (passes(store, found, filter)) {
+        candidate = found;
+    } else {
+        for (int r = found + 1; r <= last && rowDate(store, r) == date; ++r) {
+            if (passes(store, r, filter)) {
+                candidate = r;
+                break;
+            }
+        }
+        if (candidate < 0) {
+            for (int r = found - 1; r >= 1 && rowDate(store, r) == date; --r) {
+                if (passes(store, r, filter)) {
+                    candidate = r;
+                    break;
+                }
+            }
+        }
+    }
+    if (candidate < 0)
+        return -1;
+    int result = candidate;
+    for (int r = candidate - 1; r >= 1 && rowDate(store, r) == date; --r)
+        if (passes(store, r, filter))
+            result = r;
+    return result;
+}
+
+int CountRowsOfDate(const GridTable& store, int first, const FilterState& filter)
+{
+    if (first < 1 || first >= store.rowCount())
+        return 0;
+    const int date = rowDate(store, first);
+    int count = 1;
+    for (int r = first + 1; r < store.rowCount() && rowDate(store, r) == date; ++r)
+        if (passes(store, r, filter))
+            ++count;
+    return count;
+}
+
+int FindDayDoneState(const GridTable& store, int date, bool doneFlag, bool notDoneFlag,
+                     const FilterState& filter, int* firstRow)
+{
+    if (firstRow)
+        *firstRow = -1;
+    if (!doneFlag && !notDoneFlag)
+        return -1;
+    const int first = FindFirstRowOfDate(store, date, filter);
+    if (firstRow)
+        *firstRow = first;
+    if (first < 0)
+        return -1;
+    for (int r = first; r < store.rowCount() && rowDate(store, r) == date; ++r) {
+        if (!passes(store, r, filter))
+            continue;
+        const bool isDone = store.cell(StoreColumn::Done, r) == QLatin1String("Yes");
+        if (isDone && doneFlag)
+            return 1;
+        if (!isDone && notDoneFlag)
+            return 2;
+    }
+    return -1;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "store/GridTable.h"
+
+class FilterState;
+
+// Column layout of the dated-task store ("grid.grd"), the day list and the to-do list.
+namespace StoreColumn {
+enum
+{
+    Key = 0,
+    Time,
+    Category,
+    Notes,
+    Done,
+    Alarm,
+    Count
+};
+}
+namespace DayColumn {
+enum
+{
+    Time = 0,
+    Category,
+    Notes,
+    Done,
+    Alarm,
+    Count
+};
+}
+namespace TodoColumn {
+enum
+{
+    Category = 0,
+    Notes,
+    Done,
+    Count
+};
+}
+
+// The date serial of a store key "date.sequence": the whole part of its number; 0 for a
+// key that is not a number.
+int KeyDate(const QString& key);
+// The store key "%d.%d" of a date serial and a sequence number.
+QString MakeKey(int date, int sequence);
+
+// The first data row whose date is not before the date (rowCount() when there is none).
+// The store is sorted.
+int LowerBoundOfDate(const GridTable& store, int date);
+
+// Empties every cell of every data row; the row count stays.
+void ClearGridRows(GridTable& table);
+// The first data row whose columns 0 and 1 are both empty, appending one when there is none.
+int FindOrAddEmptyRow(GridTable& table);
+// The lowest store row of the date that passes the filter, or -1. The store is sorted.
+int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter);
+// 1 plus the following rows of the same date as row first that pass the filter.
+int CountRowsOfDate(const GridTable& store, int first, const FilterState& filter);
+// 1 at the date's first done task (done flag set), 2 at its first not-done task (not-done
+// flag set), else -1; firstRow receives the date's first filtered row or -1.
+int FindDayDoneState(const GridTable& store, int date, bool doneFlag, bool notDoneFlag,
+                     const FilterState& filter, int* firstRow = nullptr);

@@ -1,0 +1,278 @@
+#include "store/TaskStore.h"
+
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "store/GridFile.h"
+#include "store/StoreTables.h"
+#include "store/Utility.h"
+#include "tasks/FilterState.h"
+
+#include <algorithm>
+#include <numeric>
+#include <optional>
+
+namespace {
+
+std::optional<double> asNumber(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+// Ties between equal keys: the following columns in turn, as numbers when both are numbers,
+// else as text.
+int compareTail(const GridTable& store, int a, int b)
+{
+    for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
+        const QString& x = store.cell(c, a);
+        const QString& y = store.cell(c, b);
+        if (x == y)
+            continue;
+        const auto nx = asNumber(x);
+        const auto ny = asNumber(y);
+        if (nx && ny && *nx != *ny)
+            return *nx < *ny ? -1 : 1;
+        const int cmp = x.compare(y);
+        if (cmp != 0)
+            return cmp;
+    }
+    return 0;
+}
+
+QString upperAscii(const QString& text)
+{
+    QString out = text;
+    for (QChar& ch : out)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 32);
+    return out;
+}
+
+bool isOnlyDataRow(const GridTable& table, int row)
+{
+    return row == 1 && table.rowCount() == 2;
+}
+
+// Removes a data row, or empties it when it is the table's only data row.
+void removeOrEmpty(GridTable& table, int row)
+{
+    if (row < 1 || row >= table.rowCount())
+        return;
+    if (isOnlyDataRow(table, row)) {
+        table.setRow(row, {});
+        return;
+    }
+    table.removeRow(row);
+}
+
+} // namespace
+
+TaskStore::TaskStore(const FilterState& filter)
+    : m_filter(filter), m_storePath(ProgramFolder::filePath(QStringLiteral("grid.grd"))),
+      m_nondayPath(ProgramFolder::filePath(QStringLiteral("gridNon.grd")))
+{
+    const QStringList dayHeadings{QStringLiteral("Time"), QStringLiteral("Category"),
+                                  QStringLiteral("What"), QStringLiteral("Done?"),
+                                  QStringLiteral("Alarm?")};
+    m_day.setRow(0, dayHeadings);
+    m_nonday.setRow(0,
+                    {QStringLiteral("Category"), QStringLiteral("What"), QStringLiteral("Done?")});
+}
+
+void TaskStore::setPaths(const QString& storePath, const QString& nondayPath)
+{
+    m_storePath = storePath;
+    m_nondayPath = nondayPath;
+}
+
+void TaskStore::load()
+{
+    GridFile::LoadGridFile(m_store, m_storePath);
+    GridFile::LoadGridFile(m_nonday, m_nondayPath);
+    sortStoreRows();
+}
+
+void TaskStore::readFromStore(int date)
+{
+    const QStringList headings = m_day.row(0);
+    const int first = FindFirstRowOfDate(m_store, date, m_filter);
+    const int count = first < 0 ? 1 : std::max(1, CountRowsOfDate(m_store, first, m_filter));
+    m_day.setRowCount(count + 1);
+    ClearGridRows(m_day);
+    m_day.setRow(0, headings);
+    if (first < 0)
+        return;
+    int target = 1;
+    for (int r = first; r < m_store.rowCount() && KeyDate(m_store.cell(0, r)) == date; ++r) {
+        if (!m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
+                                   m_store.cell(StoreColumn::Category, r)))
+            continue;
+        for (int c = 0; c < DayColumn::Count; ++c)
+            m_day.setCell(c, target, m_store.cell(c + 1, r));
+        ++target;
+    }
+}
+
+void TaskStore::writeToStore(int date)
+{
+    // The date's rows lie together in the sorted store: remove the filtered ones and put the
+    // day list's rows in their place.
+    const int first = LowerBoundOfDate(m_store, date);
+    int end = first;
+    while (end < m_store.rowCount() && KeyDate(m_store.cell(StoreColumn::Key, end)) == date)
+        ++end;
+    for (int r = end - 1; r >= first; --r)
+        if (m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
+                                  m_store.cell(StoreColumn::Category, r)))
+            m_store.removeRow(r);
+    // The store keeps at least one data row, empty when there are no tasks.
+    if (m_store.rowCount() == 1)
+        m_store.appendRow();
+
+    int insertAt = first;
+    for (int r = 1; r < m_day.rowCount(); ++r) {
+        if (m_day.cell(DayColumn::Time, r).isEmpty())
+            continue;
+        m_store.insertRow(insertAt);
+        m_store.setCell(StoreColumn::Key, insertAt, MakeKey(date, r + 100));
+        for (int c = 0; c < DayColumn::Count; ++c)
+            m_store.setCell(c + 1, insertAt, m_day.cell(c, r));
+        ++insertAt;
+    }
+    SortGridStore();
+}
+
+void TaskStore::sortStoreRows()
+{
+    const int last = m_store.rowCount() - 1;
+    if (last < 2)
+        return;
+    std::vector<double> keys(m_store.rowCount());
+    for (int r = 1; r <= last; ++r)
+        keys[r] = StrToFloatDot(m_store.cell(StoreColumn::Key, r));
+    auto less = [&](int a, int b) {
+        if (keys[a] != keys[b])
+            return keys[a] < keys[b];
+        return compareTail(m_store, a, b) < 0;
+    };
+    std::vector<int> order(last);
+    std::iota(order.begin(), order.end(), 1);
+    if (std::is_sorted(order.begin(), order.end(), less))
+        return;
+    std::sort(order.begin(), order.end(), less);
+    m_store.permuteRows(1, order);
+}
+
+void TaskStore::SortGridStore()
+{
+    for (int r = m_store.rowCount() - 1; r >= 1; --r)
+        if (m_store.cell(StoreColumn::Key, r).isEmpty() && m_store.rowCount() > 2)
+            m_store.removeRow(r);
+    sortStoreRows();
+    GridFile::SaveGridFile(m_store, m_storePath);
+}
+
+void TaskStore::saveNonday() const
+{
+    GridFile::SaveGridFile(m_nonday, m_nondayPath);
+}
+
+int TaskStore::FindNextStoreFraction(int date) const
+{
+    int largest = 0;
+    for (int r = 1; r < m_store.rowCount(); ++r) {
+        const QString& key = m_store.cell(StoreColumn::Key, r);
+        if (KeyDate(key) != date)
+            continue;
+        const qsizetype dot = key.indexOf(QLatin1Char('.'));
+        const int sequence = dot < 0 ? 0 : StrToIntDef0(key.mid(dot + 1));
+        largest = std::max(largest, sequence);
+    }
+    return largest > 0 ? largest + 1 : 100;
+}
+
+bool TaskStore::IsCategoryInUse(const QString& category) const
+{
+    const QString wanted = upperAscii(category);
+    for (int r = m_store.rowCount() - 1; r >= 1; --r)
+        if (upperAscii(m_store.cell(StoreColumn::Category, r)) == wanted)
+            return true;
+    return false;
+}
+
+int TaskStore::countRepeats(int date, const QString& category, const QString& notes,
+                            const QString& done) const
+{
+    int count = 0;
+    for (int r = 1; r < m_store.rowCount(); ++r) {
+        if (KeyDate(m_store.cell(StoreColumn::Key, r)) > date &&
+            m_store.cell(StoreColumn::Category, r) == category &&
+            m_store.cell(StoreColumn::Notes, r) == notes &&
+            m_store.cell(StoreColumn::Done, r) == done)
+            ++count;
+    }
+    return count;
+}
+
+void TaskStore::removeRepeats(int date, const QString& category, const QString& notes,
+                              const QString& done)
+{
+    for (int r = m_store.rowCount() - 1; r >= 1; --r) {
+        if (KeyDate(m_store.cell(StoreColumn::Key, r)) > date &&
+            m_store.cell(StoreColumn::Category, r) == category &&
+            m_store.cell(StoreColumn::Notes, r) == notes &&
+            m_store.cell(StoreColumn::Done, r) == done)
+            removeOrEmpty(m_store, r);
+    }
+}
+
+TaskStore::DeleteResult TaskStore::deleteEntry(List list, int row, bool writeBack,
+                                               bool skipQuestion, int date)
+{
+    DeleteResult result;
+    GridTable& table = list == List::Day ? m_day : m_nonday;
+    if (row < 1 || row >= table.rowCount())
+        return result;
+
+    if (list == List::Day) {
+        const QString category = m_day.cell(DayColumn::Category, row);
+        const QString notes = m_day.cell(DayColumn::Notes, row);
+        const QString done = m_day.cell(DayColumn::Done, row);
+        removeOrEmpty(m_day, row);
+        if (!skipQuestion) {
+            const int count = countRepeats(date, category, notes, done);
+            if (count > 0) {
+                MessageBoxes::Question q;
+                q.title = QStringLiteral("Delete all repeats?");
+                q.text = QStringLiteral("This event appears to be repeated %1 times in the "
+                                        "future.  Delete all repeats?")
+                             .arg(count);
+                q.icon = MessageBoxes::Icon::Warning;
+                if (MessageBoxes::instance().ask(q) == MessageBoxes::Answer::Yes) {
+                    removeRepeats(date, category, notes, done);
+                    result.repeatsRemoved = true;
+                }
+            }
+        }
+    } else {
+        removeOrEmpty(m_nonday, row);
+    }
+    result.deleted = true;
+    if (writeBack)
+        writeToStore(date);
+    return result;
+}
+
+void TaskStore::moveTask(int row, int oldDate, int newDate, const QStringList& dayCells)
+{
+    deleteEntry(List::Day, row, true, true, oldDate);
+    const int sequence = FindNextStoreFraction(newDate);
+    m_store.insertRow(1);
+    m_store.setCell(StoreColumn::Key, 1, MakeKey(newDate, sequence));
+    for (int c = 0; c < DayColumn::Count; ++c)
+        m_store.setCell(c + 1, 1, dayCells.value(c));
+    SortGridStore();
+}

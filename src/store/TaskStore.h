@@ -1,0 +1,82 @@
+#pragma once
+
+#include "store/GridTable.h"
+
+#include <QString>
+#include <QStringList>
+
+class FilterState;
+
+// The organiser's task tables: the dated-task store (every dated task, sorted by key), the
+// day list (a working copy of the selected date's filtered tasks) and the to-do list. Every
+// change of the dated tasks ends with a sort of the store and a save of "grid.grd".
+class TaskStore final
+{
+public:
+    enum class List
+    {
+        Day,
+        Todo
+    };
+
+    // Paths default to "grid.grd" and "gridNon.grd" in the program folder.
+    explicit TaskStore(const FilterState& filter);
+
+    GridTable& store() { return m_store; }
+    const GridTable& store() const { return m_store; }
+    GridTable& day() { return m_day; }
+    const GridTable& day() const { return m_day; }
+    GridTable& nonday() { return m_nonday; }
+    const GridTable& nonday() const { return m_nonday; }
+    const FilterState& filter() const { return m_filter; }
+
+    QString storePath() const { return m_storePath; }
+    QString nondayPath() const { return m_nondayPath; }
+    void setPaths(const QString& storePath, const QString& nondayPath);
+
+    // Loads both task files (throws FileError). The store is put in key order in memory so
+    // that the by-date look-ups find every task even in a hand-edited file.
+    void load();
+
+    // Fills the day list with the date's tasks that pass the filter.
+    void readFromStore(int date);
+    // Replaces the date's filtered store rows by the day list's rows, renumbered from 101,
+    // then SortGridStore. Throws FileError when the save fails (memory keeps the change).
+    void writeToStore(int date);
+    // Removes keyless rows, sorts the store by key and saves "grid.grd".
+    void SortGridStore();
+    // Saves the to-do list to "gridNon.grd" (throws FileError).
+    void saveNonday() const;
+    int FindNextStoreFraction(int date) const;
+    bool IsCategoryInUse(const QString& category) const;
+
+    // Store rows later than date whose category, notes and done texts equal these exactly.
+    int countRepeats(int date, const QString& category, const QString& notes,
+                     const QString& done) const;
+    void removeRepeats(int date, const QString& category, const QString& notes,
+                       const QString& done);
+
+    struct DeleteResult
+    {
+        bool deleted = false;
+        bool repeatsRemoved = false;
+    };
+    // Deletes data row `row` of the list. For the day list it may ask whether to delete the
+    // task's repeats too, and with writeBack it writes the day list back for date.
+    DeleteResult deleteEntry(List list, int row, bool writeBack, bool skipQuestion, int date);
+
+    // Moves day-list row `row` of oldDate to newDate with the given time, category, notes,
+    // done and alarm texts, then sorts and saves.
+    void moveTask(int row, int oldDate, int newDate, const QStringList& dayCells);
+
+private:
+    // Sort step of SortGridStore, without saving.
+    void sortStoreRows();
+
+    const FilterState& m_filter;
+    GridTable m_store{6, 2};
+    GridTable m_day{5, 2};
+    GridTable m_nonday{3, 2};
+    QString m_storePath;
+    QString m_nondayPath;
+};

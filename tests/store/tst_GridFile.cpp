@@ -1,0 +1,283 @@
+#include "store/GridFile.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+QString fixture(const char* name)
+{
+    return QStringLiteral(ORVENDA_TEST_DATA "/grid/") + QLatin1String(name);
+}
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A device that accepts nothing: every write fails.
+class FailingDevice final : public QIODevice
+{
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char*, qint64) override { return -1; }
+};
+} // namespace
+
+class tst_GridFile final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void writesTheDocumentedBytes();
+    void roundTrip_data();
+    void roundTrip();
+    void escapingRules_data();
+    void escapingRules();
+    void readsWindows1252Cells();
+    void skipsCellsOutsideTheTable();
+    void ctrlZEndsTheData();
+    void zeroCountsGiveOneCell();
+    void loadReplacesOldContent();
+    void brokenHeaderIsRefused();
+    void emptyFileKeepsDimensions();
+    void missingFileLeavesTableUnchanged();
+    void saveFailureNamesThePathAndKeepsOldFile();
+    void streamRoundTripAndStop();
+    void streamRejectsBadNumbers();
+    void streamWriteToFailingDevice();
+};
+
+void tst_GridFile::writesTheDocumentedBytes()
+{
+    GridTable table(3, 2);
+    table.setColumnWidth(0, 84);
+    table.setColumnWidth(1, 400);
+    table.setColumnWidth(2, 54);
+    table.setRow(0, {QStringLiteral("Category"), QStringLiteral("What"), QStringLiteral("Done?")});
+    table.setRow(1, {QStringLiteral("Home"), QStringLiteral("Buy bread\r\nRing Anna"),
+                     QStringLiteral("No")});
+    QCOMPARE(GridFile::toBytes(table), readBytes(fixture("todo_two_lines.grd")));
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("gridNon.grd"));
+    GridFile::SaveGridFile(table, path);
+    QCOMPARE(readBytes(path), readBytes(fixture("todo_two_lines.grd")));
+
+    GridTable loaded;
+    GridFile::LoadGridFile(loaded, fixture("todo_two_lines.grd"));
+    QVERIFY(loaded == table);
+}
+
+void tst_GridFile::roundTrip_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("commas") << QStringLiteral("a,b,c");
+    QTest::newRow("two lines") << QStringLiteral("x\r\ny");
+    QTest::newRow("ends with line break") << QStringLiteral("note\r\n");
+    QTest::newRow("tab without CR") << QStringLiteral("a\tb");
+    QTest::newRow("LF without CR") << QStringLiteral("a\nb");
+    QTest::newRow("accents and CJK") << QStringLiteral("Crème brûlée — 中文");
+    QTest::newRow("starts with cw") << QStringLiteral("cw 1,2");
+}
+
+void tst_GridFile::roundTrip()
+{
+    QFETCH(QString, text);
+    GridTable table(6, 4);
+    table.setColumnWidth(3, 250);
+    table.setCell(3, 2, text);
+    table.setCell(0, 2, QStringLiteral("39083.101"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.grd"));
+    GridFile::SaveGridFile(table, path);
+    GridTable loaded;
+    GridFile::LoadGridFile(loaded, path);
+    QCOMPARE(loaded.cell(3, 2), text);
+    QVERIFY(loaded == table);
+}
+
+void tst_GridFile::escapingRules_data()
+{
+    QTest::addColumn<QByteArray>("cell");
+    QTest::addColumn<QByteArray>("written");
+    QTest::addColumn<QByteArray>("readBack");
+    QTest::newRow("CR LF") << QByteArray("x\r\ny") << QByteArray("x\t\by") << QByteArray("x\r\ny");
+    QTest::newRow("tab only") << QByteArray("a\tb") << QByteArray("a\tb") << QByteArray("a\tb");
+    // The format cannot carry a TAB in a text that has line breaks.
+    QTest::newRow("tab and CR") << QByteArray("a\tb\r\nc") << QByteArray("a\tb\t\bc")
+                                << QByteArray("a\rb\r\nc");
+    QTest::newRow("LF only") << QByteArray("a\nb") << QByteArray("a\nb") << QByteArray("a\nb");
+}
+
+void tst_GridFile::escapingRules()
+{
+    QFETCH(QByteArray, cell);
+    QFETCH(QByteArray, written);
+    QFETCH(QByteArray, readBack);
+    QCOMPARE(GridFile::EncodeCellText(cell), written);
+    QCOMPARE(GridFile::DecodeCellText(written), readBack);
+
+    GridTable table(2, 2);
+    table.setCell(1, 1, QString::fromLatin1(cell));
+    GridTable loaded;
+    GridFile::fromBytes(loaded, GridFile::toBytes(table));
+    QCOMPARE(loaded.cell(1, 1), QString::fromLatin1(readBack));
+}
+
+void tst_GridFile::readsWindows1252Cells()
+{
+    GridTable table;
+    GridFile::LoadGridFile(table, fixture("windows1252.grd"));
+    QCOMPARE(table.cell(0, 1), QStringLiteral("Café"));
+    QCOMPARE(table.cell(1, 1), QStringLiteral("Crème brûlée € 5"));
+    // Saved again as UTF-8, it reads back the same.
+    GridTable again;
+    GridFile::fromBytes(again, GridFile::toBytes(table));
+    QCOMPARE(again.cell(1, 1), QStringLiteral("Crème brûlée € 5"));
+    QVERIFY(GridFile::toBytes(table).contains("Caf\xc3\xa9"));
+}
+
+void tst_GridFile::skipsCellsOutsideTheTable()
+{
+    GridTable table;
+    GridFile::LoadGridFile(table, fixture("out_of_range.grd"));
+    QCOMPARE(table.columnCount(), 3);
+    QCOMPARE(table.rowCount(), 10);
+    QCOMPARE(table.columnWidth(0), 50);
+    QCOMPARE(table.cell(0, 1), QStringLiteral("second")); // a later line replaces an earlier one
+    QCOMPARE(table.cell(1, 2), QStringLiteral("a,b,c"));
+    QCOMPARE(table.cell(2, 3), QStringLiteral("kept")); // reading goes on after a blank line
+    QVERIFY(table.cell(1, 9).isEmpty());
+}
+
+void tst_GridFile::ctrlZEndsTheData()
+{
+    GridTable table;
+    GridFile::LoadGridFile(table, fixture("ctrl_z.grd"));
+    QCOMPARE(table.cell(0, 1), QStringLiteral("before"));
+    QVERIFY(table.cell(1, 1).isEmpty());
+}
+
+void tst_GridFile::zeroCountsGiveOneCell()
+{
+    GridTable table(4, 4);
+    GridFile::LoadGridFile(table, fixture("zero_counts.grd"));
+    QCOMPARE(table.columnCount(), 1);
+    QCOMPARE(table.rowCount(), 1);
+    QCOMPARE(table.cell(0, 0), QStringLiteral("only"));
+}
+
+void tst_GridFile::loadReplacesOldContent()
+{
+    GridTable table(3, 2);
+    table.setCell(2, 1, QStringLiteral("old"));
+    table.setCell(0, 0, QStringLiteral("old header"));
+    GridFile::LoadGridFile(table, fixture("todo_two_lines.grd"));
+    QCOMPARE(table.cell(2, 1), QStringLiteral("No"));
+    QCOMPARE(table.cell(0, 0), QStringLiteral("Category"));
+
+    // A file with only its header line leaves no trace of earlier cells either.
+    GridTable other(2, 3);
+    other.setCell(1, 2, QStringLiteral("stale"));
+    GridFile::fromBytes(other, QByteArray("2,3\r\n"));
+    QVERIFY(other.cell(1, 2).isEmpty());
+}
+
+void tst_GridFile::brokenHeaderIsRefused()
+{
+    GridTable table(2, 2);
+    table.setCell(1, 1, QStringLiteral("keep"));
+    try {
+        GridFile::LoadGridFile(table, fixture("broken_header.grd"));
+        QFAIL("a file without a header line must not load");
+    } catch (const FileError& e) {
+        QVERIFY(e.message().contains(fixture("broken_header.grd")));
+    }
+    QCOMPARE(table.cell(1, 1), QStringLiteral("keep"));
+}
+
+void tst_GridFile::emptyFileKeepsDimensions()
+{
+    GridTable table(4, 3);
+    table.setCell(1, 1, QStringLiteral("x"));
+    GridFile::fromBytes(table, QByteArray());
+    QCOMPARE(table.columnCount(), 4);
+    QCOMPARE(table.rowCount(), 3);
+    QVERIFY(table.cell(1, 1).isEmpty());
+}
+
+void tst_GridFile::missingFileLeavesTableUnchanged()
+{
+    GridTable table(2, 2);
+    table.setCell(1, 1, QStringLiteral("keep"));
+    const QString path = QStringLiteral("/nonexistent/folder/grid.grd");
+    try {
+        GridFile::LoadGridFile(table, path);
+        QFAIL("loading a missing file must fail");
+    } catch (const FileError& e) {
+        QCOMPARE(e.message(), QStringLiteral("Cannot open file ") + path);
+    }
+    QCOMPARE(table.cell(1, 1), QStringLiteral("keep"));
+}
+
+void tst_GridFile::saveFailureNamesThePathAndKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString old = dir.filePath(QStringLiteral("grid.grd"));
+    QFile::copy(fixture("todo_two_lines.grd"), old);
+    // A folder standing where the file should go cannot be replaced by a file.
+    const QString blocked = dir.filePath(QStringLiteral("blocked"));
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("blocked")));
+    const QString inside = dir.filePath(QStringLiteral("grid.grd/child.grd"));
+    for (const QString& path : {blocked, inside}) {
+        try {
+            GridFile::SaveGridFile(GridTable(2, 2), path);
+            QFAIL("saving must fail");
+        } catch (const FileError& e) {
+            QCOMPARE(e.message(), QStringLiteral("Cannot Create ") + path);
+        }
+    }
+    QCOMPARE(readBytes(old), readBytes(fixture("todo_two_lines.grd")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grid.grd")});
+}
+
+void tst_GridFile::streamRoundTripAndStop()
+{
+    GridTable table(6, 3);
+    table.setCell(1, 1, QStringLiteral("user"));
+    table.setCell(2, 2, QStringLiteral("two\r\nlines, with commas"));
+    QBuffer buffer;
+    buffer.open(QIODevice::ReadWrite);
+    GridFile::SaveGridStream(table, buffer);
+    const qint64 end = buffer.pos();
+    buffer.write(QByteArray("\r\npadding"));
+    buffer.seek(0);
+    GridTable loaded;
+    GridFile::LoadGridStream(loaded, buffer);
+    QVERIFY(loaded == table);
+    // Reading stops at the line with an empty column field, and the device is left there.
+    QCOMPARE(buffer.pos(), end);
+}
+
+void tst_GridFile::streamRejectsBadNumbers()
+{
+    QBuffer buffer;
+    buffer.setData("2,2\r\ncw 0,64\r\nx,1,text\r\n");
+    buffer.open(QIODevice::ReadOnly);
+    GridTable table;
+    QVERIFY_THROWS_EXCEPTION(FileError, GridFile::LoadGridStream(table, buffer));
+}
+
+void tst_GridFile::streamWriteToFailingDevice()
+{
+    FailingDevice device;
+    device.open(QIODevice::WriteOnly);
+    QVERIFY_THROWS_EXCEPTION(FileError, GridFile::SaveGridStream(GridTable(2, 2), device));
+}
+
+QTEST_GUILESS_MAIN(tst_GridFile)
+#include "tst_GridFile.moc"
