@@ -1,10 +1,10 @@
 #include "store/GridFile.h"
 
+#include "platform/AtomicFile.h"
 #include "store/TextCodec.h"
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 
 #include <charconv>
 #include <optional>
@@ -233,11 +233,7 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path)
 
 void SaveGridFile(const GridTable& table, const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw FileError(QStringLiteral("Cannot Create ") + path);
-    const QByteArray bytes = toBytes(table);
-    if (file.write(bytes) != bytes.size() || !file.commit())
+    if (!WriteFileAtomically(path, toBytes(table)))
         throw FileError(QStringLiteral("Cannot Create ") + path);
 }
 

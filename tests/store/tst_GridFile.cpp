@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include "support/ScopedFileSizeLimit.h"
+
 namespace {
 QString fixture(const char* name)
 {
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void emptyFileKeepsDimensions();
     void missingFileLeavesTableUnchanged();
     void saveFailureNamesThePathAndKeepsOldFile();
+    void fullDiskKeepsOldFile();
     void streamRoundTripAndStop();
     void streamRejectsBadNumbers();
     void streamWriteToFailingDevice();
@@ -243,6 +246,23 @@ void tst_GridFile::saveFailureNamesThePathAndKeepsOldFile()
     }
     QCOMPARE(readBytes(old), readBytes(fixture("todo_two_lines.grd")));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("grid.grd")});
+}
+
+void tst_GridFile::fullDiskKeepsOldFile()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.grd"));
+    QVERIFY(QFile::copy(fixture("todo_two_lines.grd"), path));
+    GridTable big(6, 100); // about 5 KB: less than the write buffer
+    for (int r = 1; r < big.rowCount(); ++r)
+        big.setCell(3, r, QStringLiteral("a task text long enough to fill the disk"));
+    {
+        const ScopedFileSizeLimit limit(1024);
+        QVERIFY_THROWS_EXCEPTION(FileError, GridFile::SaveGridFile(big, path));
+    }
+    QCOMPARE(readBytes(path), readBytes(fixture("todo_two_lines.grd")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("grid.grd")});
 }
 
 void tst_GridFile::streamRoundTripAndStop()

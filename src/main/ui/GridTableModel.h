@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+class GridTable;
+
+// Shows the data rows of a GridTable (row 1 on) with row 0 as the column headings.
+class GridTableModel final : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit GridTableModel(GridTable& table, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+    GridTable& table() { return m_table; }
+    // Call after the table changed behind the model's back.
+    void refresh();
+
+private:
+    GridTable& m_table;
+};

@@ -1,0 +1,157 @@
+#pragma once
+
+#include <QKeySequence>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QAction;
+class QMenu;
+class QMenuBar;
+class QToolBar;
+class QWidget;
+
+// Every command of the main window as an action: captions, shortcuts, hints and icons, and the
+// menus and toolbars that show them in their fixed order. One action serves a command wherever
+// it appears with the same caption; the window connects and enables them. All actions start
+// disabled except Exit1.
+class MainActions final : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit MainActions(QObject* parent = nullptr);
+
+    // Registers the toolbar icons compiled into the library.
+    static void initResources();
+
+    QMenuBar* buildMenuBar(QWidget* parent);
+    QToolBar* buildMainToolBar(QWidget* parent);
+    QToolBar* buildDayToolBar(QWidget* parent);
+    QToolBar* buildTodoToolBar(QWidget* parent);
+    QToolBar* buildMonthNavBar(QWidget* parent);
+    QMenu* buildDayContextMenu(QWidget* parent);
+    QMenu* buildTodoContextMenu(QWidget* parent);
+    QMenu* buildCalendarMenu(QWidget* parent);
+    QMenu* buildTrayMenu(QWidget* parent);
+
+    // The filter indicator: "FILTERS ON" and the filter-on image while filters are active,
+    // "Filters" and the plain image otherwise.
+    void setFiltersActive(bool active);
+
+    // Every action made here, in creation order.
+    QList<QAction*> allActions() const { return m_all; }
+
+    // File menu
+    QAction* find = nullptr;
+    QAction* Print1 = nullptr;
+    QAction* HTMLFormat3 = nullptr;
+    QAction* CommaDelimitedFormat1 = nullptr;
+    QAction* HTMLFormat4 = nullptr;
+    QAction* CommaDelimitedFormat2 = nullptr;
+    QAction* PublishCalendarasWebPage1 = nullptr;
+    QAction* dailyAlarms = nullptr;
+    QAction* Options1 = nullptr;
+    QAction* PasswordList2 = nullptr;
+    QAction* clepsa = nullptr;
+    QAction* ImportfromOutlook1 = nullptr;
+    QAction* Archive1 = nullptr;
+    QAction* Restore1 = nullptr;
+    QAction* ClearAll1 = nullptr;
+    QAction* fileHide = nullptr;
+    QAction* Exit1 = nullptr;
+
+    // Edit menu
+    QAction* insertNewTask = nullptr;
+    QAction* editExistingTask = nullptr;
+    QAction* deleteExistingTask = nullptr;
+    QAction* insertNewTodo = nullptr;
+    QAction* editExistingTodo = nullptr;
+    QAction* deleteExistingTodo = nullptr;
+    QAction* Setaccesspassword1 = nullptr;
+    QAction* Setpasswordoptinos1 = nullptr;
+
+    // Navigate menu and month navigation bar
+    QAction* nextHighlightedTask = nullptr;
+    QAction* priorHighlightedTask = nullptr;
+    QAction* nextMonth = nullptr;
+    QAction* priorMonth = nullptr;
+    QAction* nextYear = nullptr;
+    QAction* priorYear = nullptr;
+    QAction* Today1 = nullptr;
+
+    // Resize menu
+    QAction* calendarsWidth = nullptr;
+    QAction* dayToTodoTasks = nullptr;
+    QAction* dailyTasksNotes = nullptr;
+    QAction* maximizeDailyTasks = nullptr;
+    QAction* maximizeTodoTasks = nullptr;
+    QAction* memorizeScreen = nullptr;
+    QAction* restoreScreen = nullptr;
+
+    // Tools menu
+    QAction* viewCompletedTasks = nullptr;
+    QAction* twelveMonthCalendar = nullptr;
+    QAction* charts = nullptr;
+    QAction* holidays = nullptr;
+    QAction* categories = nullptr;
+    QAction* abbreviations = nullptr;
+    QAction* moveTasksForward = nullptr;
+
+    // The menu bar's own "Filters" item
+    QAction* filters = nullptr;
+
+    // Help menu
+    QAction* help = nullptr;
+    QAction* homePage = nullptr;
+    QAction* recommend = nullptr;
+    QAction* versionCheck = nullptr;
+    QAction* about = nullptr;
+
+    // Main toolbar buttons without a menu item of the same kind
+    QAction* filterTasks = nullptr;
+    QAction* clepsaButton = nullptr;
+    QAction* Hidecalendar1 = nullptr;
+
+    // Day list: toolbar and context menu
+    QAction* markDayCompleted = nullptr;
+    QAction* cloneDay = nullptr;
+    QAction* toggleAlarm = nullptr;
+    QAction* Print3 = nullptr;
+    QAction* dayAdd = nullptr;
+    QAction* dayEdit = nullptr;
+    QAction* dayDelete = nullptr;
+    QAction* HTMLFormat1 = nullptr;
+    QAction* CSVFormat1 = nullptr;
+
+    // To-do list: toolbar and context menu
+    QAction* markTodoCompleted = nullptr;
+    QAction* cloneTodo = nullptr;
+    QAction* Print2 = nullptr;
+    QAction* todoAdd = nullptr;
+    QAction* todoEdit = nullptr;
+    QAction* todoDelete = nullptr;
+    QAction* HTMLFormat2 = nullptr;
+    QAction* CSVFormat2 = nullptr;
+
+    // Calendars' popup menu (an exclusive pair)
+    QAction* memPopupEnable = nullptr;
+    QAction* memPopupDisable = nullptr;
+
+    // Tray menu
+    QAction* Showcalendar1 = nullptr;
+    QAction* Passwordlist1 = nullptr;
+    QAction* Mutechimes1 = nullptr;
+    QAction* exitOrvenda = nullptr;
+
+private:
+    QAction* make(const QString& name, const QString& text, const QString& hint = {},
+                  const QKeySequence& key = {}, const QString& icon = {});
+    QMenu* buildListContextMenu(QWidget* parent, const QString& name, QAction* add, QAction* edit,
+                                QAction* clone, QAction* remove, QAction* print, QAction* html,
+                                QAction* csv, QAction* complete);
+    QToolBar* makeToolBar(QWidget* parent, const QString& name, Qt::Orientation orientation,
+                          int iconSize);
+
+    QList<QAction*> m_all;
+};

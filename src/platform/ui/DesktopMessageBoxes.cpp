@@ -1,0 +1,81 @@
+#include "platform/ui/DesktopMessageBoxes.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+QMessageBox::Icon toIcon(MessageBoxes::Icon icon)
+{
+    switch (icon) {
+    case MessageBoxes::Icon::Information:
+        return QMessageBox::Information;
+    case MessageBoxes::Icon::Warning:
+        return QMessageBox::Warning;
+    case MessageBoxes::Icon::Error:
+        return QMessageBox::Critical;
+    case MessageBoxes::Icon::Question:
+        return QMessageBox::Question;
+    case MessageBoxes::Icon::None:
+        break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton toButton(MessageBoxes::Answer answer)
+{
+    switch (answer) {
+    case MessageBoxes::Answer::Ok:
+        return QMessageBox::Ok;
+    case MessageBoxes::Answer::Cancel:
+        return QMessageBox::Cancel;
+    case MessageBoxes::Answer::Yes:
+        return QMessageBox::Yes;
+    case MessageBoxes::Answer::No:
+        break;
+    }
+    return QMessageBox::No;
+}
+
+QString withProgramName(const QString& title)
+{
+    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
+}
+} // namespace
+
+void DesktopMessageBoxes::show(Kind kind, const QString& title, const QString& text)
+{
+    const Icon icon = kind == Kind::Error     ? Icon::Error
+                      : kind == Kind::Warning ? Icon::Warning
+                                              : Icon::Information;
+    QMessageBox box(toIcon(icon), withProgramName(title), text, QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.exec();
+}
+
+MessageBoxes::Answer DesktopMessageBoxes::ask(const Question& question)
+{
+    QMessageBox box(toIcon(question.icon), withProgramName(question.title), question.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    for (Answer answer : question.buttons)
+        box.addButton(toButton(answer));
+    box.setDefaultButton(toButton(question.defaultButton));
+    const int pressed = box.exec();
+    for (Answer answer : question.buttons)
+        if (pressed == toButton(answer))
+            return answer;
+    // Escape or the close button: the least committal answer offered.
+    return question.buttons.contains(Answer::Cancel) ? Answer::Cancel : Answer::No;
+}
+
+std::optional<QString> DesktopMessageBoxes::input(const QString& title, const QString& prompt,
+                                                  const QString& value, bool secret)
+{
+    bool ok = false;
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), withProgramName(title), prompt,
+                              secret ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
+    if (!ok)
+        return std::nullopt;
+    return text;
+}

@@ -1,0 +1,16 @@
+#include "platform/ui/DesktopServices.h"
+
+#include "platform/ui/DesktopMessageBoxes.h"
+#include "platform/ui/DesktopShell.h"
+#include "platform/ui/DesktopSound.h"
+
+namespace DesktopServices {
+
+void install()
+{
+    MessageBoxes::setInstance(std::make_unique<DesktopMessageBoxes>());
+    Sound::setInstance(std::make_unique<DesktopSound>());
+    Shell::setInstance(std::make_unique<DesktopShell>());
+}
+
+} // namespace DesktopServices

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QChar>
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+// Free helpers shared by the whole organiser: conversions that tolerate bad input (they fall
+// back to 0, an empty text or the current time and never fail), texts relative to today, word
+// matching and small file utilities.
+
+// Text and number conversions
+
+// "Yes" for true, "No" for false: the form of every boolean inside task data.
+QString YesNo(bool flag);
+// folder + name when the folder ends with "/", else folder + "/" + name.
+QString JoinPath(const QString& folder, const QString& name);
+// The text as a decimal integer (leading blanks and a sign allowed); 0 for any other text.
+int StrToIntDef0(const QString& text);
+// The text as a number whose decimal point is ".", whatever the decimal separator in force:
+// the first "." is replaced by that separator and the text converted with it; 0 when the text
+// is empty or does not convert. Task keys are read with it.
+double StrToFloatDot(const QString& text);
+
+bool IsDigit(QChar ch);
+int CountDigits(const QString& text);
+// True when the text is empty or holds only BS, LF, CR and blanks.
+bool IsBlank(const QString& text);
+// The text parsed as a time of day, as a date-time on day 0 (30 December 1899) so that its
+// date serial is the fraction of a day; the current date and time when it does not parse.
+QDateTime StrToTimeOrNow(const QString& text);
+// "s" when n > 1, else empty.
+QString PluralS(int n);
+QString IfThenStr(bool flag, const QString& a, const QString& b);
+// The text up to its first CR LF; the whole text when it has none.
+QString FirstLine(const QString& text);
+// The n-th field (from 1) of the text split at TABs, without surrounding blanks and control
+// characters; empty when there is no such field.
+QString TabField(const QString& text, int n);
+// The characters from 1-based position from up to but not including position to; to 0 means
+// up to the end.
+QString CopyBetween(const QString& text, int from, int to);
+// The 1-based position of the first occurrence of sub at or after position start, or 0.
+int PosFrom(const QString& sub, const QString& text, int start);
+// Every occurrence of oldText replaced, left to right, without rescanning replaced text; an
+// empty oldText leaves the text unchanged.
+QString ReplaceAll(const QString& text, const QString& oldText, const QString& newText);
+// The lines a memo shows for the text (memo widgets set their lines to these): the text split
+// at every CR LF, without the last piece when that is blank; empty for an empty text.
+QStringList MemoLines(const QString& text);
+
+// Dates
+
+// True when the year is divisible by 4 (the rule the organiser has always used).
+bool IsLeapYear4(int year);
+// Days of the month (1 to 12) in the year, February by IsLeapYear4; 0 for another month.
+int DaysInMonth(int month, int year);
+// 1 to 12 for the long month name in force that equals the name ignoring case, else 0.
+int MonthFromLongName(const QString& name);
+// How far the date lies from today: "Today", "Tomorrow", "Yesterday", "10 days",
+// "3 wks ago", "5 mons", "2 yrs 2 mons" ...; empty for a null date.
+QString RelativeDayText(const QDate& date);
+
+// Word matching
+
+// True for a character of the word-separator set.
+bool IsWordBreak(QChar ch);
+// Whether the word stands in the text as a whole word, the text being cut at word separators.
+bool ContainsWholeWord(const QString& text, const QString& word, bool caseSensitive);
+// ContainsWholeWord with the whole-word flag, else whether the word occurs anywhere.
+bool TextMatches(const QString& text, bool wholeWord, bool caseSensitive, const QString& word);
+
+// Files
+
+// True when the file does not exist (or is not a file) or its size is 0.
+bool FileMissingOrEmpty(const QString& path);
+// Creates or empties the destination, then copies the source into it in blocks of 2048 bytes.
+// False when the destination cannot be created, when the source cannot be opened (the
+// destination is then left empty) or when reading or writing fails.
+bool CopyFileBytes(const QString& source, const QString& destination);
