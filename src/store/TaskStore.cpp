@@ -90,9 +90,19 @@ void TaskStore::setPaths(const QString& storePath, const QString& nondayPath)
 
 void TaskStore::load()
 {
+    loadStore();
+    loadNonday();
+}
+
+void TaskStore::loadStore()
+{
     GridFile::LoadGridFile(m_store, m_storePath);
-    GridFile::LoadGridFile(m_nonday, m_nondayPath);
     sortStoreRows();
+}
+
+void TaskStore::loadNonday()
+{
+    GridFile::LoadGridFile(m_nonday, m_nondayPath);
 }
 
 void TaskStore::readFromStore(int date)

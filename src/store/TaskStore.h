@@ -37,6 +37,8 @@ public:
     // Loads both task files (throws FileError). The store is put in key order in memory so
     // that the by-date look-ups find every task even in a hand-edited file.
     void load();
+    void loadStore();
+    void loadNonday();
 
     // Fills the day list with the date's tasks that pass the filter.
     void readFromStore(int date);

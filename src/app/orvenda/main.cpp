@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "main/ui/ProgramStart.h"
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    return 0;
+    return runOrganiser(argc, argv);
 }

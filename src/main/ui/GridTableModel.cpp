@@ -4,8 +4,7 @@
 
 GridTableModel::GridTableModel(GridTable& table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table)
-{
-}
+{}
 
 int GridTableModel::rowCount(const QModelIndex& parent) const
 {

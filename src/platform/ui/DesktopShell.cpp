@@ -10,8 +10,8 @@
 bool DesktopShell::open(const QString& target)
 {
     // A path that exists is opened as a local file; anything else must be a full URL.
-    const QUrl url = QFileInfo::exists(target) ? QUrl::fromLocalFile(target)
-                                               : QUrl(target, QUrl::StrictMode);
+    const QUrl url =
+        QFileInfo::exists(target) ? QUrl::fromLocalFile(target) : QUrl(target, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty())
         return false;
     return QDesktopServices::openUrl(url);

@@ -14,19 +14,21 @@ QString userScopedName(const QString& key)
     return QStringLiteral("%1-%2").arg(key).arg(getuid());
 }
 
-QString lockPath(const QString& key)
+// The lock and the socket live in the user's runtime folder, which only the user can enter.
+QString runtimePath(const QString& key, const QString& suffix)
 {
     QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (dir.isEmpty())
         dir = QDir::tempPath();
-    return dir + QLatin1Char('/') + userScopedName(key) + QStringLiteral(".lock");
+    return dir + QLatin1Char('/') + userScopedName(key) + suffix;
 }
 
 constexpr char kActivate[] = "activate\n";
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), m_key(key), m_lock(std::make_unique<QLockFile>(lockPath(key)))
+    : QObject(parent), m_key(key),
+      m_lock(std::make_unique<QLockFile>(runtimePath(key, QStringLiteral(".lock"))))
 {
     // Only a lock whose owner process is gone counts as stale; age alone never does.
     m_lock->setStaleLockTime(0);
@@ -36,7 +38,7 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::tryBecomePrimary()
 {
-    const QString name = userScopedName(m_key);
+    const QString name = runtimePath(m_key, QStringLiteral(".socket"));
     if (m_lock->tryLock(0)) {
         // A socket file left by a crashed copy would block listen().
         QLocalServer::removeServer(name);

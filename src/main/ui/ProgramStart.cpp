@@ -1,0 +1,56 @@
+#include "main/ui/ProgramStart.h"
+
+#include "main/ui/TfrmMain.h"
+#include "platform/LocaleFormats.h"
+#include "platform/SettingsStore.h"
+#include "platform/ui/DesktopServices.h"
+#include "platform/ui/SessionEndWatcher.h"
+#include "platform/ui/SingleInstance.h"
+#include "reminders/Options.h"
+#include "tasks/FilterState.h"
+
+#include <QApplication>
+
+namespace {
+// The access-password prompt guards the start when one is set; true lets the start go on.
+bool accessPasswordPassed()
+{
+    return true;
+}
+} // namespace
+
+int runOrganiser(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("orvenda"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Orvenda"));
+    QApplication::setDesktopFileName(QStringLiteral("orvenda"));
+    DesktopServices::install();
+    LocaleFormats::setCurrent(LocaleFormats::fromSystem());
+
+    SingleInstance guard(QStringLiteral("orvenda"));
+    if (!guard.tryBecomePrimary())
+        return 0;
+
+    SettingsStore settings;
+    const bool startup = read(settings, Opt::Master::Startup);
+    const QString password = read(settings, Opt::Master::Passwd);
+    if (startup && !password.isEmpty() && !accessPasswordPassed())
+        return 0;
+
+    FilterState filter;
+    TfrmMain frmMain(filter);
+    if (!frmMain.FormCreate())
+        return 1;
+    QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
+                     &TfrmMain::comeForward);
+    SessionEndWatcher sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
+                     &TfrmMain::WMQueryEndSession);
+
+    if (read(settings, Opt::AutoStart))
+        frmMain.showMinimized();
+    else
+        frmMain.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,489 @@
+#include "main/ui/TfrmMain.h"
+
+#include "main/ui/CalendarPanel.h"
+#include "main/ui/GridTableModel.h"
+#include "main/ui/MainActions.h"
+#include "main/ui/ShadowLabel.h"
+#include "platform/Clock.h"
+#include "platform/DateSerial.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/LocaleFormats.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sound.h"
+#include "platform/TimerPool.h"
+#include "platform/ui/ForceForeground.h"
+#include "reminders/Options.h"
+#include "store/GridFile.h"
+#include "store/StoreTables.h"
+#include "store/Utility.h"
+#include "tasks/FilterState.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTodoHeight = 241;
+constexpr int kMinimumWidthAt96Dpi = 396;
+// Light yellow behind the date heading while filters hide tasks.
+const QColor kFilterOnBackground(248, 252, 201);
+
+QString dayListNotes(const QString& stored)
+{
+    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+}
+} // namespace
+
+TfrmMain::TfrmMain(FilterState& filter, QWidget* parent)
+    : QMainWindow(parent), m_filter(filter), m_tasks(filter)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_actions = new MainActions(this);
+    m_timerPool = new TimerPool(this);
+    m_dayModel = new GridTableModel(m_tasks.day(), this);
+    m_todoModel = new GridTableModel(m_tasks.nonday(), this);
+}
+
+TfrmMain::~TfrmMain()
+{
+    // The store is saved once more as the window goes, but never from a start that failed
+    // to load it.
+    if (m_loaded) {
+        try {
+            GridFile::SaveGridFile(m_tasks.store(), m_tasks.storePath());
+        } catch (...) {
+        }
+    }
+    // The views and models read the task tables: they go first, while the tables exist.
+    m_timerPool->stopAll();
+    delete takeCentralWidget();
+    delete m_dayModel;
+    delete m_todoModel;
+}
+
+bool TfrmMain::FormCreate()
+{
+    m_exitRequested = false;
+    m_alarmShowing = false;
+    m_filterNoteShown = false;
+    m_sizeBarFlash = false;
+    buildRegions();
+    const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    setMinimumWidth(qRound(kMinimumWidthAt96Dpi * dpi / 96.0));
+    resize(964, 708);
+
+    const QFileInfo gridFile(m_tasks.storePath());
+    const QFileInfo nondayFile(m_tasks.nondayPath());
+    try {
+        if (!gridFile.exists()) {
+            ErrorBox(QStringLiteral("Grid.grd file not found!"));
+            return false;
+        }
+        m_tasks.loadStore();
+        if (!nondayFile.exists()) {
+            ErrorBox(QStringLiteral("GridNon.grd file not found!"));
+            return false;
+        }
+        m_tasks.loadNonday();
+    } catch (const FileError& e) {
+        // An unreadable file is reported and left alone: saving over it would lose it.
+        ErrorBox(e.message());
+        return false;
+    }
+    m_loaded = true;
+    m_dayModel->refresh();
+    m_todoModel->refresh();
+
+    setWindowTitle(QStringLiteral("Orvenda"));
+    createTriggers();
+    m_timerPool->setEnabled(PanelFlashTrigger, false);
+    pnlCalendars->resizeCalendars();
+    connectActions();
+    return true;
+}
+
+void TfrmMain::buildRegions()
+{
+    setMenuBar(m_actions->buildMenuBar(this));
+
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    ToolBar1 = m_actions->buildMainToolBar(pnlTop);
+    auto* topLayout = new QVBoxLayout(pnlTop);
+    topLayout->setContentsMargins(2, 0, 2, 0);
+    topLayout->addWidget(ToolBar1);
+    pnlTop->setFixedHeight(ToolBar1->sizeHint().height() + 4);
+
+    pnlTasks = new QSplitter(Qt::Horizontal, this);
+    pnlTasks->setObjectName(QStringLiteral("pnlTasks"));
+    pnlTasks->setChildrenCollapsible(false);
+    pnlCalendars = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), pnlTasks);
+    pnlTasks->addWidget(pnlCalendars);
+    pnlTasks->addWidget(buildDayArea());
+    pnlTasks->setStretchFactor(1, 1);
+    pnlTasks->setSizes({367, 597});
+
+    pnlTodo = buildTodoArea();
+    auto* sbTodo = new QSplitter(Qt::Vertical, this);
+    sbTodo->setObjectName(QStringLiteral("sbTodo"));
+    sbTodo->setChildrenCollapsible(false);
+    sbTodo->addWidget(pnlTasks);
+    sbTodo->addWidget(pnlTodo);
+    sbTodo->setStretchFactor(0, 1);
+    sbTodo->setSizes({708 - kTodoHeight, kTodoHeight});
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTop);
+    layout->addWidget(sbTodo, 1);
+    setCentralWidget(central);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusText = new QLabel(statusBar());
+    statusText->setObjectName(QStringLiteral("StatusBar1Text"));
+    statusBar()->addWidget(statusText, 1);
+}
+
+QWidget* TfrmMain::buildDayArea()
+{
+    auto* area = new QWidget(pnlTasks);
+    area->setObjectName(QStringLiteral("pnlDay"));
+    lblDate = new ShadowLabel(area);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    QFont title(QStringLiteral("Times New Roman"), 16);
+    title.setStyleHint(QFont::Serif);
+    lblDate->setFont(title);
+
+    gridDay = makeGrid(m_dayModel, QStringLiteral("gridDay"));
+    ToolBar2 = m_actions->buildDayToolBar(area);
+
+    pnlMemo = new QWidget(area);
+    pnlMemo->setObjectName(QStringLiteral("pnlMemo"));
+    memWhat = new QPlainTextEdit(pnlMemo);
+    memWhat->setObjectName(QStringLiteral("memWhat"));
+    memWhat->setReadOnly(true);
+    auto* memoLayout = new QVBoxLayout(pnlMemo);
+    memoLayout->setContentsMargins(0, 0, 0, 0);
+    memoLayout->addWidget(memWhat);
+
+    auto* sbMemo = new QSplitter(Qt::Vertical, area);
+    sbMemo->setObjectName(QStringLiteral("sbMemo"));
+    sbMemo->setChildrenCollapsible(false);
+    sbMemo->addWidget(gridDay);
+    sbMemo->addWidget(pnlMemo);
+    sbMemo->setStretchFactor(0, 1);
+    sbMemo->setSizes({300, 80});
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(sbMemo, 1);
+    row->addWidget(ToolBar2);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(2, 0, 0, 2);
+    layout->setSpacing(2);
+    layout->addWidget(lblDate);
+    layout->addLayout(row, 1);
+
+    connect(gridDay->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showSelectedNotes(); });
+    return area;
+}
+
+QWidget* TfrmMain::buildTodoArea()
+{
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pnlTodo"));
+    EsLabel1 = new ShadowLabel(area);
+    EsLabel1->setObjectName(QStringLiteral("EsLabel1"));
+    EsLabel1->setFont(lblDate->font());
+    gridNonday = makeGrid(m_todoModel, QStringLiteral("gridNonday"));
+    ToolBar3 = m_actions->buildTodoToolBar(area);
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(gridNonday, 1);
+    row->addWidget(ToolBar3);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(2, 2, 0, 2);
+    layout->setSpacing(2);
+    layout->addWidget(EsLabel1);
+    layout->addLayout(row, 1);
+    return area;
+}
+
+QTableView* TfrmMain::makeGrid(GridTableModel* model, const QString& name)
+{
+    auto* view = new QTableView(this);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view->setAlternatingRowColors(true);
+    view->setWordWrap(false);
+    view->verticalHeader()->hide();
+    view->verticalHeader()->setDefaultSectionSize(std::max(view->fontMetrics().height() + 6, 20));
+    view->horizontalHeader()->setHighlightSections(false);
+    // The notes column takes the room the other columns leave.
+    const int notesColumn = name == QLatin1String("gridDay") ? DayColumn::Notes : TodoColumn::Notes;
+    view->horizontalHeader()->setSectionResizeMode(notesColumn, QHeaderView::Stretch);
+    return view;
+}
+
+void TfrmMain::createTriggers()
+{
+    m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000, [this] { Timer1Timer(); });
+    m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000, [this] { tmPanelColorTimer(); });
+    m_timerPool->add(QStringLiteral("LayoutTrigger"), 40, [this] { Timer2Timer(); });
+    m_timerPool->add(QStringLiteral("PopupTrigger"), 120, [this] { tmPopupTimer(); });
+    m_timerPool->add(QStringLiteral("StatusClockTrigger"), 1000, [this] { UpdateStatusClock(); });
+    m_timerPool->add(QStringLiteral("ChimeTrigger"), 15000, [this] { HourlyChime(); });
+}
+
+void TfrmMain::connectActions()
+{
+    connect(m_actions->Exit1, &QAction::triggered, this, &TfrmMain::SayGoodBye);
+    connect(m_actions->exitOrvenda, &QAction::triggered, this, &TfrmMain::SayGoodBye);
+    m_actions->exitOrvenda->setEnabled(true);
+    connect(m_actions->Today1, &QAction::triggered, this, [this] { selectDate(Clock::today()); });
+    m_actions->Today1->setEnabled(true);
+    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this](const QDate& date) {
+        m_tasks.readFromStore(DateSerial::fromDate(date));
+        refreshLists();
+        UpdateLabels();
+    });
+}
+
+void TfrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce && m_loaded) {
+        m_shownOnce = true;
+        FormShow();
+    }
+}
+
+void TfrmMain::FormShow()
+{
+    m_actions->clepsa->setVisible(
+        QFileInfo::exists(ProgramFolder::programPath(QStringLiteral("countdown"))));
+
+    SettingsStore settings;
+    pnlCalendars->setFirstDayOfWeek(read(settings, Opt::Sunday) ? Qt::Sunday : Qt::Monday);
+
+    LocaleFormats formats = LocaleFormats::current();
+    formats.fix2000();
+    LocaleFormats::setCurrent(formats);
+
+    const QString holidayPath = ProgramFolder::filePath(QStringLiteral("holiday.grd"));
+    if (QFileInfo::exists(holidayPath)) {
+        try {
+            GridFile::LoadGridFile(m_gridHoliday, holidayPath);
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+    }
+    m_shadowsOn = read(settings, Opt::Shadows);
+
+    selectDate(Clock::today());
+    pnlCalendars->resizeCalendars();
+    gridDay->setFocus();
+    m_timerPool->setEnabled(LayoutTrigger, true);
+    m_timerPool->setEnabled(PopupTrigger, read(settings, Opt::qPopup));
+
+    const bool filtersOn = m_filter.FiltersActive();
+    m_actions->setFiltersActive(filtersOn);
+    QPalette headingPalette = lblDate->palette();
+    headingPalette.setColor(QPalette::Window,
+                            filtersOn ? kFilterOnBackground : palette().color(QPalette::Button));
+    lblDate->setPalette(headingPalette);
+
+    Timer1Timer();
+    if (isMinimized()) {
+        m_timerPool->setEnabled(PanelFlashTrigger, false);
+        m_timerPool->setEnabled(StatusClockTrigger, false);
+    }
+    UpdateStatusClock();
+    versionCheckReminder();
+}
+
+void TfrmMain::versionCheckReminder()
+{
+    SettingsStore settings;
+    const int days = read(settings, Opt::Days);
+    const int today = DateSerial::fromDate(Clock::today());
+    if (days < 0) {
+        write(settings, Opt::Days, today);
+    } else if (days > 0 && std::abs(today - days) > 42) {
+        InfoBox(QStringLiteral(
+            "It has been over 6 weeks since checking for a new version.  Click on the Help | "
+            "Version Check menu to make sure you have the latest version."));
+        write(settings, Opt::Days, today);
+    }
+}
+
+QDate TfrmMain::selectedDate() const
+{
+    return pnlCalendars->selectedDate();
+}
+
+void TfrmMain::selectDate(const QDate& date)
+{
+    pnlCalendars->setSelectedDate(date);
+    m_tasks.readFromStore(DateSerial::fromDate(date));
+    refreshLists();
+    UpdateLabels();
+}
+
+void TfrmMain::refreshLists()
+{
+    m_dayModel->refresh();
+    m_todoModel->refresh();
+    gridDay->selectRow(0);
+    showSelectedNotes();
+}
+
+void TfrmMain::showSelectedNotes()
+{
+    const int row = gridDay->currentIndex().isValid() ? gridDay->currentIndex().row() + 1 : 1;
+    memWhat->setPlainText(dayListNotes(m_tasks.day().cell(DayColumn::Notes, row)));
+}
+
+void TfrmMain::UpdateLabels()
+{
+    const int todoRows = m_tasks.nonday().rowCount() - 1;
+    EsLabel1->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
+                                   : QString::asprintf("%d To-do Tasks", todoRows));
+
+    const QDate date = selectedDate();
+    const QDateTime at(date, QTime());
+    const int dayRows = m_tasks.day().rowCount() - 1;
+    const bool hasCount = dayRows >= 2;
+    const QString count =
+        hasCount ? QString::number(dayRows) + QStringLiteral(" tasks ") : QString();
+    const QString dated =
+        FormatDateTime(hasCount ? QStringLiteral("ddd ddddd") : QStringLiteral("dddd ddddd"), at);
+    lblDate->setTextColor(m_shadowsOn ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    lblDate->setText(count + dated + QStringLiteral("  ") + RelativeDayText(date));
+}
+
+void TfrmMain::UpdateStatusClock()
+{
+    try {
+        statusText->setText(QStringLiteral("Today is ") +
+                            FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
+    } catch (...) {
+    }
+}
+
+void TfrmMain::TurnOffAlarmSignals()
+{
+    m_timerPool->stopAll();
+}
+
+void TfrmMain::saveBothQuietly()
+{
+    try {
+        m_tasks.SortGridStore();
+    } catch (...) {
+    }
+    try {
+        m_tasks.saveNonday();
+    } catch (...) {
+    }
+}
+
+void TfrmMain::SayGoodBye()
+{
+    m_exitRequested = true;
+    m_alarmShowing = true;
+    TurnOffAlarmSignals();
+    try {
+        Sound::instance().stop();
+    } catch (...) {
+    }
+    saveBothQuietly();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::WMQueryEndSession()
+{
+    m_exitRequested = true;
+    try {
+        TurnOffAlarmSignals();
+    } catch (...) {
+    }
+    close();
+    QCoreApplication::quit();
+}
+
+void TfrmMain::comeForward()
+{
+    ForceForeground(this);
+}
+
+bool TfrmMain::hideToTray()
+{
+    // Without a tray icon the window goes to the task bar instead, so it can be found again.
+    showMinimized();
+    return true;
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event)
+{
+    SettingsStore settings;
+    if (!read(settings, Opt::ExitF4) && !m_exitRequested) {
+        event->ignore();
+        hideToTray();
+        return;
+    }
+    m_alarmShowing = true;
+    TurnOffAlarmSignals();
+    if (m_loaded)
+        saveBothQuietly();
+    event->accept();
+}
+
+void TfrmMain::Timer1Timer()
+{
+    // The minute check of task alarms runs here once alarms exist.
+}
+
+void TfrmMain::tmPanelColorTimer()
+{
+    // The alarm panel's colour cycle runs here once alarms exist.
+}
+
+void TfrmMain::Timer2Timer()
+{
+    // One deferred layout pass, once the window has its final size.
+    m_timerPool->setEnabled(LayoutTrigger, false);
+    pnlCalendars->resizeCalendars();
+}
+
+void TfrmMain::tmPopupTimer()
+{
+    // The popup summary over the calendars runs here once it exists.
+}
+
+void TfrmMain::HourlyChime()
+{
+    // The hour and half-hour chime runs here once it exists.
+}

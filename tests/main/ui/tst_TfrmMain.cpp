@@ -1,0 +1,356 @@
+#include "main/ui/MainActions.h"
+#include "main/ui/TfrmMain.h"
+#include "platform/Clock.h"
+#include "platform/DateSerial.h"
+#include "platform/LocaleFormats.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "platform/TimerPool.h"
+#include "reminders/Options.h"
+#include "store/StoreTables.h"
+#include "tasks/FilterState.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QtTest>
+
+namespace {
+QString fixture(const QString& name)
+{
+    return QStringLiteral(ORVENDA_TEST_DATA "/startup/") + name;
+}
+
+QByteArray bytesOf(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+LocaleFormats fixedFormats()
+{
+    LocaleFormats f;
+    f.shortDateFormat = QStringLiteral("dd/mm/yyyy");
+    f.longDateFormat = QStringLiteral("dddd, d mmmm yyyy");
+    f.shortTimeFormat = QStringLiteral("hh:nn");
+    f.longTimeFormat = QStringLiteral("hh:nn:ss");
+    return f;
+}
+} // namespace
+
+class tst_TfrmMain final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void startsOnTodaysTasks();
+    void regionsAndMenus();
+    void exitSavesSortedFiles();
+    void sessionEndSaves();
+    void closeWithMinimizeChoiceKeepsRunning();
+    void missingOrBrokenFiles_data();
+    void missingOrBrokenFiles();
+    void triggers();
+    void versionReminder_data();
+    void versionReminder();
+    void countdownMenuItem_data();
+    void countdownMenuItem();
+    void formatsAdjustedAtShow();
+
+private:
+    QString dataPath(const QString& name) const { return m_data->filePath(name); }
+    void copyFixtures();
+    std::unique_ptr<TfrmMain> start();
+
+    std::unique_ptr<QTemporaryDir> m_data;
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedManualClock> m_clock;
+    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    FilterState m_filter;
+};
+
+void tst_TfrmMain::init()
+{
+    m_data = std::make_unique<QTemporaryDir>();
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("ORVENDA_HOME", m_data->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 1), QTime(10, 0)));
+    m_boxes = std::make_unique<ScopedMessageRecorder>();
+    LocaleFormats::setCurrent(fixedFormats());
+    // No version reminder unless a test asks for one.
+    SettingsStore settings;
+    write(settings, Opt::Days, 0);
+}
+
+void tst_TfrmMain::cleanup()
+{
+    m_boxes.reset();
+    m_clock.reset();
+}
+
+void tst_TfrmMain::copyFixtures()
+{
+    QVERIFY(QFile::copy(fixture(QStringLiteral("grid.grd")), dataPath(QStringLiteral("grid.grd"))));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("gridNon.grd")),
+                        dataPath(QStringLiteral("gridNon.grd"))));
+    QFile::setPermissions(dataPath(QStringLiteral("grid.grd")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(dataPath(QStringLiteral("gridNon.grd")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+}
+
+std::unique_ptr<TfrmMain> tst_TfrmMain::start()
+{
+    auto window = std::make_unique<TfrmMain>(m_filter);
+    if (!window->FormCreate())
+        return nullptr;
+    window->show();
+    return window;
+}
+
+void tst_TfrmMain::startsOnTodaysTasks()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("Orvenda"));
+    const GridTable& day = window->tasks().day();
+    QCOMPARE(day.rowCount(), 4);
+    QCOMPARE(day.cell(DayColumn::Time, 1), QStringLiteral("09:00"));
+    QCOMPARE(day.cell(DayColumn::Notes, 2), QStringLiteral("Lunch with Anna"));
+    QCOMPARE(day.cell(DayColumn::Time, 3), QStringLiteral("17:45"));
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    QCOMPARE(gridDay->model()->rowCount(), 3);
+    QCOMPARE(gridDay->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("What"));
+    // A row shows the first line of its notes; the notes panel shows them all.
+    QCOMPARE(gridDay->model()->index(0, DayColumn::Notes).data().toString(),
+             QStringLiteral("Team stand-up"));
+    QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("memWhat"))->toPlainText(),
+             QStringLiteral("Team stand-up\nBring the figures"));
+    auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
+    QCOMPARE(gridNonday->model()->rowCount(), 2);
+    QCOMPARE(gridNonday->model()->index(0, 1).data().toString(),
+             QStringLiteral("Renew the licence"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblDate"))->text(),
+             QStringLiteral("3 tasks Mon 01/01/2007  Today"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("EsLabel1"))->text(),
+             QStringLiteral("2 To-do Tasks"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("StatusBar1Text"))->text(),
+             QStringLiteral("Today is Monday, 1 January 2007 10:00"));
+    QVERIFY((*m_boxes)->log().isEmpty());
+
+    window->selectDate(QDate(2007, 1, 2));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblDate"))->text(),
+             QStringLiteral("Tuesday 02/01/2007  Tomorrow"));
+}
+
+void tst_TfrmMain::regionsAndMenus()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    for (const char* name :
+         {"pnlTop", "pnlTasks", "pnlCalendars", "cal1", "cal2", "cal3", "cal4", "pnlNav", "lblDate",
+          "gridDay", "pnlMemo", "memWhat", "pnlTodo", "EsLabel1", "gridNonday", "StatusBar1"})
+        QVERIFY2(window->findChild<QWidget*>(QLatin1String(name)), name);
+    auto* toolBar1 = window->findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    QVERIFY(toolBar1);
+    QStringList hints;
+    for (QAction* a : toolBar1->actions())
+        if (!a->isSeparator())
+            hints.append(a->toolTip());
+    QCOMPARE(hints.size(), 12);
+    QCOMPARE(hints.first(), QStringLiteral("Daily alarms"));
+    QCOMPARE(hints.last(), QStringLiteral("Hide calendar"));
+    QVERIFY(window->findChild<QToolBar*>(QStringLiteral("ToolBar2")));
+    QVERIFY(window->findChild<QToolBar*>(QStringLiteral("ToolBar3")));
+    QVERIFY(window->actions().Exit1->isEnabled());
+    QCOMPARE(window->actions().Exit1->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
+    // Commands whose windows come later are there, and disabled.
+    QVERIFY(!window->actions().Options1->isEnabled());
+}
+
+void tst_TfrmMain::exitSavesSortedFiles()
+{
+    copyFixtures();
+    {
+        auto window = start();
+        QVERIFY(window);
+        window->SayGoodBye();
+        QVERIFY(window->exitRequested());
+        QVERIFY(!window->timerPool().isEnabled(TfrmMain::AlarmScanTrigger));
+        QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
+                 bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
+        QCOMPARE(bytesOf(dataPath(QStringLiteral("gridNon.grd"))),
+                 bytesOf(fixture(QStringLiteral("gridNon.grd"))));
+    }
+    // The window's destruction saves the store once more, unchanged.
+    QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
+             bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
+}
+
+void tst_TfrmMain::sessionEndSaves()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->tasks().nonday().setCell(1, 1, QStringLiteral("Changed before logout"));
+    window->WMQueryEndSession();
+    QVERIFY(!window->isVisible());
+    QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
+             bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
+    QVERIFY(bytesOf(dataPath(QStringLiteral("gridNon.grd"))).contains("Changed before logout"));
+}
+
+void tst_TfrmMain::closeWithMinimizeChoiceKeepsRunning()
+{
+    copyFixtures();
+    SettingsStore settings;
+    write(settings, Opt::ExitF4, false);
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(!window->close());
+    QVERIFY(window->timerPool().isEnabled(TfrmMain::AlarmScanTrigger));
+    QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
+             bytesOf(fixture(QStringLiteral("grid.grd"))));
+    window->SayGoodBye();
+    QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
+             bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
+}
+
+void tst_TfrmMain::missingOrBrokenFiles_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("gridNon");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no grid.grd") << QString() << "gridNon.grd"
+                                 << "Error: Grid.grd file not found!";
+    QTest::newRow("no gridNon.grd")
+        << "grid.grd" << QString() << "Error: GridNon.grd file not found!";
+    QTest::newRow("grid.grd is not a grid file") << "broken"
+                                                 << "gridNon.grd"
+                                                 << "Error: Not a grid data file: ";
+}
+
+void tst_TfrmMain::missingOrBrokenFiles()
+{
+    QFETCH(QString, grid);
+    QFETCH(QString, gridNon);
+    QFETCH(QString, message);
+    const QString gridPath = dataPath(QStringLiteral("grid.grd"));
+    if (grid == QLatin1String("broken")) {
+        QFile f(gridPath);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("This is a letter, not a task list.\r\n");
+    } else if (!grid.isEmpty()) {
+        QVERIFY(QFile::copy(fixture(grid), gridPath));
+    }
+    if (!gridNon.isEmpty())
+        QVERIFY(QFile::copy(fixture(gridNon), dataPath(QStringLiteral("gridNon.grd"))));
+    const QByteArray before = bytesOf(gridPath);
+    const QStringList filesBefore = QDir(m_data->path()).entryList(QDir::Files);
+    {
+        TfrmMain window(m_filter);
+        QVERIFY(!window.FormCreate());
+    }
+    QCOMPARE((*m_boxes)->log().size(), 1);
+    QVERIFY2((*m_boxes)->log().first().startsWith(message), qPrintable((*m_boxes)->log().first()));
+    // Nothing is written on the way out.
+    QCOMPARE(bytesOf(gridPath), before);
+    QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), filesBefore);
+}
+
+void tst_TfrmMain::triggers()
+{
+    copyFixtures();
+    TfrmMain window(m_filter);
+    QVERIFY(window.FormCreate());
+    TimerPool& pool = window.timerPool();
+    const QList<std::pair<QString, int>> expected{
+        {QStringLiteral("AlarmScanTrigger"), 60000},  {QStringLiteral("PanelFlashTrigger"), 1000},
+        {QStringLiteral("LayoutTrigger"), 55},        {QStringLiteral("PopupTrigger"), 120},
+        {QStringLiteral("StatusClockTrigger"), 1000}, {QStringLiteral("ChimeTrigger"), 15000}};
+    QCOMPARE(pool.count(), 6);
+    for (int id = 0; id < pool.count(); ++id) {
+        QCOMPARE(pool.name(id), expected.at(id).first);
+        QCOMPARE(pool.period(id), expected.at(id).second);
+        QCOMPARE(pool.isEnabled(id), id != TfrmMain::PanelFlashTrigger);
+    }
+    // The layout pass runs once and turns itself off.
+    pool.timerPoolAllTriggers(TfrmMain::LayoutTrigger);
+    QVERIFY(!pool.isEnabled(TfrmMain::LayoutTrigger));
+}
+
+void tst_TfrmMain::versionReminder_data()
+{
+    QTest::addColumn<int>("stored"); // -2: absent
+    QTest::addColumn<bool>("reminded");
+    QTest::addColumn<int>("after");
+    const int today = DateSerial::fromDate(QDate(2007, 1, 1));
+    QTest::newRow("absent") << -2 << false << today;
+    QTest::newRow("zero never reminds") << 0 << false << 0;
+    QTest::newRow("43 days ago") << today - 43 << true << today;
+    QTest::newRow("42 days ago") << today - 42 << false << today - 42;
+}
+
+void tst_TfrmMain::versionReminder()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, reminded);
+    QFETCH(int, after);
+    copyFixtures();
+    SettingsStore settings;
+    if (stored == -2)
+        settings.DeleteValue(QStringLiteral("Options"), QStringLiteral("Days"));
+    else
+        write(settings, Opt::Days, stored);
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE((*m_boxes)->log().size(), reminded ? 1 : 0);
+    if (reminded)
+        QVERIFY((*m_boxes)->log().first().startsWith(
+            QStringLiteral("Information: It has been over 6 weeks since checking")));
+    QCOMPARE(read(settings, Opt::Days), after);
+}
+
+void tst_TfrmMain::countdownMenuItem_data()
+{
+    QTest::addColumn<bool>("present");
+    QTest::newRow("without the countdown program") << false;
+    QTest::newRow("with it") << true;
+}
+
+void tst_TfrmMain::countdownMenuItem()
+{
+    QFETCH(bool, present);
+    copyFixtures();
+    if (present) {
+        QFile program(dataPath(QStringLiteral("countdown")));
+        QVERIFY(program.open(QIODevice::WriteOnly));
+    }
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(window->actions().clepsa->isVisible(), present);
+}
+
+void tst_TfrmMain::formatsAdjustedAtShow()
+{
+    copyFixtures();
+    LocaleFormats formats = fixedFormats();
+    formats.shortDateFormat = QStringLiteral("M/d/yy");
+    formats.longTimeFormat = QStringLiteral("h:mm:ss AMPM");
+    LocaleFormats::setCurrent(formats);
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(LocaleFormats::current().shortDateFormat, QStringLiteral("M/d/yyyy"));
+    QCOMPARE(LocaleFormats::current().longTimeFormat, QStringLiteral("h:mm AMPM"));
+}
+
+QTEST_MAIN(tst_TfrmMain)
+#include "tst_TfrmMain.moc"
