@@ -1,6 +1,7 @@
 #include "store/GridFile.h"
 
 #include "platform/AtomicFile.h"
+#include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
 
 #include <QFile>
@@ -30,32 +31,6 @@ std::optional<int> parseInt(std::string_view text)
     if (ec != std::errc() || ptr != end)
         return std::nullopt;
     return value;
-}
-
-void appendInt(QByteArray& out, int value)
-{
-    char buf[16];
-    const auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, value);
-    out.append(buf, ptr - buf);
-}
-
-// Appends the cell text as written in a cell line.
-void appendCellText(QByteArray& out, const QString& text)
-{
-    if (!text.contains(QLatin1Char(CR))) {
-        TextCodec::appendEncoded(out, text);
-        return;
-    }
-    out.append(EncodeCellText(TextCodec::encode(text)));
-}
-
-QString decodeCell(std::string_view raw)
-{
-    if (raw.find(BS) == std::string_view::npos)
-        return TextCodec::decode(raw.data(), static_cast<qsizetype>(raw.size()));
-    const QByteArray decoded =
-        DecodeCellText(QByteArray(raw.data(), static_cast<qsizetype>(raw.size())));
-    return TextCodec::decode(decoded);
 }
 
 struct CellLine
@@ -107,14 +82,17 @@ void applyWidth(GridTable& table, std::string_view indexText, std::string_view w
         table.setColumnWidth(*index, *width);
 }
 
-void applyCell(GridTable& table, const CellLine& cell)
+void applyCell(GridTable& table, const CellLine& cell, SharedTextBuilder& texts)
 {
     const auto column = parseInt(cell.column);
     const auto row = parseInt(cell.row);
     if (!column || !row || *column < 0 || *column >= table.columnCount() || *row < 0 ||
         *row >= table.rowCount())
         return;
-    table.setCell(*column, *row, decodeCell(cell.text));
+    const bool escaped = cell.text.find(BS) != std::string_view::npos;
+    table.setCell(
+        *column, *row,
+        texts.decode(cell.text.data(), static_cast<qsizetype>(cell.text.size()), escaped));
 }
 
 // A table of the same dimensions and widths with every cell empty.
@@ -158,32 +136,57 @@ QByteArray DecodeCellText(const QByteArray& text)
 
 QByteArray toBytes(const GridTable& table)
 {
-    QByteArray out;
-    out.reserve(64 + table.rowCount() * table.columnCount() * 16);
-    appendInt(out, table.columnCount());
-    out.append(',');
-    appendInt(out, table.rowCount());
-    out.append("\r\n", 2);
-    for (int c = 0; c < table.columnCount(); ++c) {
-        out.append("cw ", 3);
-        appendInt(out, c);
-        out.append(',');
-        appendInt(out, table.columnWidth(c));
-        out.append("\r\n", 2);
+    // One pass sizes the buffer (at most 3 bytes per UTF-16 unit), one writes into it.
+    const int columns = table.columnCount();
+    const int rows = table.rowCount();
+    qsizetype bound = 32 + static_cast<qsizetype>(columns) * 32;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c)
+            if (const qsizetype n = table.cellUnchecked(c, r).size())
+                bound += 28 + 3 * n;
+
+    QByteArray out(bound, Qt::Uninitialized);
+    char* p = out.data();
+    auto putInt = [&p](int value) { p = std::to_chars(p, p + 12, value).ptr; };
+    auto putLineEnd = [&p] {
+        *p++ = CR;
+        *p++ = LF;
+    };
+
+    putInt(columns);
+    *p++ = ',';
+    putInt(rows);
+    putLineEnd();
+    for (int c = 0; c < columns; ++c) {
+        *p++ = 'c';
+        *p++ = 'w';
+        *p++ = ' ';
+        putInt(c);
+        *p++ = ',';
+        putInt(table.columnWidth(c));
+        putLineEnd();
     }
-    for (int r = 0; r < table.rowCount(); ++r) {
-        for (int c = 0; c < table.columnCount(); ++c) {
-            const QString& text = table.cell(c, r);
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < columns; ++c) {
+            const QString& text = table.cellUnchecked(c, r);
             if (text.isEmpty())
                 continue;
-            appendInt(out, c);
-            out.append(',');
-            appendInt(out, r);
-            out.append(',');
-            appendCellText(out, text);
-            out.append("\r\n", 2);
+            putInt(c);
+            *p++ = ',';
+            putInt(r);
+            *p++ = ',';
+            char* const start = p;
+            bool hasCR = false;
+            p = TextCodec::writeUtf8(p, text, &hasCR);
+            // A text with a line break keeps its line on one file line: CR becomes TAB and
+            // LF becomes BS. UTF-8 sequences hold no byte below 0x80, so bytes are safe to map.
+            if (hasCR)
+                for (char* q = start; q != p; ++q)
+                    *q = *q == CR ? TAB : *q == LF ? BS : *q;
+            putLineEnd();
         }
     }
+    out.truncate(p - out.constData());
     return out;
 }
 
@@ -212,6 +215,9 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path)
 
     std::string_view line;
     GridTable result = emptyLike(table);
+    // A cell line holds at least 6 bytes, so the file holds at most size / 6 cells.
+    SharedTextBuilder texts(static_cast<qsizetype>(data.size()),
+                            static_cast<qsizetype>(data.size()) / 6 + 16);
     if (nextLine(line) && !line.empty() && !applyHeader(result, line))
         throw FileError(QStringLiteral("Not a grid data file: ") + path);
     while (nextLine(line)) {
@@ -226,7 +232,7 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path)
         }
         const CellLine cell = splitCellLine(line);
         if (cell.complete)
-            applyCell(result, cell);
+            applyCell(result, cell, texts);
     }
     table = std::move(result);
 }
@@ -281,6 +287,8 @@ void LoadGridStream(GridTable& table, QIODevice& stream)
     };
 
     GridTable result = emptyLike(table);
+    SharedTextBuilder texts(static_cast<qsizetype>(data.size()),
+                            static_cast<qsizetype>(data.size()) / 6 + 16);
     std::string_view line;
     if (nextLine(line) && !applyHeader(result, line))
         throw FileError(invalid);
@@ -304,7 +312,7 @@ void LoadGridStream(GridTable& table, QIODevice& stream)
         }
         if (!parseInt(cell.column) || !parseInt(cell.row))
             throw FileError(invalid);
-        applyCell(result, cell);
+        applyCell(result, cell, texts);
     }
     stream.seek(start + static_cast<qint64>(stopAt));
     table = std::move(result);

@@ -47,6 +47,13 @@ void GridTable::setCell(int column, int row, const QString& text)
     m_cells[index(column, row)] = text;
 }
 
+void GridTable::setCell(int column, int row, QString&& text)
+{
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return;
+    m_cells[index(column, row)] = std::move(text);
+}
+
 int GridTable::columnWidth(int column) const
 {
     if (column < 0 || column >= m_columns)
@@ -106,6 +113,29 @@ void GridTable::removeRows(int row, int count)
     const auto first = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
     m_cells.erase(first, first + static_cast<ptrdiff_t>(count) * m_columns);
     m_rows -= count;
+}
+
+void GridTable::spliceRows(int row, int removeCount, int insertCount)
+{
+    row = std::clamp(row, 0, m_rows);
+    removeCount = std::clamp(removeCount, 0, m_rows - row);
+    insertCount = std::max(0, insertCount);
+    const auto at = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
+    const ptrdiff_t shared = std::min(removeCount, insertCount);
+    if (insertCount > removeCount)
+        m_cells.insert(at + shared * m_columns,
+                       static_cast<size_t>(insertCount - removeCount) * m_columns, QString());
+    else if (removeCount > insertCount)
+        m_cells.erase(at + shared * m_columns,
+                      at + static_cast<ptrdiff_t>(removeCount) * m_columns);
+    m_rows += insertCount - removeCount;
+    const auto begin = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
+    std::fill(begin, begin + shared * m_columns, QString());
+    if (m_rows == 0) {
+        // A table keeps at least one row.
+        m_cells.assign(m_columns, QString());
+        m_rows = 1;
+    }
 }
 
 void GridTable::moveRow(int from, int to)

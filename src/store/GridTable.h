@@ -25,8 +25,11 @@ public:
 
     // An empty text for a cell outside the table.
     const QString& cell(int column, int row) const;
+    // The cell at a position known to be inside the table (hot loops of the file form).
+    const QString& cellUnchecked(int column, int row) const { return m_cells[index(column, row)]; }
     // Ignored for a cell outside the table.
     void setCell(int column, int row, const QString& text);
+    void setCell(int column, int row, QString&& text);
 
     int columnWidth(int column) const;
     void setColumnWidth(int column, int width);
@@ -38,6 +41,9 @@ public:
     void insertRow(int row);
     int appendRow();
     void removeRows(int row, int count);
+    // Replaces `removeCount` rows at `row` by `insertCount` empty rows, moving the rows below
+    // once.
+    void spliceRows(int row, int removeCount, int insertCount);
     void removeRow(int row) { removeRows(row, 1); }
     void moveRow(int from, int to);
     bool isRowEmpty(int row) const;

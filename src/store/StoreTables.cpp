@@ -18,8 +18,66 @@ int rowDate(const GridTable& store, int row)
 }
 } // namespace
 
+namespace {
+constexpr int kFractionDigits = 18;
+
+// The plain form of a key: digits with at most one "." and at least one digit.
+bool parsePlainKey(const QString& key, KeyValue& out)
+{
+    const QChar* p = key.constData();
+    const qsizetype n = key.size();
+    if (n == 0 || n > 40)
+        return false;
+    qsizetype i = 0;
+    qint64 whole = 0;
+    bool digits = false;
+    for (; i < n && p[i] != QLatin1Char('.'); ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9' || i >= 18)
+            return false;
+        whole = whole * 10 + (c - u'0');
+        digits = true;
+    }
+    quint64 fraction = 0;
+    int taken = 0;
+    for (++i; i < n; ++i) {
+        const char16_t c = p[i].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        digits = true;
+        if (taken < kFractionDigits) {
+            fraction = fraction * 10 + (c - u'0');
+            ++taken;
+        }
+    }
+    if (!digits)
+        return false;
+    for (; taken < kFractionDigits; ++taken)
+        fraction *= 10;
+    out = {whole, fraction};
+    return true;
+}
+} // namespace
+
+KeyValue ParseKey(const QString& key)
+{
+    KeyValue out;
+    if (parsePlainKey(key, out))
+        return out;
+    const double value = StrToFloatDot(key);
+    if (!std::isfinite(value) || std::abs(value) > 1e17)
+        return {};
+    const double whole = std::floor(value);
+    out.whole = static_cast<qint64>(whole);
+    out.fraction = static_cast<quint64>((value - whole) * 1e18);
+    return out;
+}
+
 int KeyDate(const QString& key)
 {
+    KeyValue plain;
+    if (parsePlainKey(key, plain))
+        return plain.whole <= 1000000000 ? static_cast<int>(plain.whole) : 0;
     const double value = StrToFloatDot(key);
     if (!std::isfinite(value) || value < -1e9 || value > 1e9)
         return 0;

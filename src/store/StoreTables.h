@@ -38,6 +38,17 @@ enum
 };
 }
 
+// A store key's numeric value in a form that compares exactly and fast: the whole part and
+// the first 18 digits of the fraction. Keys that are not plain "digits.digits" take the value
+// of the general number conversion.
+struct KeyValue
+{
+    qint64 whole = 0;
+    quint64 fraction = 0;
+    auto operator<=>(const KeyValue&) const = default;
+};
+KeyValue ParseKey(const QString& key);
+
 // The date serial of a store key "date.sequence": the whole part of its number; 0 for a
 // key that is not a number.
 int KeyDate(const QString& key);

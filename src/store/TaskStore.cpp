@@ -128,52 +128,59 @@ void TaskStore::readFromStore(int date)
 
 void TaskStore::writeToStore(int date)
 {
-    // The date's rows lie together in the sorted store: remove the filtered ones and put the
-    // day list's rows in their place.
+    // The date's rows lie together in the sorted store. The rows the filter hides stay, the
+    // day list's rows replace the others, renumbered in list order; the block is put back in
+    // key order in one splice, so the rest of the store does not move twice.
     const int first = LowerBoundOfDate(m_store, date);
     int end = first;
     while (end < m_store.rowCount() && KeyDate(m_store.cell(StoreColumn::Key, end)) == date)
         ++end;
-    for (int r = end - 1; r >= first; --r)
-        if (m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
-                                  m_store.cell(StoreColumn::Category, r)))
-            m_store.removeRow(r);
-    // The store keeps at least one data row, empty when there are no tasks.
-    if (m_store.rowCount() == 1)
-        m_store.appendRow();
-
-    int insertAt = first;
+    QList<QStringList> block;
+    for (int r = first; r < end; ++r)
+        if (!m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
+                                   m_store.cell(StoreColumn::Category, r)))
+            block.append(m_store.row(r));
     for (int r = 1; r < m_day.rowCount(); ++r) {
         if (m_day.cell(DayColumn::Time, r).isEmpty())
             continue;
-        m_store.insertRow(insertAt);
-        m_store.setCell(StoreColumn::Key, insertAt, MakeKey(date, r + 100));
+        QStringList row{MakeKey(date, r + 100)};
         for (int c = 0; c < DayColumn::Count; ++c)
-            m_store.setCell(c + 1, insertAt, m_day.cell(c, r));
-        ++insertAt;
+            row.append(m_day.cell(c, r));
+        block.append(row);
     }
+    m_store.spliceRows(first, end - first, static_cast<int>(block.size()));
+    for (int i = 0; i < block.size(); ++i)
+        m_store.setRow(first + i, block.at(i));
+    // The store keeps at least one data row, empty when there are no tasks.
+    if (m_store.rowCount() == 1)
+        m_store.appendRow();
+    sortStoreRows(first, first + static_cast<int>(block.size()) - 1);
     SortGridStore();
 }
 
 void TaskStore::sortStoreRows()
 {
-    const int last = m_store.rowCount() - 1;
-    if (last < 2)
+    sortStoreRows(1, m_store.rowCount() - 1);
+}
+
+void TaskStore::sortStoreRows(int firstRow, int lastRow)
+{
+    if (lastRow - firstRow < 1)
         return;
-    std::vector<double> keys(m_store.rowCount());
-    for (int r = 1; r <= last; ++r)
-        keys[r] = StrToFloatDot(m_store.cell(StoreColumn::Key, r));
+    std::vector<KeyValue> keys(lastRow + 1);
+    for (int r = firstRow; r <= lastRow; ++r)
+        keys[r] = ParseKey(m_store.cell(StoreColumn::Key, r));
     auto less = [&](int a, int b) {
         if (keys[a] != keys[b])
             return keys[a] < keys[b];
         return compareTail(m_store, a, b) < 0;
     };
-    std::vector<int> order(last);
-    std::iota(order.begin(), order.end(), 1);
+    std::vector<int> order(lastRow - firstRow + 1);
+    std::iota(order.begin(), order.end(), firstRow);
     if (std::is_sorted(order.begin(), order.end(), less))
         return;
     std::sort(order.begin(), order.end(), less);
-    m_store.permuteRows(1, order);
+    m_store.permuteRows(firstRow, order);
 }
 
 void TaskStore::SortGridStore()

@@ -74,6 +74,7 @@ public:
 private:
     // Sort step of SortGridStore, without saving.
     void sortStoreRows();
+    void sortStoreRows(int firstRow, int lastRow);
 
     const FilterState& m_filter;
     GridTable m_store{6, 2};

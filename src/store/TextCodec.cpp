@@ -9,13 +9,6 @@ constexpr char16_t kCp1252High[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
-bool isAscii(const char* data, qsizetype size)
-{
-    for (qsizetype i = 0; i < size; ++i)
-        if (static_cast<unsigned char>(data[i]) >= 0x80)
-            return false;
-    return true;
-}
 } // namespace
 
 bool isValidUtf8(const char* data, qsizetype size)
@@ -54,18 +47,50 @@ bool isValidUtf8(const char* data, qsizetype size)
     return true;
 }
 
+qsizetype decodeInto(char16_t* out, const char* data, qsizetype size)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(data);
+    qsizetype i = 0;
+    while (i < size && p[i] < 0x80) {
+        out[i] = p[i];
+        ++i;
+    }
+    if (i == size)
+        return size;
+    qsizetype o = i;
+    if (isValidUtf8(data + i, size - i)) {
+        while (i < size) {
+            const unsigned char c = p[i];
+            if (c < 0x80) {
+                out[o++] = c;
+                ++i;
+                continue;
+            }
+            const int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+            char32_t cp = c & (0x3F >> extra);
+            for (int k = 1; k <= extra; ++k)
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+            i += extra + 1;
+            if (cp >= 0x10000) {
+                out[o++] = static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+                out[o++] = static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+            } else {
+                out[o++] = static_cast<char16_t>(cp);
+            }
+        }
+        return o;
+    }
+    for (; i < size; ++i) {
+        const unsigned char c = p[i];
+        out[o++] = (c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c;
+    }
+    return o;
+}
+
 QString decode(const char* data, qsizetype size)
 {
-    if (isAscii(data, size))
-        return QString::fromLatin1(data, size);
-    if (isValidUtf8(data, size))
-        return QString::fromUtf8(data, size);
     QString out(size, Qt::Uninitialized);
-    QChar* dst = out.data();
-    for (qsizetype i = 0; i < size; ++i) {
-        const auto c = static_cast<unsigned char>(data[i]);
-        dst[i] = (c >= 0x80 && c < 0xA0) ? QChar(kCp1252High[c - 0x80]) : QChar(c);
-    }
+    out.truncate(decodeInto(reinterpret_cast<char16_t*>(out.data()), data, size));
     return out;
 }
 
@@ -84,6 +109,45 @@ void appendEncoded(QByteArray& out, const QString& text)
     char* dst = out.data() + at;
     for (qsizetype i = 0; i < n; ++i)
         dst[i] = static_cast<char>(s[i].unicode());
+}
+
+char* writeUtf8(char* out, const QString& text, bool* hasCR)
+{
+    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    auto* o = reinterpret_cast<unsigned char*>(out);
+    bool cr = false;
+    qsizetype i = 0;
+    while (i < n) {
+        // Runs of ASCII, the common case, in a tight loop.
+        while (i < n && s[i] < 0x80) {
+            cr |= s[i] == u'\r';
+            *o++ = static_cast<unsigned char>(s[i++]);
+        }
+        if (i == n)
+            break;
+        char32_t c = s[i++];
+        if (c < 0x800) {
+            *o++ = static_cast<unsigned char>(0xC0 | (c >> 6));
+        } else {
+            if (c >= 0xD800 && c <= 0xDBFF && i < n && s[i] >= 0xDC00 && s[i] <= 0xDFFF) {
+                c = 0x10000 + ((c - 0xD800) << 10) + (s[i++] - 0xDC00);
+                *o++ = static_cast<unsigned char>(0xF0 | (c >> 18));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 12) & 0x3F));
+            } else {
+                if (c >= 0xD800 && c <= 0xDFFF)
+                    c = 0xFFFD; // a lone surrogate cannot be written as UTF-8
+                *o++ = static_cast<unsigned char>(0xE0 | (c >> 12));
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+            }
+            if (c >= 0x10000)
+                *o++ = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
+        }
+        *o++ = static_cast<unsigned char>(0x80 | (c & 0x3F));
+    }
+    if (hasCR)
+        *hasCR = cr;
+    return reinterpret_cast<char*>(o);
 }
 
 QByteArray encode(const QString& text)

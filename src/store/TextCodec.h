@@ -8,6 +8,8 @@
 namespace TextCodec {
 
 QString decode(const char* data, qsizetype size);
+// Decodes into out (room for size units) and returns the number of UTF-16 units written.
+qsizetype decodeInto(char16_t* out, const char* data, qsizetype size);
 inline QString decode(const QByteArray& bytes)
 {
     return decode(bytes.constData(), bytes.size());
@@ -15,6 +17,9 @@ inline QString decode(const QByteArray& bytes)
 // Appends the UTF-8 bytes of the text.
 void appendEncoded(QByteArray& out, const QString& text);
 QByteArray encode(const QString& text);
+// Writes the UTF-8 bytes of the text at out (room for 3 bytes per UTF-16 unit) and returns
+// the end; hasCR tells whether the text holds a CR.
+char* writeUtf8(char* out, const QString& text, bool* hasCR);
 bool isValidUtf8(const char* data, qsizetype size);
 
 } // namespace TextCodec

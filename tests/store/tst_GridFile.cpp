@@ -84,6 +84,8 @@ void tst_GridFile::roundTrip_data()
     QTest::newRow("tab without CR") << QStringLiteral("a\tb");
     QTest::newRow("LF without CR") << QStringLiteral("a\nb");
     QTest::newRow("accents and CJK") << QStringLiteral("Crème brûlée — 中文");
+    QTest::newRow("outside the basic plane") << QStringLiteral("party 🎉 time");
+    QTest::newRow("line breaks and accents") << QStringLiteral("día 1\r\nnoël");
     QTest::newRow("starts with cw") << QStringLiteral("cw 1,2");
 }
 

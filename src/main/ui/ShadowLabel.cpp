@@ -41,7 +41,7 @@ void ShadowLabel::paintEvent(QPaintEvent*)
     painter.setFont(font());
     if (m_depth > 0) {
         QColor shadow = palette().color(QPalette::Dark);
-        shadow.setAlpha(140);
+        shadow.setAlpha(70);
         painter.setPen(shadow);
         painter.drawText(area.translated(m_depth, m_depth), flags, shown);
     }
