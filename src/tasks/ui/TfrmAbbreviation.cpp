@@ -1,0 +1,262 @@
+#include "tasks/ui/TfrmAbbreviation.h"
+
+#include "main/ui/GridTableModel.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "reminders/Options.h"
+#include "store/FileError.h"
+#include "tasks/ui/TfrmEditAbbreviation.h"
+
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton* makeButton(const QString& caption, const QString& name)
+{
+    auto* button = new QPushButton(caption);
+    button->setObjectName(name);
+    // Enter in the list must not press a button.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString confirmTitle()
+{
+    return QStringLiteral("Confirm");
+}
+
+} // namespace
+
+TfrmAbbreviation::TfrmAbbreviation(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmAbbreviation"));
+    setWindowTitle(QStringLiteral("Abbreviations"));
+    setSizeGripEnabled(true);
+
+    try {
+        m_list.load();
+    } catch (const FileError& error) {
+        m_loadFailed = true;
+        ErrorBox(error.message());
+    }
+
+    m_model = new GridTableModel(m_list.table(), this);
+    grid = new QTableView;
+    grid->setObjectName(QStringLiteral("grid"));
+    grid->setModel(m_model);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setTabKeyNavigation(false);
+    grid->setWordWrap(false);
+    grid->verticalHeader()->hide();
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
+    grid->horizontalHeader()->setHighlightSections(false);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        grid->setColumnWidth(column, m_list.table().columnWidth(column));
+    grid->installEventFilter(this);
+    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+        if (index.isValid())
+            btEditClick();
+    });
+
+    btAdd = makeButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
+    btEdit = makeButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
+    btDel = makeButton(QStringLiteral("Del"), QStringLiteral("btDel"));
+    btClone = makeButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
+    btClose = makeButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    connect(btAdd, &QPushButton::clicked, this, &TfrmAbbreviation::btAddClick);
+    connect(btEdit, &QPushButton::clicked, this, &TfrmAbbreviation::btEditClick);
+    connect(btDel, &QPushButton::clicked, this, &TfrmAbbreviation::btDelClick);
+    connect(btClone, &QPushButton::clicked, this, &TfrmAbbreviation::btCloneClick);
+    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+
+    lblNote = new QLabel(QStringLiteral(
+        "Note: Use abbreviations to quickly enter data into the note portion of the task.  To "
+        "use abbreviations, press Space, Enter or punctuation while editing the note."));
+    lblNote->setObjectName(QStringLiteral("lblNote"));
+    lblNote->setWordWrap(true);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(btAdd);
+    buttons->addWidget(btEdit);
+    buttons->addWidget(btDel);
+    buttons->addWidget(btClone);
+    buttons->addStretch();
+    buttons->addWidget(btClose);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(grid, 1);
+    layout->addWidget(lblNote);
+    layout->addLayout(buttons);
+
+    selectRow(1);
+    grid->setFocus();
+    restorePosition();
+}
+
+TfrmAbbreviation::~TfrmAbbreviation()
+{
+    // A dialog destroyed without being closed still keeps its list and place.
+    if (!m_closed) {
+        savePosition();
+        if (!m_loadFailed || m_changed) {
+            try {
+                m_list.save();
+            } catch (const FileError&) {
+                // Nothing can be shown while the dialog is being destroyed.
+            }
+        }
+    }
+}
+
+int TfrmAbbreviation::selectedRow() const
+{
+    const QModelIndex current = grid->currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+void TfrmAbbreviation::selectRow(int row)
+{
+    row = std::clamp(row, 1, m_list.dataRowCount());
+    grid->setCurrentIndex(m_model->index(row - 1, 0));
+    grid->selectRow(row - 1);
+}
+
+void TfrmAbbreviation::done(int result)
+{
+    if (!m_closed) {
+        m_closed = true;
+        savePosition();
+        if (!m_loadFailed || m_changed)
+            saveList();
+    }
+    QDialog::done(result);
+}
+
+void TfrmAbbreviation::btAddClick()
+{
+    TfrmEditAbbreviation editor(this);
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    const int row = m_list.add(selectedRow(), editor.code(), editor.text());
+    m_changed = true;
+    refresh(row);
+}
+
+void TfrmAbbreviation::btEditClick()
+{
+    const int row = selectedRow();
+    if (m_list.code(row).isEmpty()) {
+        ErrorBox(QStringLiteral("Nothing to edit"));
+        return;
+    }
+    TfrmEditAbbreviation editor(this);
+    editor.setCode(m_list.code(row));
+    editor.setText(m_list.text(row));
+    if (editor.exec() != QDialog::Accepted)
+        return;
+    m_list.edit(row, editor.code(), editor.text());
+    m_changed = true;
+    refresh(row);
+}
+
+void TfrmAbbreviation::btDelClick()
+{
+    const int row = selectedRow();
+    if (read(SettingsStore(), Opt::Confirm) &&
+        !YesNoBox(confirmTitle(), QStringLiteral("Really delete \"%1\"?").arg(m_list.code(row))))
+        return;
+    const int next = m_list.remove(row);
+    m_changed = true;
+    refresh(next);
+}
+
+void TfrmAbbreviation::btCloneClick()
+{
+    const int row = selectedRow();
+    const QString code = m_list.code(row);
+    if (code.isEmpty())
+        return;
+    if (!YesNoBox(confirmTitle(), QStringLiteral("Clone this abbreviation - \"%1\"?").arg(code)))
+        return;
+    const int copy = m_list.clone(row);
+    m_changed = true;
+    refresh(copy);
+    saveList();
+}
+
+bool TfrmAbbreviation::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Insert) {
+                btAddClick();
+                return true;
+            }
+            if (key->key() == Qt::Key_Delete) {
+                btDelClick();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TfrmAbbreviation::restorePosition()
+{
+    const SettingsStore store;
+    const QPoint topLeft(read(store, Opt::Root::AbbrevLeft), read(store, Opt::Root::AbbrevTop));
+    const QSize size(read(store, Opt::Root::AbbrevWidth), read(store, Opt::Root::AbbrevHeight));
+    resize(size.expandedTo(minimumSizeHint()));
+    // A place saved on a screen that is no longer there falls back to the default place.
+    const QRect placed(topLeft, size);
+    bool onScreen = false;
+    for (const QScreen* screen : QGuiApplication::screens())
+        onScreen = onScreen || screen->availableGeometry().intersects(placed);
+    if (onScreen)
+        move(topLeft);
+    else
+        move(Opt::Root::AbbrevLeft.defaultValue(), Opt::Root::AbbrevTop.defaultValue());
+}
+
+void TfrmAbbreviation::savePosition()
+{
+    SettingsStore store;
+    write(store, Opt::Root::AbbrevLeft, pos().x());
+    write(store, Opt::Root::AbbrevTop, pos().y());
+    write(store, Opt::Root::AbbrevHeight, height());
+    write(store, Opt::Root::AbbrevWidth, width());
+}
+
+bool TfrmAbbreviation::saveList()
+{
+    // The list keeps the column widths as the user left them.
+    for (int column = 0; column < m_model->columnCount(); ++column)
+        m_list.table().setColumnWidth(column, grid->columnWidth(column));
+    try {
+        m_list.save();
+    } catch (const FileError& error) {
+        ErrorBox(error.message());
+        return false;
+    }
+    m_loadFailed = false;
+    return true;
+}
+
+void TfrmAbbreviation::refresh(int row)
+{
+    m_model->refresh();
+    selectRow(row);
+    grid->setFocus();
+}
