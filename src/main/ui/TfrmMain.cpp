@@ -19,6 +19,7 @@
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 #include "tasks/FilterState.h"
+#include "tasks/ui/TpopDBRichEdit.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -27,7 +28,6 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -41,10 +41,6 @@ constexpr int kMinimumWidthAt96Dpi = 396;
 // Light yellow behind the date heading while filters hide tasks.
 const QColor kFilterOnBackground(248, 252, 201);
 
-QString dayListNotes(const QString& stored)
-{
-    return QString(stored).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-}
 } // namespace
 
 TfrmMain::TfrmMain(FilterState& filter, QWidget* parent)
@@ -174,7 +170,7 @@ QWidget* TfrmMain::buildDayArea()
 
     pnlMemo = new QWidget(area);
     pnlMemo->setObjectName(QStringLiteral("pnlMemo"));
-    memWhat = new QPlainTextEdit(pnlMemo);
+    memWhat = new TpopDBRichEdit(pnlMemo);
     memWhat->setObjectName(QStringLiteral("memWhat"));
     memWhat->setReadOnly(true);
     auto* memoLayout = new QVBoxLayout(pnlMemo);
@@ -308,6 +304,8 @@ void TfrmMain::FormShow()
     m_timerPool->setEnabled(LayoutTrigger, true);
     m_timerPool->setEnabled(PopupTrigger, read(settings, Opt::qPopup));
 
+    AutoBackup();
+
     const bool filtersOn = m_filter.FiltersActive();
     m_actions->setFiltersActive(filtersOn);
     QPalette headingPalette = lblDate->palette();
@@ -363,7 +361,7 @@ void TfrmMain::refreshLists()
 void TfrmMain::showSelectedNotes()
 {
     const int row = gridDay->currentIndex().isValid() ? gridDay->currentIndex().row() + 1 : 1;
-    memWhat->setPlainText(dayListNotes(m_tasks.day().cell(DayColumn::Notes, row)));
+    memWhat->setStoredText(m_tasks.day().cell(DayColumn::Notes, row));
 }
 
 void TfrmMain::UpdateLabels()
@@ -391,6 +389,12 @@ void TfrmMain::UpdateStatusClock()
                             FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
     } catch (...) {
     }
+}
+
+void TfrmMain::AutoBackup()
+{
+    // The rolling archive of the weekday is written here once archives exist; whatever
+    // happens, the start goes on.
 }
 
 void TfrmMain::TurnOffAlarmSignals()

@@ -11,12 +11,12 @@ class FilterState;
 class GridTableModel;
 class MainActions;
 class QLabel;
-class QPlainTextEdit;
 class QSplitter;
 class QTableView;
 class QToolBar;
 class ShadowLabel;
 class TimerPool;
+class TpopDBRichEdit;
 
 // The organiser's main window: it owns every task table for the life of the process, builds
 // the regions of the window, runs the periodic triggers and saves both task files on every
@@ -73,6 +73,7 @@ private:
     void connectActions();
     void FormShow();
     void versionCheckReminder();
+    void AutoBackup();
     void refreshLists();
     void showSelectedNotes();
     void TurnOffAlarmSignals();
@@ -106,7 +107,7 @@ private:
     QTableView* gridDay = nullptr;
     QToolBar* ToolBar2 = nullptr;
     QWidget* pnlMemo = nullptr;
-    QPlainTextEdit* memWhat = nullptr;
+    TpopDBRichEdit* memWhat = nullptr;
     QWidget* pnlTodo = nullptr;
     ShadowLabel* EsLabel1 = nullptr;
     QTableView* gridNonday = nullptr;

@@ -12,7 +12,7 @@
 
 #include <QFile>
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "tasks/ui/TpopDBRichEdit.h"
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -131,7 +131,7 @@ void tst_TfrmMain::startsOnTodaysTasks()
     // A row shows the first line of its notes; the notes panel shows them all.
     QCOMPARE(gridDay->model()->index(0, DayColumn::Notes).data().toString(),
              QStringLiteral("Team stand-up"));
-    QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("memWhat"))->toPlainText(),
+    QCOMPARE(window->findChild<TpopDBRichEdit*>(QStringLiteral("memWhat"))->toPlainText(),
              QStringLiteral("Team stand-up\nBring the figures"));
     auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
     QCOMPARE(gridNonday->model()->rowCount(), 2);
