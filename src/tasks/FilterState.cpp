@@ -62,6 +62,19 @@ void FilterState::addCategory(const QString& text)
     update();
 }
 
+int FilterState::indexOf(const QString& text) const
+{
+    return m_lowerTexts.indexOf(text.toLower());
+}
+
+void FilterState::removeCategory(int index)
+{
+    if (index < 0 || index >= m_categories.size())
+        return;
+    m_categories.removeAt(index);
+    update();
+}
+
 QStringList FilterState::tickedCategories() const
 {
     QStringList out;

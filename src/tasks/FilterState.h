@@ -31,6 +31,9 @@ public:
     void setTicked(int index, bool ticked);
     // Appends a category, ticked (a category the user just created).
     void addCategory(const QString& text);
+    // The first category equal to the text without regard to case; -1 when there is none.
+    int indexOf(const QString& text) const;
+    void removeCategory(int index);
     QStringList tickedCategories() const;
 
 private:

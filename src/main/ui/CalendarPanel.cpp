@@ -1,8 +1,8 @@
 #include "main/ui/CalendarPanel.h"
 
-#include <QCalendarWidget>
+#include "main/CalendarMath.h"
+
 #include <QHBoxLayout>
-#include <QTableView>
 #include <QToolBar>
 
 CalendarPanel::CalendarPanel(QToolBar* monthNav, QWidget* parent)
@@ -10,20 +10,20 @@ CalendarPanel::CalendarPanel(QToolBar* monthNav, QWidget* parent)
 {
     setObjectName(QStringLiteral("pnlCalendars"));
     for (int i = 0; i < 4; ++i) {
-        auto* cal = new QCalendarWidget(this);
+        auto* cal = new MonthCalendar(this);
         cal->setObjectName(QStringLiteral("cal%1").arg(i + 1));
-        cal->setNavigationBarVisible(true);
-        cal->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-        cal->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
-        cal->setGridVisible(false);
-        // The main window owns the arrow and page keys.
-        if (auto* view = cal->findChild<QTableView*>())
-            view->setFocusPolicy(Qt::ClickFocus);
-        connect(cal, &QCalendarWidget::clicked, this, [this, i](const QDate& date) {
-            m_selected = i;
-            alignAround(i, date);
+        connect(cal, &MonthCalendar::clicked, this, [this, i](const QDate& date) {
+            select(i);
+            m_cals[i]->setDate(date);
+            updateAppropriateMonth();
             Q_EMIT dateSelected(date);
         });
+        connect(cal, &MonthCalendar::doubleClicked, this,
+                [this](const QDate& date) { Q_EMIT dayDoubleClicked(date); });
+        connect(cal, &MonthCalendar::taskDropped, this,
+                [this, i](const QDate& date, const QMimeData* data) {
+                    Q_EMIT taskDropped(i, date, data);
+                });
         m_cals[i] = cal;
     }
     m_nav = new QWidget(this);
@@ -33,37 +33,75 @@ CalendarPanel::CalendarPanel(QToolBar* monthNav, QWidget* parent)
     navLayout->addStretch();
     navLayout->addWidget(m_monthNav);
     navLayout->addStretch();
-    setMinimumSize(150, 150);
+    setMinimumSize(120, 120);
+    select(1);
 }
 
 QDate CalendarPanel::selectedDate() const
 {
-    return m_cals[m_selected]->selectedDate();
+    return m_cals[m_selected]->date();
+}
+
+void CalendarPanel::showOnSecond(const QDate& date)
+{
+    select(1);
+    setSelectedDate(date);
 }
 
 void CalendarPanel::setSelectedDate(const QDate& date)
 {
-    m_selected = 1;
-    alignAround(1, date);
+    m_cals[m_selected]->setDate(date);
+    updateAppropriateMonth();
 }
 
 void CalendarPanel::setFirstDayOfWeek(Qt::DayOfWeek day)
 {
-    for (QCalendarWidget* cal : m_cals)
+    for (MonthCalendar* cal : m_cals)
         cal->setFirstDayOfWeek(day);
 }
 
-void CalendarPanel::alignAround(int selected, const QDate& date)
+void CalendarPanel::setCellColorizer(const MonthCalendar::CellColorizer& colorizer)
+{
+    for (MonthCalendar* cal : m_cals)
+        cal->setCellColorizer(colorizer);
+}
+
+void CalendarPanel::ColorAllCalendars(bool all)
+{
+    if (!all) {
+        m_cals[m_selected]->update();
+        return;
+    }
+    for (MonthCalendar* cal : m_cals)
+        cal->update();
+}
+
+void CalendarPanel::select(int index)
+{
+    m_selected = index;
+    for (int i = 0; i < 4; ++i) {
+        const bool selected = i == index;
+        m_cals[i]->setRaised(selected);
+        if (selected)
+            m_cals[i]->setSelectionColors(palette().color(QPalette::Highlight),
+                                          palette().color(QPalette::HighlightedText), true);
+        else
+            m_cals[i]->setSelectionColors(palette().color(QPalette::Button),
+                                          palette().color(QPalette::ButtonText), false);
+    }
+}
+
+void CalendarPanel::updateAppropriateMonth()
 {
     if (m_syncing)
         return;
     m_syncing = true;
-    for (int i = 0; i < 4; ++i) {
-        const QDate shown = date.addMonths(i - selected);
-        m_cals[i]->setSelectedDate(i == selected ? date : shown);
-        m_cals[i]->setCurrentPage(shown.year(), shown.month());
-    }
+    for (int i = m_selected - 1; i >= 0; --i)
+        m_cals[i]->setDate(CalendarMath::addMonthsClamped(m_cals[i + 1]->date(), -1));
+    for (int i = m_selected + 1; i < 4; ++i)
+        m_cals[i]->setDate(CalendarMath::addMonthsClamped(m_cals[i - 1]->date(), 1));
     m_syncing = false;
+    ColorAllCalendars();
 }
 
 void CalendarPanel::resizeEvent(QResizeEvent*)
@@ -86,4 +124,20 @@ void CalendarPanel::resizeCalendars()
     m_nav->setVisible(showNav);
     if (showNav)
         m_nav->setGeometry(0, height() - navHeight, width(), navHeight);
+
+    const bool small = h < 50 || w < 70;
+    const bool medium = !small && (h < 100 || w < 120);
+    for (MonthCalendar* cal : m_cals) {
+        cal->setWeekdayHeadingsVisible(h > 106);
+        cal->setLabelsVisible(h > 50);
+        cal->setRaisedLabels(!small && !medium);
+        cal->setCellBevels(h >= 110 && w >= 140);
+        if (small)
+            cal->setDayFontPointSize(4);
+        else if (medium)
+            cal->setDayFontPointSize(6);
+        else
+            cal->setDayFontPointSize(cal->font().pointSize());
+        cal->setLabelFontPointSize(m_cals[0]->dayFont().pointSize());
+    }
 }

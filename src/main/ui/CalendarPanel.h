@@ -1,15 +1,18 @@
 #pragma once
 
+#include "main/ui/MonthCalendar.h"
+
 #include <QDate>
+#include <QMimeData>
 #include <QWidget>
 
 #include <array>
 
-class QCalendarWidget;
 class QToolBar;
 
 // The left part of the main window: the month calendars cal1 to cal4, two by two, for four
-// consecutive months, and the navigation bar pnlNav with tbMonthNav at the bottom.
+// consecutive months, and the navigation bar pnlNav with tbMonthNav at the bottom. One
+// calendar is the selected one; its date is the selected date.
 class CalendarPanel final : public QWidget
 {
     Q_OBJECT
@@ -17,22 +20,34 @@ public:
     explicit CalendarPanel(QToolBar* monthNav, QWidget* parent = nullptr);
 
     QDate selectedDate() const;
-    // Shows the date on cal2 with the neighbouring months around it.
+    int selectedIndex() const { return m_selected; }
+    MonthCalendar* calendar(int index) const { return m_cals.at(index); }
+
+    // Today: cal2 becomes the selected calendar with the date, the others around it.
+    void showOnSecond(const QDate& date);
+    // Moves the selected calendar to the date and realigns the others.
     void setSelectedDate(const QDate& date);
     void setFirstDayOfWeek(Qt::DayOfWeek day);
+    void setCellColorizer(const MonthCalendar::CellColorizer& colorizer);
+    // Redraws every calendar, or only the selected one.
+    void ColorAllCalendars(bool all = true);
     void resizeCalendars();
-    QCalendarWidget* calendar(int index) const { return m_cals.at(index); }
 
 Q_SIGNALS:
+    // The selected date changed by a click on a calendar.
     void dateSelected(const QDate& date);
+    void dayDoubleClicked(const QDate& date);
+    void taskDropped(int calendarIndex, const QDate& date, const QMimeData* data);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void alignAround(int selected, const QDate& date);
+    void select(int index);
+    // Sets the other calendars from the selected one, month by month outward.
+    void updateAppropriateMonth();
 
-    std::array<QCalendarWidget*, 4> m_cals{};
+    std::array<MonthCalendar*, 4> m_cals{};
     QWidget* m_nav = nullptr;
     QToolBar* m_monthNav = nullptr;
     int m_selected = 1;

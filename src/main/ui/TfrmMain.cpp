@@ -1,5 +1,6 @@
 #include "main/ui/TfrmMain.h"
 
+#include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/GridTableModel.h"
 #include "main/ui/MainActions.h"
@@ -49,6 +50,7 @@ TfrmMain::TfrmMain(FilterState& filter, QWidget* parent)
     setObjectName(QStringLiteral("frmMain"));
     m_actions = new MainActions(this);
     m_timerPool = new TimerPool(this);
+    m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
 }
@@ -238,7 +240,8 @@ QTableView* TfrmMain::makeGrid(GridTableModel* model, const QString& name)
     view->verticalHeader()->setDefaultSectionSize(std::max(view->fontMetrics().height() + 6, 20));
     view->horizontalHeader()->setHighlightSections(false);
     // The notes column takes the room the other columns leave.
-    const int notesColumn = name == QLatin1String("gridDay") ? DayColumn::Notes : TodoColumn::Notes;
+    const int notesColumn = name == QLatin1String("gridDay") ? static_cast<int>(DayColumn::Notes)
+                                                             : static_cast<int>(TodoColumn::Notes);
     view->horizontalHeader()->setSectionResizeMode(notesColumn, QHeaderView::Stretch);
     return view;
 }
@@ -283,6 +286,9 @@ void TfrmMain::FormShow()
 
     SettingsStore settings;
     pnlCalendars->setFirstDayOfWeek(read(settings, Opt::Sunday) ? Qt::Sunday : Qt::Monday);
+    m_colouring->read(settings);
+    pnlCalendars->setCellColorizer(
+        [this](const QDate& date) { return m_colouring->cellColors(date); });
 
     LocaleFormats formats = LocaleFormats::current();
     formats.fix2000();
@@ -344,7 +350,7 @@ QDate TfrmMain::selectedDate() const
 
 void TfrmMain::selectDate(const QDate& date)
 {
-    pnlCalendars->setSelectedDate(date);
+    pnlCalendars->showOnSecond(date);
     m_tasks.readFromStore(DateSerial::fromDate(date));
     refreshLists();
     UpdateLabels();

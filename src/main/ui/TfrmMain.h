@@ -6,6 +6,9 @@
 #include <QDate>
 #include <QMainWindow>
 
+#include <memory>
+
+class CalendarColouring;
 class CalendarPanel;
 class FilterState;
 class GridTableModel;
@@ -94,6 +97,7 @@ private:
     GridTable m_gridHoliday{1, 2};
     GridTable m_gridPrint{5, 2};
 
+    std::unique_ptr<CalendarColouring> m_colouring;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
     GridTableModel* m_dayModel = nullptr;

@@ -1,0 +1,54 @@
+#include "main/ui/CalendarColouring.h"
+
+#include "platform/Clock.h"
+#include "platform/DateSerial.h"
+#include "platform/SettingsStore.h"
+#include "store/StoreTables.h"
+
+CalendarColouring::CalendarColouring(const GridTable& store, const FilterState& filter)
+    : m_store(store), m_filter(filter)
+{
+}
+
+QColor CalendarColouring::toQColor(TColor color)
+{
+    return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+}
+
+void CalendarColouring::read(const SettingsStore& settings)
+{
+    m_done = ::read(settings, Opt::DoneColor);
+    m_notDone = ::read(settings, Opt::NotDoneColor);
+    m_month = ::read(settings, Opt::MonthColor);
+    m_doneFG = toQColor(::read(settings, Opt::DoneColorFG));
+    m_doneBG = toQColor(::read(settings, Opt::DoneColorBG));
+    m_notDoneFG = toQColor(::read(settings, Opt::NotDoneColorFG));
+    m_notDoneBG = toQColor(::read(settings, Opt::NotDoneColorBG));
+    m_monthBG = toQColor(::read(settings, Opt::MonthColorBG));
+}
+
+MonthCalendar::CellColors CalendarColouring::cellColors(const QDate& date) const
+{
+    MonthCalendar::CellColors colors;
+    const int serial = DateSerial::fromDate(date);
+    const bool hasNotDone =
+        m_notDone && FindDayDoneState(m_store, serial, false, true, m_filter) == 2;
+    const bool hasDone =
+        !hasNotDone && m_done && FindDayDoneState(m_store, serial, true, false, m_filter) == 1;
+    if (hasNotDone) {
+        colors = {m_notDoneFG, m_notDoneBG, false};
+    } else if (hasDone) {
+        colors = {m_doneFG, m_doneBG, false};
+    }
+    if (date == Clock::today())
+        colors = {Qt::black, QColor(0x00, 0xFF, 0x00), false};
+    return colors;
+}
+
+QColor CalendarColouring::calendarBackground(const QDate& shown, const QColor& buttonFace) const
+{
+    const QDate today = Clock::today();
+    if (m_month && shown.year() == today.year() && shown.month() == today.month())
+        return m_monthBG;
+    return buttonFace;
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "main/ui/MonthCalendar.h"
+#include "reminders/Options.h"
+
+#include <QColor>
+
+class FilterState;
+class GridTable;
+class SettingsStore;
+
+// The colours of a calendar day: today, days with done and not-done tasks, holidays and the
+// current month, as the colour options say.
+class CalendarColouring final
+{
+public:
+    CalendarColouring(const GridTable& store, const FilterState& filter);
+
+    // Takes the colour options over.
+    void read(const SettingsStore& settings);
+    // The colours of a day of a calendar's own month (cal1DrawCell).
+    MonthCalendar::CellColors cellColors(const QDate& date) const;
+    // The background of a whole calendar showing the month of the date.
+    QColor calendarBackground(const QDate& shown, const QColor& buttonFace) const;
+
+    static QColor toQColor(TColor color);
+
+private:
+    const GridTable& m_store;
+    const FilterState& m_filter;
+    bool m_done = true;
+    bool m_notDone = true;
+    bool m_month = false;
+    QColor m_doneFG, m_doneBG, m_notDoneFG, m_notDoneBG, m_monthBG;
+};
