@@ -102,6 +102,7 @@ private Q_SLOTS:
     void searchSequence_data();
     void searchSequence();
     void notFoundTexts();
+    void headerRowIsNoTask();
     void openRestartsAtTop();
     void shrunkStoreBackward();
     void pendingHit();
@@ -131,7 +132,6 @@ void tst_TaskFinder::searchSequence_data()
                                                miss("MiLk", Whole),      hit("MiLk", Whole, 1, D1)};
     QTest::newRow("task hidden by the filter is never found")
         << QList<Step>{miss("secret", Down), miss("secret", Up), miss("secret", Up)};
-    QTest::newRow("header row is not a task") << QList<Step>{miss("What", Down), miss("What", Up)};
     QTest::newRow("last task of the store found forward")
         << QList<Step>{hit("bottles", Down, 6, D3), miss("bottles", Down)};
     QTest::newRow("position kept across texts: search from a middle date") << QList<Step>{
@@ -198,6 +198,17 @@ void tst_TaskFinder::notFoundTexts()
     QCOMPARE(finder.position(), store.rowCount() - 1);
     QVERIFY(!finder.restartBackward());
     QVERIFY(finder.restartForward());
+}
+
+void tst_TaskFinder::headerRowIsNoTask()
+{
+    // Without a filter the header row's "What" would otherwise pass.
+    const GridTable store = makeStore();
+    const FilterState filter;
+    TaskFinder finder(store, filter);
+    finder.Open();
+    QVERIFY(!finder.FindNext(QStringLiteral("What"), false, false, true).found());
+    QVERIFY(!finder.FindNext(QStringLiteral("What"), false, false, false).found());
 }
 
 void tst_TaskFinder::openRestartsAtTop()
