@@ -7,8 +7,7 @@
 
 CalendarColouring::CalendarColouring(const GridTable& store, const FilterState& filter)
     : m_store(store), m_filter(filter)
-{
-}
+{}
 
 QColor CalendarColouring::toQColor(TColor color)
 {

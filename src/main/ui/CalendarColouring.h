@@ -23,6 +23,9 @@ public:
     // The background of a whole calendar showing the month of the date.
     QColor calendarBackground(const QDate& shown, const QColor& buttonFace) const;
 
+    bool doneMarked() const { return m_done; }
+    bool notDoneMarked() const { return m_notDone; }
+
     static QColor toQColor(TColor color);
 
 private:

@@ -1,10 +1,14 @@
 #include "main/ui/TfrmMain.h"
 
+#include "main/CalendarMath.h"
+#include "main/HighlightedDates.h"
+#include "main/TaskFinder.h"
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/GridTableModel.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/ShadowLabel.h"
+#include "main/ui/TfrmFind.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -27,6 +31,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
 #include <QScreen>
@@ -51,6 +56,7 @@ TfrmMain::TfrmMain(FilterState& filter, QWidget* parent)
     m_actions = new MainActions(this);
     m_timerPool = new TimerPool(this);
     m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
+    m_finder = std::make_unique<TaskFinder>(m_tasks.store(), m_filter);
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
 }
@@ -261,13 +267,132 @@ void TfrmMain::connectActions()
     connect(m_actions->Exit1, &QAction::triggered, this, &TfrmMain::SayGoodBye);
     connect(m_actions->exitOrvenda, &QAction::triggered, this, &TfrmMain::SayGoodBye);
     m_actions->exitOrvenda->setEnabled(true);
-    connect(m_actions->Today1, &QAction::triggered, this, [this] { selectDate(Clock::today()); });
-    m_actions->Today1->setEnabled(true);
-    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this](const QDate& date) {
-        m_tasks.readFromStore(DateSerial::fromDate(date));
-        refreshLists();
-        UpdateLabels();
-    });
+    connectNavigation();
+}
+
+void TfrmMain::connectNavigation()
+{
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    const auto serial = [this] { return DateSerial::fromDate(selectedDate()); };
+    const auto highlighted = [this, serial](bool forward) {
+        const bool done = m_colouring->doneMarked();
+        const bool notDone = m_colouring->notDoneMarked();
+        const int date =
+            forward
+                ? HighlightedDates::goForward(m_tasks.store(), serial(), done, notDone, m_filter)
+                : HighlightedDates::goBack(m_tasks.store(), serial(), done, notDone, m_filter);
+        changeDate(DateSerial::toDate(date));
+    };
+    bind(m_actions->Today1, [this] { selectDate(Clock::today()); });
+    bind(m_actions->nextMonth,
+         [this] { changeDate(CalendarMath::addMonthsClamped(selectedDate(), 1)); });
+    bind(m_actions->priorMonth,
+         [this] { changeDate(CalendarMath::addMonthsClamped(selectedDate(), -1)); });
+    bind(m_actions->nextYear,
+         [this] { changeDate(CalendarMath::addYearsClamped(selectedDate(), 1)); });
+    bind(m_actions->priorYear,
+         [this] { changeDate(CalendarMath::addYearsClamped(selectedDate(), -1)); });
+    bind(m_actions->nextHighlightedTask, [highlighted] { highlighted(true); });
+    bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
+    bind(m_actions->find, [this] { openFind(); });
+    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { cal1DateChange(); });
+    // The window sees the keys of its lists and calendars before they do.
+    for (QWidget* w : std::initializer_list<QWidget*>{gridDay, gridNonday, pnlCalendars})
+        w->installEventFilter(this);
+    for (int i = 0; i < 4; ++i)
+        pnlCalendars->calendar(i)->installEventFilter(this);
+}
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress &&
+        handleKey(static_cast<QKeyEvent*>(event), watched == gridDay))
+        return true;
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool TfrmMain::handleKey(QKeyEvent* event, bool inDay)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        return false;
+    const QDate date = selectedDate();
+    const int rows = m_dayModel->rowCount();
+    const int current = gridDay->currentIndex().row();
+    switch (event->key()) {
+    case Qt::Key_Left:
+        changeDate(date.addDays(-1));
+        return true;
+    case Qt::Key_Right:
+        changeDate(date.addDays(1));
+        return true;
+    case Qt::Key_Up:
+        if (inDay && (rows <= 1 || current <= 0)) {
+            changeDate(date.addDays(-7));
+            return true;
+        }
+        return false;
+    case Qt::Key_Down:
+        if (inDay && (rows <= 1 || current >= rows - 1)) {
+            changeDate(date.addDays(7));
+            gridDay->selectRow(m_dayModel->rowCount() - 1);
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TfrmMain::changeDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    pnlCalendars->setSelectedDate(date);
+    cal1DateChange();
+}
+
+void TfrmMain::cal1DateChange()
+{
+    m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
+    refreshLists();
+    UpdateLabels();
+    const int hitRow = m_finder->pendingDayRow(m_tasks.day());
+    if (m_finder->pendingHit() >= 0 && hitRow >= 1) {
+        gridDay->setFocus();
+        gridDay->selectRow(hitRow - 1);
+    }
+}
+
+void TfrmMain::openFind()
+{
+    if (!m_findDialog) {
+        m_findDialog = new TfrmFind(this);
+        connect(m_findDialog, &TfrmFind::findNext, this, &TfrmMain::findNext);
+        connect(m_findDialog, &TfrmFind::shown, this, [this] { m_finder->clearPendingHit(); });
+        connect(m_findDialog, &TfrmFind::closed, this, [this] { m_finder->clearPendingHit(); });
+    }
+    m_finder->Open();
+    m_findDialog->move(geometry().left() + pnlCalendars->width(),
+                       geometry().top() + pnlTop->height() + pnlTasks->height() / 2);
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+void TfrmMain::findNext(const QString& text, bool wholeWord, bool matchCase, bool down)
+{
+    const TaskFinder::Result result = m_finder->FindNext(text, wholeWord, matchCase, down);
+    if (!result.found()) {
+        TaskFinder::ShowNotFound(result.message);
+        return;
+    }
+    // The date change selects the hit's row in the day list.
+    changeDate(result.qdate());
 }
 
 void TfrmMain::showEvent(QShowEvent* event)
@@ -351,9 +476,7 @@ QDate TfrmMain::selectedDate() const
 void TfrmMain::selectDate(const QDate& date)
 {
     pnlCalendars->showOnSecond(date);
-    m_tasks.readFromStore(DateSerial::fromDate(date));
-    refreshLists();
-    UpdateLabels();
+    cal1DateChange();
 }
 
 void TfrmMain::refreshLists()

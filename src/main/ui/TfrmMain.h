@@ -18,6 +18,8 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class ShadowLabel;
+class TaskFinder;
+class TfrmFind;
 class TimerPool;
 class TpopDBRichEdit;
 
@@ -57,13 +59,17 @@ public:
     MainActions& actions() { return *m_actions; }
     TimerPool& timerPool() { return *m_timerPool; }
     QDate selectedDate() const;
+    // Today: cal2 shows the date and is the selected calendar.
     void selectDate(const QDate& date);
+    // Moves the selected calendar to the date.
+    void changeDate(const QDate& date);
 
     void UpdateLabels();
     void UpdateStatusClock();
     bool exitRequested() const { return m_exitRequested; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -78,6 +84,12 @@ private:
     void versionCheckReminder();
     void AutoBackup();
     void refreshLists();
+    // The selected date changed: refill the day list, headings, a pending find hit.
+    void cal1DateChange();
+    void connectNavigation();
+    bool handleKey(QKeyEvent* event, bool inDay);
+    void openFind();
+    void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
     void showSelectedNotes();
     void TurnOffAlarmSignals();
     // Sorts and saves the store and saves the to-do list, swallowing errors: the program must
@@ -98,6 +110,8 @@ private:
     GridTable m_gridPrint{5, 2};
 
     std::unique_ptr<CalendarColouring> m_colouring;
+    std::unique_ptr<TaskFinder> m_finder;
+    TfrmFind* m_findDialog = nullptr;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
     GridTableModel* m_dayModel = nullptr;

@@ -10,14 +10,16 @@
 #include "store/StoreTables.h"
 #include "tasks/FilterState.h"
 
+#include "tasks/ui/TpopDBRichEdit.h"
 #include <QFile>
 #include <QLabel>
-#include "tasks/ui/TpopDBRichEdit.h"
 #include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
+
+#include "main/ui/TfrmFind.h"
 
 namespace {
 QString fixture(const QString& name)
@@ -61,6 +63,10 @@ private Q_SLOTS:
     void countdownMenuItem_data();
     void countdownMenuItem();
     void formatsAdjustedAtShow();
+    void navigationCommands_data();
+    void navigationCommands();
+    void arrowKeys();
+    void findAcrossDates();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -350,6 +356,92 @@ void tst_TfrmMain::formatsAdjustedAtShow()
     QVERIFY(window);
     QCOMPARE(LocaleFormats::current().shortDateFormat, QStringLiteral("M/d/yyyy"));
     QCOMPARE(LocaleFormats::current().longTimeFormat, QStringLiteral("h:mm AMPM"));
+}
+
+void tst_TfrmMain::navigationCommands_data()
+{
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QDate>("to");
+    QTest::newRow("31 January, next month")
+        << QDate(2007, 1, 31) << "nextMonth" << QDate(2007, 2, 28);
+    QTest::newRow("31 March, prior month")
+        << QDate(2008, 3, 31) << "priorMonth" << QDate(2008, 2, 29);
+    QTest::newRow("29 February 2008, next year")
+        << QDate(2008, 2, 29) << "nextYear" << QDate(2009, 2, 28);
+    QTest::newRow("prior year") << QDate(2007, 1, 3) << "priorYear" << QDate(2006, 1, 3);
+    QTest::newRow("next highlighted")
+        << QDate(2006, 12, 20) << "nextHighlightedTask" << QDate(2006, 12, 29);
+    QTest::newRow("prior highlighted")
+        << QDate(2007, 1, 2) << "priorHighlightedTask" << QDate(2007, 1, 1);
+    QTest::newRow("today") << QDate(2007, 3, 3) << "Today1" << QDate(2007, 1, 1);
+}
+
+void tst_TfrmMain::navigationCommands()
+{
+    QFETCH(QDate, from);
+    QFETCH(QString, action);
+    QFETCH(QDate, to);
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->changeDate(from);
+    QCOMPARE(window->selectedDate(), from);
+    auto* command = window->findChild<QAction*>(action);
+    QVERIFY2(command && command->isEnabled(), qPrintable(action));
+    command->trigger();
+    QCOMPARE(window->selectedDate(), to);
+    // The day list follows the date.
+    const bool firstOfJanuary = to == QDate(2007, 1, 1);
+    QCOMPARE(window->tasks().day().rowCount() - 1, firstOfJanuary ? 3 : 1);
+}
+
+void tst_TfrmMain::arrowKeys()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->setFocus();
+    gridDay->selectRow(1);
+    QTest::keyClick(gridDay, Qt::Key_Up); // second row: only the selection moves
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+    QCOMPARE(gridDay->currentIndex().row(), 0);
+    QTest::keyClick(gridDay, Qt::Key_Up); // first row: a week back
+    QCOMPARE(window->selectedDate(), QDate(2006, 12, 25));
+    QTest::keyClick(gridDay, Qt::Key_Right);
+    QCOMPARE(window->selectedDate(), QDate(2006, 12, 26));
+    QTest::keyClick(gridDay, Qt::Key_Down); // a single (empty) row: a week on
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 2));
+    QTest::keyClick(gridDay, Qt::Key_Left);
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+}
+
+void tst_TfrmMain::findAcrossDates()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->changeDate(QDate(2006, 12, 1));
+    window->actions().find->trigger();
+    auto* find = window->findChild<TfrmFind*>();
+    QVERIFY(find && find->isVisible());
+    const auto next = [&] { Q_EMIT find->findNext(QStringLiteral("the"), false, false, true); };
+    next(); // "Send the report", 29 December
+    QCOMPARE(window->selectedDate(), QDate(2006, 12, 29));
+    next(); // "Bring the figures" in the notes of the first task of 1 January
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    QCOMPARE(gridDay->currentIndex().row(), 0);
+    next(); // "Water the roses", the third task of the same day
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+    QCOMPARE(gridDay->currentIndex().row(), 2);
+    (*m_boxes)->clear();
+    next(); // nothing after it
+    QCOMPARE((*m_boxes)->log().size(), 1);
+    QVERIFY((*m_boxes)->log().first().startsWith(QStringLiteral("Error: ")));
+    next(); // the search starts over from the first task
+    QCOMPARE(window->selectedDate(), QDate(2006, 12, 29));
 }
 
 QTEST_MAIN(tst_TfrmMain)
