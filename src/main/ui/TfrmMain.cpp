@@ -8,6 +8,7 @@
 #include "main/ui/GridTableModel.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/ShadowLabel.h"
+#include "main/ui/TaskListCommands.h"
 #include "main/ui/TfrmFind.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -268,6 +269,7 @@ void TfrmMain::connectActions()
     connect(m_actions->exitOrvenda, &QAction::triggered, this, &TfrmMain::SayGoodBye);
     m_actions->exitOrvenda->setEnabled(true);
     connectNavigation();
+    connectListCommands();
 }
 
 void TfrmMain::connectNavigation()
@@ -304,6 +306,52 @@ void TfrmMain::connectNavigation()
         w->installEventFilter(this);
     for (int i = 0; i < 4; ++i)
         pnlCalendars->calendar(i)->installEventFilter(this);
+}
+
+void TfrmMain::connectListCommands()
+{
+    using List = TaskListCommands::List;
+    m_commands = new TaskListCommands(m_tasks, m_filter, gridDay, gridNonday, lblDate, this);
+    m_commands->selectedDate = [this] { return selectedDate(); };
+    connect(m_commands, &TaskListCommands::changed, this, [this](bool allCalendars) {
+        refreshLists();
+        UpdateLabels();
+        pnlCalendars->ColorAllCalendars(allCalendars);
+    });
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, m_commands, handler);
+        action->setEnabled(true);
+    };
+    TaskListCommands* c = m_commands;
+    bind(m_actions->insertNewTask, [c] { c->Add(List::Day); });
+    bind(m_actions->editExistingTask, [c] { c->Edit(List::Day, false); });
+    bind(m_actions->deleteExistingTask, [c] { c->Delete(List::Day); });
+    bind(m_actions->markDayCompleted, [c] { c->Edit(List::Day, true); });
+    bind(m_actions->cloneDay, [c] { c->Clone(List::Day); });
+    bind(m_actions->toggleAlarm, [c] { c->ToggleAlarm(); });
+    bind(m_actions->dayAdd, [c] { c->Add(List::Day); });
+    bind(m_actions->dayEdit, [c] { c->Edit(List::Day, false); });
+    bind(m_actions->dayDelete, [c] { c->Delete(List::Day); });
+    bind(m_actions->insertNewTodo, [c] { c->Add(List::Todo); });
+    bind(m_actions->editExistingTodo, [c] { c->Edit(List::Todo, false); });
+    bind(m_actions->deleteExistingTodo, [c] { c->Delete(List::Todo); });
+    bind(m_actions->markTodoCompleted, [c] { c->Edit(List::Todo, true); });
+    bind(m_actions->cloneTodo, [c] { c->Clone(List::Todo); });
+    bind(m_actions->todoAdd, [c] { c->Add(List::Todo); });
+    bind(m_actions->todoEdit, [c] { c->Edit(List::Todo, false); });
+    bind(m_actions->todoDelete, [c] { c->Delete(List::Todo); });
+    connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
+    connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
+    connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
+        if (m_tasks.day().cell(DayColumn::Time, 1).isEmpty())
+            c->Add(List::Day);
+        else
+            c->Edit(List::Day, false);
+    });
+    gridDay->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
+    gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
 }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)

@@ -19,6 +19,7 @@ class QTableView;
 class QToolBar;
 class ShadowLabel;
 class TaskFinder;
+class TaskListCommands;
 class TfrmFind;
 class TimerPool;
 class TpopDBRichEdit;
@@ -57,6 +58,7 @@ public:
     TaskStore& tasks() { return m_tasks; }
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
+    TaskListCommands& commands() { return *m_commands; }
     TimerPool& timerPool() { return *m_timerPool; }
     QDate selectedDate() const;
     // Today: cal2 shows the date and is the selected calendar.
@@ -87,6 +89,7 @@ private:
     // The selected date changed: refill the day list, headings, a pending find hit.
     void cal1DateChange();
     void connectNavigation();
+    void connectListCommands();
     bool handleKey(QKeyEvent* event, bool inDay);
     void openFind();
     void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
@@ -112,6 +115,7 @@ private:
     std::unique_ptr<CalendarColouring> m_colouring;
     std::unique_ptr<TaskFinder> m_finder;
     TfrmFind* m_findDialog = nullptr;
+    TaskListCommands* m_commands = nullptr;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
     GridTableModel* m_dayModel = nullptr;

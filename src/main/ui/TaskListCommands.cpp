@@ -1,0 +1,264 @@
+#include "main/ui/TaskListCommands.h"
+
+#include "main/ui/ShadowLabel.h"
+#include "platform/Clock.h"
+#include "platform/DateSerial.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "reminders/Options.h"
+#include "store/FileError.h"
+#include "store/StoreTables.h"
+#include "store/TaskStore.h"
+#include "store/Utility.h"
+#include "tasks/FilterState.h"
+#include "tasks/ui/TfrmEdit.h"
+#include "tasks/ui/TpopDBRichEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimeEdit>
+#include <QToolButton>
+
+namespace {
+// Notes as Add stores them: without trailing blanks, line breaks and control characters.
+QString trimmedNotes(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1).unicode() <= u' ')
+        --end;
+    return text.left(end);
+}
+} // namespace
+
+int TaskListCommands::column(List list, int dayColumn, int todoColumn)
+{
+    return list == List::Day ? dayColumn : todoColumn;
+}
+
+TaskListCommands::TaskListCommands(TaskStore& tasks, FilterState& filter, QTableView* gridDay,
+                                   QTableView* gridNonday, ShadowLabel* dateHeading,
+                                   QWidget* window)
+    : QObject(window), m_tasks(tasks), m_filter(filter), m_gridDay(gridDay),
+      m_gridNonday(gridNonday), m_dateHeading(dateHeading), m_window(window)
+{
+    runEditor = [](TfrmEdit& edit) { return edit.exec(); };
+}
+
+int TaskListCommands::selectedRow(List list) const
+{
+    const QTableView* view = list == List::Day ? m_gridDay : m_gridNonday;
+    return view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 1;
+}
+
+void TaskListCommands::store(List list)
+{
+    try {
+        if (list == List::Day)
+            m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
+        else
+            m_tasks.saveNonday();
+    } catch (const FileError& e) {
+        ErrorBox(e.message());
+    }
+}
+
+void TaskListCommands::sortDayListByTime()
+{
+    GridTable& day = m_tasks.day();
+    day.sortRows(1, day.rowCount() - 1, [&day](int a, int b) {
+        const QString& x = day.cell(DayColumn::Time, a);
+        const QString& y = day.cell(DayColumn::Time, b);
+        if (x.isEmpty() || y.isEmpty())
+            return false;
+        return StrToTimeOrNow(x) < StrToTimeOrNow(y);
+    });
+}
+
+void TaskListCommands::prepareEditor(TfrmEdit& edit, List list) const
+{
+    edit.setHeadingStyle(m_dateHeading->shadowDepth(), m_dateHeading->textColor());
+    edit.lblTitle->setFont(m_dateHeading->font());
+    edit.selectedDate = selectedDate();
+    edit.isDated = list == List::Day;
+    if (list == List::Todo) {
+        edit.lblTime->hide();
+        edit.dtTime->hide();
+        edit.cbAlarm->hide();
+    }
+}
+
+void TaskListCommands::Add(List list)
+{
+    TfrmEdit edit(m_tasks, m_filter, m_window);
+    prepareEditor(edit, list);
+    const QDate date = selectedDate();
+    if (list == List::Day) {
+        const QString dated = FormatDate(QStringLiteral("ddd ddddd"), date);
+        QString heading = dated + QLatin1Char(' ') + RelativeDayText(date);
+        edit.taskDateText = dated;
+        if (date < Clock::today()) {
+            heading = QStringLiteral("PAST ") + heading;
+            edit.lblTitle->setTextColor(Qt::red);
+        }
+        edit.lblTitle->setText(heading);
+    } else {
+        edit.taskDateText = QStringLiteral("To-do task");
+        edit.lblTitle->setText(edit.taskDateText);
+    }
+    edit.cbAlarm->setChecked(read(SettingsStore(), Opt::NewTaskAlarm));
+    edit.btComplete->setEnabled(false);
+    if (runEditor(edit) != QDialog::Accepted) {
+        if (list == List::Todo)
+            store(List::Todo);
+        return;
+    }
+    GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
+    const int row = FindOrAddEmptyRow(table);
+    const QString notes = trimmedNotes(edit.memMain->storedText());
+    const QString done = YesNo(edit.cbDone->isChecked());
+    if (list == List::Day) {
+        table.setRow(row, {FormatTime(QStringLiteral("t"), edit.dtTime->time()),
+                           edit.cbCategory->currentText(), notes, done,
+                           YesNo(edit.cbAlarm->isChecked())});
+        sortDayListByTime();
+    } else {
+        table.setRow(row, {edit.cbCategory->currentText(), notes, done});
+    }
+    store(list);
+    Q_EMIT changed(false);
+    if (list == List::Day && m_filter.FiltersActive() && !m_filterNoteShown) {
+        m_filterNoteShown = true;
+        InfoBox(
+            QStringLiteral("Note that since you have filters turned on it may look like the new "
+                           "task has disappeared. Turn the filters off and it will re-appear."));
+    }
+}
+
+void TaskListCommands::Edit(List list, bool completion)
+{
+    GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
+    const int row = selectedRow(list);
+    const int notesColumn = column(list, DayColumn::Notes, TodoColumn::Notes);
+    const int doneColumn = column(list, DayColumn::Done, TodoColumn::Done);
+    const int categoryColumn = column(list, DayColumn::Category, TodoColumn::Category);
+    const bool nothing = list == List::Day ? table.cell(DayColumn::Time, row).isEmpty()
+                                           : table.cell(TodoColumn::Notes, row).isEmpty();
+    if (nothing) {
+        ErrorBox(
+            QStringLiteral("There is nothing to edit.  Click the plus symbol to add a new item."));
+        return;
+    }
+    const bool isDone = table.cell(doneColumn, row) == QLatin1String("Yes");
+    if (completion && isDone) {
+        ErrorBox(QStringLiteral("The task is already marked as complete."));
+        return;
+    }
+    const QDate date = selectedDate();
+    TfrmEdit edit(m_tasks, m_filter, m_window);
+    prepareEditor(edit, list);
+    edit.setWindowTitle(QStringLiteral("Task: ") + table.cell(notesColumn, row).left(50) +
+                        QStringLiteral(" ..."));
+    edit.isExisting = true;
+    if (list == List::Day) {
+        edit.taskDateText = FormatDate(QStringLiteral("ddd ddddd"), date);
+        edit.lblTitle->setText(edit.taskDateText + QLatin1Char(' ') + RelativeDayText(date));
+        edit.dtTime->setTime(StrToTimeOrNow(table.cell(DayColumn::Time, row)).time());
+        edit.cbAlarm->setChecked(table.cell(DayColumn::Alarm, row) == QLatin1String("Yes"));
+    } else {
+        edit.taskDateText = QStringLiteral("Non date task");
+        edit.lblTitle->setText(edit.taskDateText);
+    }
+    edit.cbCategory->setEditText(table.cell(categoryColumn, row));
+    edit.cbDone->setChecked(isDone);
+    if (isDone) {
+        edit.cbAlarm->hide();
+        edit.lblTime->hide();
+        edit.dtTime->hide();
+    }
+    edit.memMain->setStoredText(table.cell(notesColumn, row));
+    edit.completeOnShow = completion;
+    if (runEditor(edit) != QDialog::Accepted)
+        return;
+
+    const QString time = FormatTime(QStringLiteral("t"), edit.dtTime->time());
+    const QStringList dayCells{time, edit.cbCategory->currentText(), edit.memMain->storedText(),
+                               YesNo(edit.cbDone->isChecked()), YesNo(edit.cbAlarm->isChecked())};
+    if (list == List::Day && edit.rescheduleDate.isValid() && edit.rescheduleDate != date) {
+        try {
+            m_tasks.moveTask(row, DateSerial::fromDate(date),
+                             DateSerial::fromDate(edit.rescheduleDate), dayCells);
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+        Q_EMIT changed(true);
+        return;
+    }
+    if (list == List::Day)
+        table.setRow(row, dayCells);
+    else
+        table.setRow(row, {dayCells.at(1), dayCells.at(2), dayCells.at(3)});
+    store(list);
+    Q_EMIT changed(false);
+}
+
+void TaskListCommands::Delete(List list)
+{
+    GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
+    const int row = selectedRow(list);
+    const int notesColumn = column(list, DayColumn::Notes, TodoColumn::Notes);
+    const int categoryColumn = column(list, DayColumn::Category, TodoColumn::Category);
+    if (table.cell(notesColumn, row).isEmpty() && table.cell(categoryColumn, row).isEmpty()) {
+        ErrorBox(QStringLiteral("There is nothing selected to delete."));
+        return;
+    }
+    if (read(SettingsStore(), Opt::Confirm)) {
+        const QString question = QStringLiteral("Really delete \"") +
+                                 table.cell(notesColumn, row).left(50) + QStringLiteral(" ... \"?");
+        if (!YesNoBox(QStringLiteral("Confirm"), question))
+            return;
+    }
+    try {
+        const auto result = m_tasks.deleteEntry(
+            list == List::Day ? TaskStore::List::Day : TaskStore::List::Todo, row,
+            list == List::Day, false, DateSerial::fromDate(selectedDate()));
+        if (list == List::Todo)
+            m_tasks.saveNonday();
+        Q_EMIT changed(result.repeatsRemoved);
+    } catch (const FileError& e) {
+        ErrorBox(e.message());
+        Q_EMIT changed(true);
+    }
+}
+
+void TaskListCommands::Clone(List list)
+{
+    GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
+    const int row = selectedRow(list);
+    const bool nothing = list == List::Day ? table.cell(DayColumn::Time, row).isEmpty()
+                                           : table.cell(TodoColumn::Notes, row).isEmpty();
+    if (nothing) {
+        ErrorBox(QStringLiteral("There is nothing selected to clone."));
+        return;
+    }
+    table.insertRow(row);
+    table.setRow(row, table.row(row + 1));
+    if (list == List::Day)
+        store(List::Day);
+    Q_EMIT changed(false);
+}
+
+void TaskListCommands::ToggleAlarm()
+{
+    GridTable& day = m_tasks.day();
+    const int row = selectedRow(List::Day);
+    if (day.cell(DayColumn::Time, row).isEmpty())
+        return;
+    const bool on = day.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
+    day.setCell(DayColumn::Alarm, row, YesNo(!on));
+    store(List::Day);
+    Q_EMIT changed(false);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+
+#include <functional>
+
+class FilterState;
+class QTableView;
+class ShadowLabel;
+class TaskStore;
+class TfrmEdit;
+
+// The commands on the two task lists: Add, Edit, Mark as completed, Delete, Clone and Toggle
+// alarm. Every change of the day list is written back into the store at once; Add, Edit and
+// Delete of a to-do task save "gridNon.grd" at once.
+class TaskListCommands final : public QObject
+{
+    Q_OBJECT
+public:
+    enum class List
+    {
+        Day,
+        Todo
+    };
+
+    TaskListCommands(TaskStore& tasks, FilterState& filter, QTableView* gridDay,
+                     QTableView* gridNonday, ShadowLabel* dateHeading, QWidget* window);
+
+    // The date the day list shows.
+    std::function<QDate()> selectedDate;
+    // Shows the editor modally; tests replace it to answer the dialog.
+    std::function<int(TfrmEdit&)> runEditor;
+
+    void Add(List list);
+    void Edit(List list, bool completion);
+    void Delete(List list);
+    void Clone(List list);
+    void ToggleAlarm();
+
+Q_SIGNALS:
+    // The lists changed: the window refreshes the lists, headings and calendars.
+    void changed(bool allCalendars);
+
+private:
+    static int column(List list, int dayColumn, int todoColumn);
+    int selectedRow(List list) const;
+    // Writes the day list back (or saves the to-do list), reporting a failed save.
+    void store(List list);
+    void sortDayListByTime();
+    void prepareEditor(TfrmEdit& edit, List list) const;
+
+    TaskStore& m_tasks;
+    FilterState& m_filter;
+    QTableView* m_gridDay;
+    QTableView* m_gridNonday;
+    ShadowLabel* m_dateHeading;
+    QWidget* m_window;
+    bool m_filterNoteShown = false;
+};

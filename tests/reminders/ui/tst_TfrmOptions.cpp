@@ -1,0 +1,378 @@
+#include "main/ui/MonthCalendar.h"
+#include "main/ui/ShadowLabel.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sound.h"
+#include "reminders/OptionValues.h"
+#include "reminders/ui/TfrmOptions.h"
+#include "tasks/CategoryFile.h"
+#include "tasks/ui/ColorComboBox.h"
+#include "tasks/ui/ColorPanel.h"
+#include "tasks/ui/TfrmColor.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Runs the action on the modal dialog of that type as soon as its event loop runs; a dialog
+// that a failed check left open is closed so that the test ends.
+template <typename Dialog> void onModal(const std::function<void(Dialog*)>& action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+bool allEnabled(const QList<QWidget*>& widgets, bool enabled)
+{
+    for (const QWidget* widget : widgets)
+        if (widget->isEnabled() != enabled)
+            return false;
+    return true;
+}
+
+} // namespace
+
+class tst_TfrmOptions final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void freshStoreControls();
+    void alarmsOffGreysAlarmControls();
+    void systemSoundGreysSoundFileControls();
+    void cancelKeepsListFontForTheRun();
+    void okSavesAndCreatesAutostart();
+    void testButtonCycle_data();
+    void testButtonCycle();
+    void colourPanels_data();
+    void colourPanels();
+    void categoriesRefilledOnShow();
+
+private:
+    std::unique_ptr<TfrmOptions> makeDialog();
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    std::unique_ptr<OptionValues> m_values;
+    RecordingSound* m_sound = nullptr;
+};
+
+void tst_TfrmOptions::init()
+{
+    m_home = std::make_unique<QTemporaryDir>();
+    m_config = std::make_unique<QTemporaryDir>();
+    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_boxes = std::make_unique<ScopedMessageRecorder>();
+    auto sound = std::make_unique<RecordingSound>();
+    m_sound = sound.get();
+    Sound::setInstance(std::move(sound));
+    m_values = std::make_unique<OptionValues>();
+    m_values->ReadSettings();
+}
+
+void tst_TfrmOptions::cleanup()
+{
+    m_values.reset();
+    Sound::setInstance(nullptr);
+    m_boxes.reset();
+    m_home.reset();
+    m_config.reset();
+}
+
+std::unique_ptr<TfrmOptions> tst_TfrmOptions::makeDialog()
+{
+    auto dialog = std::make_unique<TfrmOptions>(*m_values);
+    dialog->show();
+    return dialog;
+}
+
+void tst_TfrmOptions::freshStoreControls()
+{
+    auto dialog = makeDialog();
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Program Options"));
+    QCOMPARE(dialog->pages->currentIndex(), 0);
+    QCOMPARE(dialog->pages->tabText(0), QStringLiteral("Screen Appearance"));
+    QVERIFY(dialog->cbStartup->isChecked());
+    QCOMPARE(dialog->cbStartup->text(), QStringLiteral("&Orvenda placed in system tray on reboot"));
+    QVERIFY(dialog->cbAlarm->isChecked());
+    QVERIFY(dialog->rbPlayAlarmSound->isChecked());
+    QVERIFY(!dialog->rbSystemSound->isChecked());
+    QVERIFY(dialog->rbSun->isChecked() && !dialog->rbMon->isChecked());
+    QVERIFY(dialog->rbExit->isChecked() && !dialog->rbMinimize->isChecked());
+    QVERIFY(!dialog->cbCurrentMonth->isChecked());
+    QCOMPARE(dialog->edMin->value(), 0);
+    QCOMPARE(dialog->edRowHeight->value(), 16);
+    QCOMPARE(dialog->edPath->text(), m_home->filePath(QStringLiteral("alarm.wav")));
+    QCOMPARE(dialog->pnlNotDone->background(), QColor(Qt::red));
+    QCOMPARE(dialog->pnlNotDone->textColor(), QColor(Qt::white));
+    QCOMPARE(dialog->lblTitle->font().pointSize(), 20);
+    QCOMPARE(dialog->btTest->text(), QStringLiteral("&Test"));
+    // Loading the controls changed no value.
+    QVERIFY(!QFile::exists(SettingsStore::filePath()));
+}
+
+void tst_TfrmOptions::alarmsOffGreysAlarmControls()
+{
+    auto dialog = makeDialog();
+    QVERIFY(allEnabled(dialog->alarmControls(), true));
+    QVERIFY(allEnabled(dialog->soundFileControls(), true));
+    QCOMPARE(dialog->alarmControls().size(), 7);
+    QCOMPARE(dialog->soundFileControls().size(), 4);
+
+    dialog->cbAlarm->click();
+    QVERIFY(!m_values->value(Opt::PlayAlarm));
+    QVERIFY(allEnabled(dialog->alarmControls(), false));
+    QVERIFY(allEnabled(dialog->soundFileControls(), false));
+    QVERIFY(dialog->cbAlarm->isEnabled());
+    QVERIFY(dialog->cbHourChime->isEnabled());
+
+    dialog->cbAlarm->click();
+    QVERIFY(allEnabled(dialog->alarmControls(), true));
+    QVERIFY(allEnabled(dialog->soundFileControls(), true));
+}
+
+void tst_TfrmOptions::systemSoundGreysSoundFileControls()
+{
+    auto dialog = makeDialog();
+    dialog->rbSystemSound->click();
+    QVERIFY(m_values->value(Opt::SysSound));
+    QVERIFY(!m_values->value(Opt::PlayAlarmSound));
+    QVERIFY(allEnabled(dialog->soundFileControls(), false));
+    QVERIFY(allEnabled(dialog->alarmControls(), true));
+
+    // Opened again with alarms on: the sound-file controls are enabled again.
+    dialog->reject();
+    dialog->show();
+    QVERIFY(dialog->rbSystemSound->isChecked());
+    QVERIFY(allEnabled(dialog->soundFileControls(), true));
+
+    dialog->rbPlayAlarmSound->click();
+    QVERIFY(allEnabled(dialog->soundFileControls(), true));
+}
+
+void tst_TfrmOptions::cancelKeepsListFontForTheRun()
+{
+    auto dialog = makeDialog();
+    QSignalSpy fontSpy(dialog.get(), &TfrmOptions::gridFontChanged);
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSize(13);
+    chosen.setItalic(true);
+    onModal<QFontDialog>([&chosen](QFontDialog* fonts) {
+        fonts->setCurrentFont(chosen);
+        fonts->accept();
+    });
+    dialog->btGridFont->click();
+
+    QCOMPARE(fontSpy.size(), 1);
+    const QFont sent = fontSpy.at(0).at(0).value<QFont>();
+    QCOMPARE(sent.pointSize(), 13);
+    QVERIFY(sent.italic());
+    QCOMPARE(dialog->btGridFont->font().pointSize(), 13);
+
+    dialog->btCancel->click();
+    QCOMPARE(dialog->result(), int(QDialog::Rejected));
+    const OptionValues::FontSpec inForce = m_values->font(OptionValues::FontKind::Grid);
+    QCOMPARE(inForce.size, 13);
+    QVERIFY(inForce.italic);
+    QCOMPARE(dialog->gridFont().pointSize(), 13);
+
+    // The next start reads the stored font.
+    OptionValues nextRun;
+    nextRun.ReadSettings();
+    QCOMPARE(nextRun.font(OptionValues::FontKind::Grid),
+             (OptionValues::FontSpec{QStringLiteral("Ms Sans Serif"), 8}));
+}
+
+void tst_TfrmOptions::okSavesAndCreatesAutostart()
+{
+    auto dialog = makeDialog();
+    QVERIFY(dialog->cbStartup->isChecked());
+    dialog->edMin->setValue(15);
+    dialog->rbMon->click();
+    dialog->btOK->click();
+    QCOMPARE(dialog->result(), int(QDialog::Accepted));
+
+    QVERIFY(QFile::exists(OptionValues::autostartPath()));
+    const SettingsStore store;
+    QCOMPARE(read(store, Opt::FirstTime), QStringLiteral("first"));
+    QCOMPARE(read(store, Opt::AlarmMin), 15);
+    QVERIFY(!read(store, Opt::Sunday));
+
+    // Unticking the box and OK removes the entry again.
+    dialog->show();
+    dialog->cbStartup->click();
+    dialog->btOK->click();
+    QVERIFY(!QFile::exists(OptionValues::autostartPath()));
+    OptionValues nextRun;
+    nextRun.ReadSettings();
+    QVERIFY(!nextRun.startAtLogin());
+}
+
+void tst_TfrmOptions::testButtonCycle_data()
+{
+    QTest::addColumn<bool>("systemSound");
+    QTest::addColumn<bool>("repeat");
+    QTest::addColumn<QStringList>("captions");
+    QTest::addColumn<QStringList>("sounds");
+    QTest::newRow("repeated file") << false << true << QStringList{"&Stop", "&Test", "&Stop"}
+                                   << QStringList{"file @ loop", "stop", "file @ loop"};
+    QTest::newRow("file once") << false << false << QStringList{"&Test", "&Test", "&Test"}
+                               << QStringList{"file @", "file @", "file @"};
+    QTest::newRow("system sound") << true << true << QStringList{"&Test", "&Test", "&Test"}
+                                  << QStringList{"system 2", "system 2", "system 2"};
+}
+
+void tst_TfrmOptions::testButtonCycle()
+{
+    QFETCH(bool, systemSound);
+    QFETCH(bool, repeat);
+    QFETCH(QStringList, captions);
+    QFETCH(QStringList, sounds);
+    const QString wav = m_home->filePath(QStringLiteral("alarm.wav"));
+    QFile file(wav);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    sounds.replaceInStrings(QStringLiteral("@"), wav);
+
+    auto dialog = makeDialog();
+    (systemSound ? dialog->rbSystemSound : dialog->rbPlayAlarmSound)->click();
+    dialog->cbRepeat->setChecked(repeat);
+    QStringList shown;
+    for (int i = 0; i < captions.size(); ++i) {
+        dialog->btTest->click();
+        shown.append(dialog->btTest->text());
+    }
+    QCOMPARE(shown, captions);
+    QCOMPARE(m_sound->log(), sounds);
+}
+
+void tst_TfrmOptions::colourPanels_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<bool>("outline");
+    QTest::addColumn<bool>("preview");
+    QTest::addColumn<int>("recolours");
+    QTest::addColumn<int>("hintSignals");
+    QTest::newRow("done, OK") << "pnlDone"
+                              << "Set color for DONE tasks" << true << false << true << 1 << 0;
+    QTest::newRow("done, Cancel") << "pnlDone"
+                                  << "Set color for DONE tasks" << false << false << true << 1 << 0;
+    QTest::newRow("current month, OK")
+        << "pnlMonth"
+        << "Set color for Current Month" << true << true << true << 1 << 0;
+    QTest::newRow("hints, OK") << "pnlHint"
+                               << "Set color for Hints" << true << false << false << 0 << 1;
+    QTest::newRow("hints, Cancel") << "pnlHint"
+                                   << "Set color for Hints" << false << false << false << 0 << 0;
+}
+
+void tst_TfrmOptions::colourPanels()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, caption);
+    QFETCH(bool, accept);
+    QFETCH(bool, outline);
+    QFETCH(bool, preview);
+    QFETCH(int, recolours);
+    QFETCH(int, hintSignals);
+    constexpr TColor kNavy = 0x800000;
+    constexpr TColor kOlive = 0x008080;
+
+    auto dialog = makeDialog();
+    auto* target = dialog->findChild<ColorPanel*>(panel);
+    QVERIFY(target);
+    const QColor textBefore = target->textColor();
+    const QColor backBefore = target->background();
+    QSignalSpy recolourSpy(dialog.get(), &TfrmOptions::calendarsRecolourRequested);
+    QSignalSpy hintSpy(dialog.get(), &TfrmOptions::hintColorsChanged);
+
+    bool seen = false;
+    onModal<TfrmColor>([&](TfrmColor* colors) {
+        seen = true;
+        QCOMPARE(colors->windowTitle(), caption);
+        QCOMPARE(colors->cbFG->isVisible(), !outline);
+        QCOMPARE(colors->cal2->isVisible(), preview);
+        if (outline)
+            QCOMPARE(colors->lblFg->text(), QStringLiteral("Set outline color of current month"));
+        QCOMPARE(ColorComboBox::toQColor(colors->background()), backBefore);
+        colors->setForeground(kNavy);
+        colors->setBackground(kOlive);
+        if (accept)
+            colors->btOK->click();
+        else
+            colors->btCancel->click();
+    });
+    dialog->pages->setCurrentWidget(dialog->findChild<QWidget*>(QStringLiteral("tsColors")));
+    QTest::mouseClick(target, Qt::LeftButton);
+    QVERIFY(seen);
+
+    QCOMPARE(recolourSpy.size(), recolours);
+    QCOMPARE(hintSpy.size(), hintSignals);
+    if (!accept) {
+        QCOMPARE(target->textColor(), textBefore);
+        QCOMPARE(target->background(), backBefore);
+        return;
+    }
+    QCOMPARE(target->background(), ColorComboBox::toQColor(kOlive));
+    if (!outline)
+        QCOMPARE(target->textColor(), ColorComboBox::toQColor(kNavy));
+    if (panel == QLatin1String("pnlDone")) {
+        QCOMPARE(m_values->value(Opt::DoneColorBG), kOlive);
+        QCOMPARE(m_values->value(Opt::DoneColorFG), kNavy);
+    } else if (panel == QLatin1String("pnlMonth")) {
+        QCOMPARE(m_values->value(Opt::MonthColorBG), kOlive);
+        QCOMPARE(recolourSpy.at(0).at(0).toBool(), true);
+    } else {
+        QCOMPARE(hintSpy.at(0).at(0).value<QColor>(), ColorComboBox::toQColor(kOlive));
+        QCOMPARE(hintSpy.at(0).at(1).value<QColor>(), ColorComboBox::toQColor(kNavy));
+    }
+}
+
+void tst_TfrmOptions::categoriesRefilledOnShow()
+{
+    m_values->setValue(Opt::Category, QStringLiteral("Typed"));
+    auto dialog = makeDialog();
+    QCOMPARE(dialog->cbCategory->count(), 0);
+    QCOMPARE(dialog->cbCategory->currentText(), QStringLiteral("Typed"));
+
+    dialog->hide();
+    CategoryFile::write(CategoryFile::listPath(), {"work", "Home", "Errands"});
+    dialog->show();
+    QStringList items;
+    for (int i = 0; i < dialog->cbCategory->count(); ++i)
+        items.append(dialog->cbCategory->itemText(i));
+    QCOMPARE(items, (QStringList{"Errands", "Home", "work"}));
+    QCOMPARE(dialog->cbCategory->currentText(), QStringLiteral("Typed"));
+    QCOMPARE(m_values->value(Opt::Category), QStringLiteral("Typed"));
+}
+
+QTEST_MAIN(tst_TfrmOptions)
+#include "tst_TfrmOptions.moc"
