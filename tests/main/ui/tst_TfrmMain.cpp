@@ -19,7 +19,15 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "main/ui/ShadowLabel.h"
+#include "main/ui/TaskListCommands.h"
 #include "main/ui/TfrmFind.h"
+#include "tasks/ui/TfrmEdit.h"
+#include "tasks/ui/TpopDBRichEdit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QTimeEdit>
 
 namespace {
 QString fixture(const QString& name)
@@ -67,6 +75,9 @@ private Q_SLOTS:
     void navigationCommands();
     void arrowKeys();
     void findAcrossDates();
+    void addToAPastDateSortsByTime();
+    void listCommandsSaveAtOnce();
+    void editWithRescheduleMovesTheTask();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -442,6 +453,93 @@ void tst_TfrmMain::findAcrossDates()
     QVERIFY((*m_boxes)->log().first().startsWith(QStringLiteral("Error: ")));
     next(); // the search starts over from the first task
     QCOMPARE(window->selectedDate(), QDate(2006, 12, 29));
+}
+
+void tst_TfrmMain::addToAPastDateSortsByTime()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->changeDate(QDate(2006, 12, 29)); // before today, one task at 10:00
+    QString heading;
+    window->commands().runEditor = [&](TfrmEdit& edit) {
+        heading = edit.lblTitle->text();
+        edit.dtTime->setTime(QTime(8, 30));
+        edit.cbCategory->setEditText(QStringLiteral("Work"));
+        edit.memMain->setStoredText(QStringLiteral("Early call  \r\n"));
+        return int(QDialog::Accepted);
+    };
+    window->actions().insertNewTask->trigger();
+    QVERIFY2(heading.startsWith(QStringLiteral("PAST Fri 29/12/2006")), qPrintable(heading));
+    const GridTable& day = window->tasks().day();
+    QCOMPARE(day.cell(DayColumn::Time, 1), QStringLiteral("08:30"));
+    QCOMPARE(day.cell(DayColumn::Notes, 1), QStringLiteral("Early call"));
+    QCOMPARE(day.cell(DayColumn::Time, 2), QStringLiteral("10:00"));
+    const QByteArray saved = bytesOf(dataPath(QStringLiteral("grid.grd")));
+    QVERIFY(saved.contains("0,1,39080.101\r\n1,1,08:30\r\n"));
+    QVERIFY(saved.contains("0,2,39080.102\r\n1,2,10:00\r\n"));
+}
+
+void tst_TfrmMain::listCommandsSaveAtOnce()
+{
+    copyFixtures();
+    SettingsStore settings;
+    write(settings, Opt::Confirm, true);
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->selectRow(0);
+    window->actions().toggleAlarm->trigger(); // 09:00 had its alarm on
+    QVERIFY(bytesOf(dataPath(QStringLiteral("grid.grd"))).contains("1,2,09:00\r\n"));
+    QCOMPARE(window->tasks().day().cell(DayColumn::Alarm, 1), QStringLiteral("No"));
+
+    gridDay->selectRow(1);
+    window->actions().cloneDay->trigger();
+    QCOMPARE(window->tasks().day().rowCount() - 1, 4);
+    QCOMPARE(window->tasks().day().cell(DayColumn::Notes, 2), QStringLiteral("Lunch with Anna"));
+    QCOMPARE(window->tasks().day().cell(DayColumn::Notes, 3), QStringLiteral("Lunch with Anna"));
+
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::No);
+    gridDay->selectRow(0);
+    window->actions().deleteExistingTask->trigger();
+    QCOMPARE(window->tasks().day().rowCount() - 1, 4);
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes);
+    gridDay->selectRow(0);
+    window->actions().deleteExistingTask->trigger();
+    QVERIFY((*m_boxes)->log().last().contains(QStringLiteral("Really delete \"Team stand-up")));
+    QCOMPARE(window->tasks().day().rowCount() - 1, 3);
+    QVERIFY(!bytesOf(dataPath(QStringLiteral("grid.grd"))).contains("Team stand-up"));
+
+    auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
+    gridNonday->selectRow(1);
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes);
+    window->actions().deleteExistingTodo->trigger();
+    QVERIFY(!bytesOf(dataPath(QStringLiteral("gridNon.grd"))).contains("Buy bread"));
+
+    // Nothing selected: the message, and no change.
+    window->changeDate(QDate(2007, 2, 1));
+    (*m_boxes)->clear();
+    window->actions().cloneDay->trigger();
+    QCOMPARE((*m_boxes)->log(),
+             QStringList{QStringLiteral("Error: There is nothing selected to clone.")});
+}
+
+void tst_TfrmMain::editWithRescheduleMovesTheTask()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->selectRow(2); // 17:45 Water the roses
+    window->commands().runEditor = [](TfrmEdit& edit) {
+        edit.rescheduleDate = QDate(2007, 1, 2);
+        return int(QDialog::Accepted);
+    };
+    window->actions().editExistingTask->trigger();
+    QCOMPARE(window->tasks().day().rowCount() - 1, 2);
+    const QByteArray saved = bytesOf(dataPath(QStringLiteral("grid.grd")));
+    // The next free sequence of 2 January, after its 08:15 task.
+    QVERIFY(saved.contains("0,5,39084.102\r\n1,5,17:45\r\n2,5,Garden\r\n3,5,Water the roses"));
 }
 
 QTEST_MAIN(tst_TfrmMain)
