@@ -1,5 +1,7 @@
 #include "tasks/ui/TfrmAbbreviation.h"
 
+#include "reminders/ui/WindowGeometry.h"
+
 #include "main/ui/GridTableModel.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -213,30 +215,19 @@ bool TfrmAbbreviation::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+namespace {
+const WindowGeometry kGeometry{Opt::Root::AbbrevLeft, Opt::Root::AbbrevTop, Opt::Root::AbbrevWidth,
+                               Opt::Root::AbbrevHeight};
+} // namespace
+
 void TfrmAbbreviation::restorePosition()
 {
-    const SettingsStore store;
-    const QPoint topLeft(read(store, Opt::Root::AbbrevLeft), read(store, Opt::Root::AbbrevTop));
-    const QSize size(read(store, Opt::Root::AbbrevWidth), read(store, Opt::Root::AbbrevHeight));
-    resize(size.expandedTo(minimumSizeHint()));
-    // A place saved on a screen that is no longer there falls back to the default place.
-    const QRect placed(topLeft, size);
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(placed);
-    if (onScreen)
-        move(topLeft);
-    else
-        move(Opt::Root::AbbrevLeft.defaultValue(), Opt::Root::AbbrevTop.defaultValue());
+    kGeometry.restore(this, minimumSizeHint());
 }
 
 void TfrmAbbreviation::savePosition()
 {
-    SettingsStore store;
-    write(store, Opt::Root::AbbrevLeft, pos().x());
-    write(store, Opt::Root::AbbrevTop, pos().y());
-    write(store, Opt::Root::AbbrevHeight, height());
-    write(store, Opt::Root::AbbrevWidth, width());
+    kGeometry.save(this);
 }
 
 bool TfrmAbbreviation::saveList()

@@ -1,5 +1,7 @@
 #include "tasks/ui/TfrmFilter.h"
 
+#include "reminders/ui/WindowGeometry.h"
+
 #include "main/ui/ShadowLabel.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -316,31 +318,19 @@ void TfrmFilter::retickFromFile()
     }
 }
 
+namespace {
+const WindowGeometry kGeometry{Opt::Root::FilterLeft11, Opt::Root::FilterTop11,
+                               Opt::Root::FilterWidth11, Opt::Root::FilterHeight11};
+} // namespace
+
 void TfrmFilter::restorePosition()
 {
-    const SettingsStore store;
-    const QPoint topLeft(read(store, Opt::Root::FilterLeft11), read(store, Opt::Root::FilterTop11));
-    const QSize size =
-        QSize(read(store, Opt::Root::FilterWidth11), read(store, Opt::Root::FilterHeight11))
-            .expandedTo(QSize(MinClientWidth, MinClientHeight));
-    resize(size);
-    // A place saved on a screen that is no longer there falls back to the default place.
-    bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
-        onScreen = onScreen || screen->availableGeometry().intersects(QRect(topLeft, size));
-    if (onScreen)
-        move(topLeft);
-    else
-        move(Opt::Root::FilterLeft11.defaultValue(), Opt::Root::FilterTop11.defaultValue());
+    kGeometry.restore(this, QSize(MinClientWidth, MinClientHeight));
 }
 
 void TfrmFilter::savePosition()
 {
-    SettingsStore store;
-    write(store, Opt::Root::FilterTop11, pos().y());
-    write(store, Opt::Root::FilterLeft11, pos().x());
-    write(store, Opt::Root::FilterWidth11, width());
-    write(store, Opt::Root::FilterHeight11, height());
+    kGeometry.save(this);
 }
 
 void TfrmFilter::saveDoneStates()
