@@ -502,15 +502,15 @@ void TfrmOptions::connectActions()
     connect(btHelp, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
 }
 
-QFont TfrmOptions::toQFont(const OptionValues::FontSpec& spec)
+QFont TfrmOptions::toQFont(const OptionValues::FontSpec& wanted)
 {
-    QFont font(spec.name);
+    QFont font(wanted.name);
     // A size the store cannot mean (0 or less) shows at the default size.
-    font.setPointSize(spec.size > 0 ? spec.size : Opt::CalFontSize.defaultValue());
-    font.setBold(spec.bold);
-    font.setItalic(spec.italic);
-    font.setUnderline(spec.underline);
-    font.setStrikeOut(spec.strikeOut);
+    font.setPointSize(wanted.size > 0 ? wanted.size : Opt::CalFontSize.defaultValue());
+    font.setBold(wanted.bold);
+    font.setItalic(wanted.italic);
+    font.setUnderline(wanted.underline);
+    font.setStrikeOut(wanted.strikeOut);
     return font;
 }
 
