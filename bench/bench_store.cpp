@@ -126,6 +126,23 @@ void BM_FindDayDoneStateMonth(benchmark::State& state)
     }
 }
 
+// The store work of one date change: the day list refilled and the day marks of the four
+// month calendars (each day asks for its not-done and its done state).
+void BM_DateChangeStoreWork(benchmark::State& state)
+{
+    LoadedStore s;
+    int date = 44000;
+    for (auto _ : state) {
+        s.tasks.readFromStore(date);
+        int marked = 0;
+        for (int d = date - 45; d < date + 80; ++d)
+            marked += FindDayDoneState(s.tasks.store(), d, false, true, s.filter) == 2 ||
+                      FindDayDoneState(s.tasks.store(), d, true, false, s.filter) == 1;
+        benchmark::DoNotOptimize(marked);
+        date = date >= 45000 ? 44000 : date + 1;
+    }
+}
+
 // One change of a day: its day list written back, the store sorted and "grid.grd" saved.
 void BM_FullChange(benchmark::State& state)
 {
@@ -150,6 +167,7 @@ BENCHMARK(BM_PlainWrite)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullChange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_readFromStore)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FindDayDoneStateMonth)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DateChangeStoreWork)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
