@@ -25,6 +25,8 @@
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 #include "tasks/FilterState.h"
+#include "tasks/ui/TfrmAbbreviation.h"
+#include "tasks/ui/TfrmListBox.h"
 #include "tasks/ui/TpopDBRichEdit.h"
 
 #include <QApplication>
@@ -340,6 +342,11 @@ void TfrmMain::connectListCommands()
     bind(m_actions->todoAdd, [c] { c->Add(List::Todo); });
     bind(m_actions->todoEdit, [c] { c->Edit(List::Todo, false); });
     bind(m_actions->todoDelete, [c] { c->Delete(List::Todo); });
+    bind(m_actions->categories, [this] { TfrmListBox::EditCategories(m_tasks, m_filter, this); });
+    bind(m_actions->abbreviations, [this] {
+        TfrmAbbreviation dialog(this);
+        dialog.exec();
+    });
     connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
     connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
     connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
