@@ -1,5 +1,6 @@
 #include "main/ui/ProgramStart.h"
 
+#include "main/ui/MainActions.h"
 #include "main/ui/TfrmMain.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SettingsStore.h"
@@ -10,6 +11,7 @@
 #include "tasks/FilterState.h"
 
 #include <QApplication>
+#include <QIcon>
 
 namespace {
 // The access-password prompt guards the start when one is set; true lets the start go on.
@@ -25,6 +27,8 @@ int runOrganiser(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("orvenda"));
     QApplication::setApplicationDisplayName(QStringLiteral("Orvenda"));
     QApplication::setDesktopFileName(QStringLiteral("orvenda"));
+    MainActions::initResources();
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvenda.svg")));
     DesktopServices::install();
     LocaleFormats::setCurrent(LocaleFormats::fromSystem());
 

@@ -85,8 +85,6 @@ bool TfrmMain::FormCreate()
 {
     m_exitRequested = false;
     m_alarmShowing = false;
-    m_filterNoteShown = false;
-    m_sizeBarFlash = false;
     buildRegions();
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     setMinimumWidth(qRound(kMinimumWidthAt96Dpi * dpi / 96.0));

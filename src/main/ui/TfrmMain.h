@@ -140,7 +140,5 @@ private:
     bool m_shownOnce = false;
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
-    bool m_filterNoteShown = false;
-    bool m_sizeBarFlash = false;
     bool m_shadowsOn = true;
 };
