@@ -1,5 +1,7 @@
 #include "reminders/ui/TfrmOptions.h"
 
+#include "platform/ui/DialogButton.h"
+
 #include "main/ui/ShadowLabel.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/CategoryLists.h"
@@ -36,13 +38,6 @@ template <typename W> W* named(W* widget, const QString& name)
 {
     widget->setObjectName(name);
     return widget;
-}
-
-QPushButton* makeButton(const QString& caption, const QString& name)
-{
-    auto* button = named(new QPushButton(caption), name);
-    button->setAutoDefault(false);
-    return button;
 }
 
 QGroupBox* makeGroup(const QString& title, const QString& name)
@@ -86,10 +81,10 @@ TfrmOptions::TfrmOptions(OptionValues& values, QWidget* parent) : QDialog(parent
                        QStringLiteral("lblProduct"));
     lblProduct->setEnabled(false);
 
-    btOK = makeButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btCancel = makeButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    btHelp = makeButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
     auto* buttons = new QDialogButtonBox;
     buttons->addButton(btOK, QDialogButtonBox::AcceptRole);
     buttons->addButton(btCancel, QDialogButtonBox::RejectRole);
@@ -128,9 +123,9 @@ QWidget* TfrmOptions::buildAppearancePage()
 
     auto* fonts = makeGroup(QStringLiteral("Fonts"), QStringLiteral("gbFonts"));
     auto* fontsLayout = new QGridLayout(fonts);
-    btCalFont = makeButton(QStringLiteral("Calendar Font"), QStringLiteral("btCalFont"));
-    btGridFont = makeButton(QStringLiteral("Grid Font"), QStringLiteral("btGridFont"));
-    btHeader = makeButton(QStringLiteral("Header font"), QStringLiteral("btHeader"));
+    btCalFont = makeDialogButton(QStringLiteral("Calendar Font"), QStringLiteral("btCalFont"));
+    btGridFont = makeDialogButton(QStringLiteral("Grid Font"), QStringLiteral("btGridFont"));
+    btHeader = makeDialogButton(QStringLiteral("Header font"), QStringLiteral("btHeader"));
     edRowHeight = named(new QSpinBox, QStringLiteral("edRowHeight"));
     edRowHeight->setRange(OptionValues::MinRowHeight, OptionValues::MaxRowHeight);
     auto* rowHeightLabel =
@@ -247,7 +242,7 @@ QWidget* TfrmOptions::buildAlarmsPage()
     lblPath = named(new QLabel(QStringLiteral("MP3 or &Wav File:")), QStringLiteral("lblPath"));
     edPath = named(new QLineEdit, QStringLiteral("edPath"));
     lblPath->setBuddy(edPath);
-    btAlarmBrowse = makeButton(QStringLiteral("&Browse"), QStringLiteral("btAlarmBrowse"));
+    btAlarmBrowse = makeDialogButton(QStringLiteral("&Browse"), QStringLiteral("btAlarmBrowse"));
     auto* path = new QHBoxLayout;
     path->setContentsMargins(2 * kIndent, 0, 0, 0);
     path->addWidget(lblPath);
@@ -259,7 +254,7 @@ QWidget* TfrmOptions::buildAlarmsPage()
     repeat->setContentsMargins(2 * kIndent, 0, 0, 0);
     repeat->addWidget(cbRepeat);
 
-    btTest = makeButton(kTestCaption, QStringLiteral("btTest"));
+    btTest = makeDialogButton(kTestCaption, QStringLiteral("btTest"));
     auto* test = new QHBoxLayout;
     test->setContentsMargins(kIndent, 0, 0, 0);
     test->addWidget(btTest);
@@ -286,8 +281,9 @@ QWidget* TfrmOptions::buildAlarmsPage()
                                 QStringLiteral("cbHourChime"), Opt::HourChime);
     cbHalfChime = boundCheckBox(QStringLiteral("Play chime on the half hour?"),
                                 QStringLiteral("cbHalfChime"), Opt::HalfChime);
-    btTestHour = makeButton(QStringLiteral("Test hour chime"), QStringLiteral("btTestHour"));
-    btHalfTest = makeButton(QStringLiteral("Test half hour chime"), QStringLiteral("btHalfTest"));
+    btTestHour = makeDialogButton(QStringLiteral("Test hour chime"), QStringLiteral("btTestHour"));
+    btHalfTest =
+        makeDialogButton(QStringLiteral("Test half hour chime"), QStringLiteral("btHalfTest"));
     chimesLayout->addWidget(cbHourChime, 0, 0);
     chimesLayout->addWidget(btTestHour, 0, 1);
     chimesLayout->addWidget(cbHalfChime, 1, 0);

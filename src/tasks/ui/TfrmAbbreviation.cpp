@@ -1,5 +1,6 @@
 #include "tasks/ui/TfrmAbbreviation.h"
 
+#include "platform/ui/DialogButton.h"
 #include "reminders/ui/WindowGeometry.h"
 
 #include "main/ui/GridTableModel.h"
@@ -20,15 +21,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    // Enter in the list must not press a button.
-    button->setAutoDefault(false);
-    return button;
-}
 
 QString confirmTitle()
 {
@@ -71,11 +63,11 @@ TfrmAbbreviation::TfrmAbbreviation(QWidget* parent) : QDialog(parent)
             btEditClick();
     });
 
-    btAdd = makeButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
-    btEdit = makeButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
-    btDel = makeButton(QStringLiteral("Del"), QStringLiteral("btDel"));
-    btClone = makeButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
-    btClose = makeButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    btAdd = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
+    btEdit = makeDialogButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
+    btDel = makeDialogButton(QStringLiteral("Del"), QStringLiteral("btDel"));
+    btClone = makeDialogButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
+    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
     connect(btAdd, &QPushButton::clicked, this, &TfrmAbbreviation::btAddClick);
     connect(btEdit, &QPushButton::clicked, this, &TfrmAbbreviation::btEditClick);
     connect(btDel, &QPushButton::clicked, this, &TfrmAbbreviation::btDelClick);

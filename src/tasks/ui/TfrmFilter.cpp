@@ -1,5 +1,7 @@
 #include "tasks/ui/TfrmFilter.h"
 
+#include "platform/ui/DialogButton.h"
+
 #include "reminders/ui/WindowGeometry.h"
 
 #include "main/ui/ShadowLabel.h"
@@ -25,18 +27,6 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QVBoxLayout>
-
-namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name)
-{
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    return button;
-}
-
-} // namespace
 
 TfrmFilter::TfrmFilter(FilterState& filter, QWidget* parent) : QDialog(parent), m_filter(filter)
 {
@@ -96,15 +86,15 @@ TfrmFilter::TfrmFilter(FilterState& filter, QWidget* parent) : QDialog(parent), 
     connect(pnlNotDone, &ColorPanel::clicked, cbNotDone, &QCheckBox::toggle);
     connect(pnlDone, &ColorPanel::clicked, cbDone, &QCheckBox::toggle);
 
-    btAll = makeButton(QStringLiteral("&All"), QStringLiteral("btAll"));
+    btAll = makeDialogButton(QStringLiteral("&All"), QStringLiteral("btAll"));
     btAll->setToolTip(QStringLiteral("Select all categories"));
-    btNone = makeButton(QStringLiteral("&None"), QStringLiteral("btNone"));
+    btNone = makeDialogButton(QStringLiteral("&None"), QStringLiteral("btNone"));
     btNone->setToolTip(QStringLiteral("Clear all categories"));
-    btFiltersOff = makeButton(QStringLiteral("&Filters off"), QStringLiteral("btFiltersOff"));
-    btOK = makeButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    btFiltersOff = makeDialogButton(QStringLiteral("&Filters off"), QStringLiteral("btFiltersOff"));
+    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btCancel = makeButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    btHelp = makeButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
     connect(btAll, &QPushButton::clicked, this, &TfrmFilter::btAllClick);
     connect(btNone, &QPushButton::clicked, this, &TfrmFilter::btNoneClick);
     connect(btFiltersOff, &QPushButton::clicked, this, &TfrmFilter::btFiltersOffClick);

@@ -1,5 +1,7 @@
 #include "tasks/ui/TfrmListBox.h"
 
+#include "platform/ui/DialogButton.h"
+
 #include "platform/MessageBoxes.h"
 #include "store/FileError.h"
 #include "store/TaskStore.h"
@@ -17,16 +19,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* makeButton(const QString& caption, const QString& name, const QString& hint = {})
-{
-    auto* button = new QPushButton(caption);
-    button->setObjectName(name);
-    button->setAutoDefault(false);
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
-}
 
 QListWidget* makeList(const QString& name)
 {
@@ -76,15 +68,15 @@ TfrmListBox::TfrmListBox(const TaskStore& store, FilterState& filter, QWidget* p
     connect(ListBox1, &QListWidget::itemDoubleClicked, this, &TfrmListBox::btOKClick);
     connect(lbDelete, &QListWidget::itemDoubleClicked, this, &TfrmListBox::btOKClick);
 
-    btAdd = makeButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
-                       QStringLiteral("Press INS to add a new one'"));
-    btDelete = makeButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"),
-                          QStringLiteral("Press DEL to delete"));
-    btRebuild = makeButton(QStringLiteral("&Rebuild"), QStringLiteral("btRebuild"),
-                           QStringLiteral("Rebuild category list from existing categories"));
-    btOK = makeButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    btAdd = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
+                             QStringLiteral("Press INS to add a new one'"));
+    btDelete = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"),
+                                QStringLiteral("Press DEL to delete"));
+    btRebuild = makeDialogButton(QStringLiteral("&Rebuild"), QStringLiteral("btRebuild"),
+                                 QStringLiteral("Rebuild category list from existing categories"));
+    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btCancel = makeButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
     connect(btAdd, &QPushButton::clicked, this, &TfrmListBox::btAddClick);
     connect(btDelete, &QPushButton::clicked, this, &TfrmListBox::btDeleteClick);
     connect(btRebuild, &QPushButton::clicked, this, &TfrmListBox::btRebuildClick);
