@@ -150,11 +150,4 @@ char* writeUtf8(char* out, const QString& text, bool* hasCR)
     return reinterpret_cast<char*>(o);
 }
 
-QByteArray encode(const QString& text)
-{
-    QByteArray out;
-    appendEncoded(out, text);
-    return out;
-}
-
 } // namespace TextCodec

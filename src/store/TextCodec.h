@@ -16,7 +16,6 @@ inline QString decode(const QByteArray& bytes)
 }
 // Appends the UTF-8 bytes of the text.
 void appendEncoded(QByteArray& out, const QString& text);
-QByteArray encode(const QString& text);
 // Writes the UTF-8 bytes of the text at out (room for 3 bytes per UTF-16 unit) and returns
 // the end; hasCR tells whether the text holds a CR.
 char* writeUtf8(char* out, const QString& text, bool* hasCR);
