@@ -155,6 +155,9 @@ void TaskStore::writeToStore(int date)
     if (m_store.rowCount() == 1)
         m_store.appendRow();
     sortStoreRows(first, first + static_cast<int>(block.size()) - 1);
+    // The day list shows what the store now holds: a task the filter hides leaves it, so a
+    // later write-back cannot store it a second time.
+    readFromStore(date);
     SortGridStore();
 }
 

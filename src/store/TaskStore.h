@@ -43,7 +43,8 @@ public:
     // Fills the day list with the date's tasks that pass the filter.
     void readFromStore(int date);
     // Replaces the date's filtered store rows by the day list's rows, renumbered from 101,
-    // then SortGridStore. Throws FileError when the save fails (memory keeps the change).
+    // refills the day list from the store (dropping rows the filter hides), then SortGridStore.
+    // Throws FileError when the save fails (memory keeps the change).
     void writeToStore(int date);
     // Removes keyless rows, sorts the store by key and saves "grid.grd".
     void SortGridStore();

@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
-#include "platform/SettingsStore.h"
+#include "reminders/OptionValues.h"
 #include "store/StoreTables.h"
 
 CalendarColouring::CalendarColouring(const GridTable& store, const FilterState& filter)
@@ -14,21 +14,26 @@ QColor CalendarColouring::toQColor(TColor color)
     return QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
 }
 
-void CalendarColouring::read(const SettingsStore& settings)
+void CalendarColouring::read(const OptionValues& options)
 {
-    m_done = ::read(settings, Opt::DoneColor);
-    m_notDone = ::read(settings, Opt::NotDoneColor);
-    m_month = ::read(settings, Opt::MonthColor);
-    m_doneFG = toQColor(::read(settings, Opt::DoneColorFG));
-    m_doneBG = toQColor(::read(settings, Opt::DoneColorBG));
-    m_notDoneFG = toQColor(::read(settings, Opt::NotDoneColorFG));
-    m_notDoneBG = toQColor(::read(settings, Opt::NotDoneColorBG));
-    m_monthBG = toQColor(::read(settings, Opt::MonthColorBG));
+    m_done = options.value(Opt::DoneColor);
+    m_notDone = options.value(Opt::NotDoneColor);
+    m_holiday = options.value(Opt::HolidayColor);
+    m_month = options.value(Opt::MonthColor);
+    m_doneFG = toQColor(options.value(Opt::DoneColorFG));
+    m_doneBG = toQColor(options.value(Opt::DoneColorBG));
+    m_notDoneFG = toQColor(options.value(Opt::NotDoneColorFG));
+    m_notDoneBG = toQColor(options.value(Opt::NotDoneColorBG));
+    m_holidayFG = toQColor(options.value(Opt::HolidayColorFG));
+    m_holidayBG = toQColor(options.value(Opt::HolidayColorBG));
+    m_monthBG = toQColor(options.value(Opt::MonthColorBG));
 }
 
 MonthCalendar::CellColors CalendarColouring::cellColors(const QDate& date) const
 {
     MonthCalendar::CellColors colors;
+    if (m_holiday && m_holidayNames && !m_holidayNames(date).isEmpty())
+        colors = {m_holidayFG, m_holidayBG, false};
     const int serial = DateSerial::fromDate(date);
     const bool hasNotDone =
         m_notDone && FindDayDoneState(m_store, serial, false, true, m_filter) == 2;

@@ -5,19 +5,25 @@
 
 #include <QColor>
 
+#include <functional>
+
 class FilterState;
 class GridTable;
-class SettingsStore;
+class OptionValues;
 
 // The colours of a calendar day: today, days with done and not-done tasks, holidays and the
 // current month, as the colour options say.
 class CalendarColouring final
 {
 public:
+    // The names of the holidays on a date, empty when there is none.
+    using HolidayNames = std::function<QString(const QDate&)>;
+
     CalendarColouring(const GridTable& store, const FilterState& filter);
 
     // Takes the colour options over.
-    void read(const SettingsStore& settings);
+    void read(const OptionValues& options);
+    void setHolidayNames(HolidayNames names) { m_holidayNames = std::move(names); }
     // The colours of a day of a calendar's own month (cal1DrawCell).
     MonthCalendar::CellColors cellColors(const QDate& date) const;
     // The background of a whole calendar showing the month of the date.
@@ -31,8 +37,10 @@ public:
 private:
     const GridTable& m_store;
     const FilterState& m_filter;
+    HolidayNames m_holidayNames;
     bool m_done = true;
     bool m_notDone = true;
+    bool m_holiday = true;
     bool m_month = false;
-    QColor m_doneFG, m_doneBG, m_notDoneFG, m_notDoneBG, m_monthBG;
+    QColor m_doneFG, m_doneBG, m_notDoneFG, m_notDoneBG, m_holidayFG, m_holidayBG, m_monthBG;
 };

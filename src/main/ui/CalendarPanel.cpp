@@ -66,14 +66,34 @@ void CalendarPanel::setCellColorizer(const MonthCalendar::CellColorizer& coloriz
         cal->setCellColorizer(colorizer);
 }
 
+void CalendarPanel::setBackgroundRule(std::function<QColor(const QDate&)> rule)
+{
+    m_backgroundRule = std::move(rule);
+    ColorAllCalendars();
+}
+
+void CalendarPanel::setCalendarFont(const QFont& font)
+{
+    for (MonthCalendar* cal : m_cals) {
+        cal->setFont(font);
+        cal->setCalendarFont(font);
+    }
+    resizeCalendars();
+}
+
 void CalendarPanel::ColorAllCalendars(bool all)
 {
-    if (!all) {
-        m_cals[m_selected]->update();
-        return;
-    }
-    for (MonthCalendar* cal : m_cals)
+    for (int i = 0; i < 4; ++i) {
+        if (!all && i != m_selected)
+            continue;
+        MonthCalendar* cal = m_cals[i];
+        if (m_backgroundRule) {
+            const QColor background = m_backgroundRule(cal->date());
+            cal->setBackgroundColor(background);
+            cal->setHeaderBackgroundColor(background);
+        }
         cal->update();
+    }
 }
 
 void CalendarPanel::select(int index)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class QToolBar;
 
@@ -29,6 +30,10 @@ public:
     void setSelectedDate(const QDate& date);
     void setFirstDayOfWeek(Qt::DayOfWeek day);
     void setCellColorizer(const MonthCalendar::CellColorizer& colorizer);
+    // The background of a whole calendar (and its weekday headings) for the month it shows.
+    void setBackgroundRule(std::function<QColor(const QDate& shown)> rule);
+    // ChangeCalFonts: labels, weekday headings and day numbers of all four calendars.
+    void setCalendarFont(const QFont& font);
     // Redraws every calendar, or only the selected one.
     void ColorAllCalendars(bool all = true);
     void resizeCalendars();
@@ -50,6 +55,7 @@ private:
     std::array<MonthCalendar*, 4> m_cals{};
     QWidget* m_nav = nullptr;
     QToolBar* m_monthNav = nullptr;
+    std::function<QColor(const QDate&)> m_backgroundRule;
     int m_selected = 1;
     bool m_syncing = false;
 };

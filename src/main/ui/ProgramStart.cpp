@@ -7,6 +7,7 @@
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/SessionEndWatcher.h"
 #include "platform/ui/SingleInstance.h"
+#include "reminders/OptionValues.h"
 #include "reminders/Options.h"
 #include "tasks/FilterState.h"
 
@@ -43,7 +44,8 @@ int runOrganiser(int argc, char* argv[])
         return 0;
 
     FilterState filter;
-    TfrmMain frmMain(filter);
+    OptionValues options;
+    TfrmMain frmMain(filter, options);
     if (!frmMain.FormCreate())
         return 1;
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,

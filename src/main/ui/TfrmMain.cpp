@@ -20,12 +20,15 @@
 #include "platform/Sound.h"
 #include "platform/TimerPool.h"
 #include "platform/ui/ForceForeground.h"
+#include "reminders/OptionValues.h"
 #include "reminders/Options.h"
+#include "reminders/ui/TfrmOptions.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 #include "tasks/FilterState.h"
 #include "tasks/ui/TfrmAbbreviation.h"
+#include "tasks/ui/TfrmFilter.h"
 #include "tasks/ui/TfrmListBox.h"
 #include "tasks/ui/TpopDBRichEdit.h"
 
@@ -42,6 +45,7 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolBar>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 namespace {
@@ -52,14 +56,17 @@ const QColor kFilterOnBackground(248, 252, 201);
 
 } // namespace
 
-TfrmMain::TfrmMain(FilterState& filter, QWidget* parent)
-    : QMainWindow(parent), m_filter(filter), m_tasks(filter)
+TfrmMain::TfrmMain(FilterState& filter, OptionValues& options, QWidget* parent)
+    : QMainWindow(parent), m_filter(filter), m_options(options), m_tasks(filter)
 {
     setObjectName(QStringLiteral("frmMain"));
     m_actions = new MainActions(this);
     m_timerPool = new TimerPool(this);
     m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
     m_finder = std::make_unique<TaskFinder>(m_tasks.store(), m_filter);
+    // The holiday table is not read for names yet: no day is a holiday.
+    m_holidayNames = [](const QDate&) { return QString(); };
+    m_colouring->setHolidayNames([this](const QDate& date) { return holidayNamesOf(date); });
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
 }
@@ -112,6 +119,13 @@ bool TfrmMain::FormCreate()
     m_dayModel->refresh();
     m_todoModel->refresh();
 
+    // The filter dialog and then the options come next; the options keep their values for
+    // the whole run.
+    m_filterDialog = new TfrmFilter(m_filter, this);
+    m_options.ReadSettings();
+    m_optionsDialog = new TfrmOptions(m_options, this);
+    m_filterDialog->followOptionColours(m_options);
+
     setWindowTitle(QStringLiteral("Orvenda"));
     createTriggers();
     m_timerPool->setEnabled(PanelFlashTrigger, false);
@@ -142,7 +156,7 @@ void TfrmMain::buildRegions()
     pnlTasks->setSizes({367, 597});
 
     pnlTodo = buildTodoArea();
-    auto* sbTodo = new QSplitter(Qt::Vertical, this);
+    sbTodo = new QSplitter(Qt::Vertical, this);
     sbTodo->setObjectName(QStringLiteral("sbTodo"));
     sbTodo->setChildrenCollapsible(false);
     sbTodo->addWidget(pnlTasks);
@@ -181,12 +195,13 @@ QWidget* TfrmMain::buildDayArea()
     pnlMemo->setObjectName(QStringLiteral("pnlMemo"));
     memWhat = new TpopDBRichEdit(pnlMemo);
     memWhat->setObjectName(QStringLiteral("memWhat"));
-    memWhat->setReadOnly(true);
+    memWhat->LoadAbbreviations();
+    connect(memWhat, &TpopDBRichEdit::focusLost, this, &TfrmMain::memWhatExit);
     auto* memoLayout = new QVBoxLayout(pnlMemo);
     memoLayout->setContentsMargins(0, 0, 0, 0);
     memoLayout->addWidget(memWhat);
 
-    auto* sbMemo = new QSplitter(Qt::Vertical, area);
+    sbMemo = new QSplitter(Qt::Vertical, area);
     sbMemo->setObjectName(QStringLiteral("sbMemo"));
     sbMemo->setChildrenCollapsible(false);
     sbMemo->addWidget(gridDay);
@@ -270,6 +285,8 @@ void TfrmMain::connectActions()
     m_actions->exitOrvenda->setEnabled(true);
     connectNavigation();
     connectListCommands();
+    connectSettings();
+    connectResizeMenu();
 }
 
 void TfrmMain::connectNavigation()
@@ -301,11 +318,9 @@ void TfrmMain::connectNavigation()
     bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
     bind(m_actions->find, [this] { openFind(); });
     connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { cal1DateChange(); });
-    // The window sees the keys of its lists and calendars before they do.
-    for (QWidget* w : std::initializer_list<QWidget*>{gridDay, gridNonday, pnlCalendars})
-        w->installEventFilter(this);
-    for (int i = 0; i < 4; ++i)
-        pnlCalendars->calendar(i)->installEventFilter(this);
+    // The window sees the keys of its controls before they do (and hides hints when they are
+    // switched off): one filter on the application, narrowed to this window in eventFilter.
+    qApp->installEventFilter(this);
 }
 
 void TfrmMain::connectListCommands()
@@ -361,15 +376,56 @@ void TfrmMain::connectListCommands()
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress &&
-        handleKey(static_cast<QKeyEvent*>(event), watched == gridDay))
-        return true;
-    return QMainWindow::eventFilter(watched, event);
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
+        type != QEvent::MouseButtonDblClick && type != QEvent::ToolTip)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || widget->window() != this)
+        return false;
+    switch (type) {
+    case QEvent::KeyPress:
+        return handleKey(static_cast<QKeyEvent*>(event), widget);
+    case QEvent::KeyRelease:
+        keyReleased(static_cast<QKeyEvent*>(event), widget);
+        return false;
+    case QEvent::MouseButtonDblClick:
+        // The date heading and the status bar go to today.
+        if (widget == lblDate || widget == statusBar() || widget == statusText) {
+            selectDate(Clock::today());
+            return true;
+        }
+        return false;
+    default:
+        return !m_hintsOn;
+    }
 }
 
-bool TfrmMain::handleKey(QKeyEvent* event, bool inDay)
+void TfrmMain::keyReleased(QKeyEvent* event, QWidget* target)
+{
+    if (event->isAutoRepeat())
+        return;
+    try {
+        statusText->setText(QStringLiteral("Today is ") +
+                            FormatDateTime(QStringLiteral("dddddd"), Clock::now()));
+    } catch (...) {
+    }
+    // Ctrl+Ins and Shift+Ins are menu shortcuts that have acted already.
+    if (event->key() != Qt::Key_Insert || event->modifiers() != Qt::NoModifier)
+        return;
+    if (target == gridDay)
+        m_commands->Add(TaskListCommands::List::Day);
+    else if (target == gridNonday)
+        m_commands->Add(TaskListCommands::List::Todo);
+}
+
+bool TfrmMain::handleKey(QKeyEvent* event, QWidget* target)
 {
     if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
+        return false;
+    const bool inDay = target == gridDay;
+    // The notes panel keeps its arrow keys for the caret.
+    if (target == memWhat && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
         return false;
     const QDate date = selectedDate();
     const int rows = m_dayModel->rowCount();
@@ -462,11 +518,12 @@ void TfrmMain::FormShow()
     m_actions->clepsa->setVisible(
         QFileInfo::exists(ProgramFolder::programPath(QStringLiteral("countdown"))));
 
-    SettingsStore settings;
-    pnlCalendars->setFirstDayOfWeek(read(settings, Opt::Sunday) ? Qt::Sunday : Qt::Monday);
-    m_colouring->read(settings);
     pnlCalendars->setCellColorizer(
         [this](const QDate& date) { return m_colouring->cellColors(date); });
+    pnlCalendars->setBackgroundRule([this](const QDate& shown) {
+        return m_colouring->calendarBackground(shown, palette().color(QPalette::Button));
+    });
+    ReadSettings();
 
     LocaleFormats formats = LocaleFormats::current();
     formats.fix2000();
@@ -480,22 +537,15 @@ void TfrmMain::FormShow()
             ErrorBox(e.message());
         }
     }
-    m_shadowsOn = read(settings, Opt::Shadows);
-
     selectDate(Clock::today());
     pnlCalendars->resizeCalendars();
     gridDay->setFocus();
     m_timerPool->setEnabled(LayoutTrigger, true);
-    m_timerPool->setEnabled(PopupTrigger, read(settings, Opt::qPopup));
+    m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
     AutoBackup();
 
-    const bool filtersOn = m_filter.FiltersActive();
-    m_actions->setFiltersActive(filtersOn);
-    QPalette headingPalette = lblDate->palette();
-    headingPalette.setColor(QPalette::Window,
-                            filtersOn ? kFilterOnBackground : palette().color(QPalette::Button));
-    lblDate->setPalette(headingPalette);
+    updateFilterIndicator();
 
     Timer1Timer();
     if (isMinimized()) {
@@ -543,7 +593,37 @@ void TfrmMain::refreshLists()
 void TfrmMain::showSelectedNotes()
 {
     const int row = gridDay->currentIndex().isValid() ? gridDay->currentIndex().row() + 1 : 1;
-    memWhat->setStoredText(m_tasks.day().cell(DayColumn::Notes, row));
+    m_memoRow = row;
+    const QString notes = m_tasks.day().cell(DayColumn::Notes, row);
+    memWhat->setStoredText(notes);
+    pnlMemo->setVisible(!notes.isEmpty());
+    // Done tasks show on the button face, the others on light yellow.
+    QPalette memoPalette = memWhat->palette();
+    memoPalette.setColor(QPalette::Base,
+                         m_tasks.day().cell(DayColumn::Done, row) == QLatin1String("Yes")
+                             ? palette().color(QPalette::Button)
+                             : kFilterOnBackground);
+    memWhat->setPalette(memoPalette);
+}
+
+void TfrmMain::memWhatExit()
+{
+    if (!memWhat->document()->isModified())
+        return;
+    memWhat->document()->setModified(false);
+    const int row = m_memoRow;
+    if (row < 1 || row >= m_tasks.day().rowCount())
+        return;
+    m_tasks.day().setCell(DayColumn::Notes, row, memWhat->storedText());
+    try {
+        m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
+    } catch (const FileError& e) {
+        ErrorBox(e.message());
+    }
+    m_dayModel->refresh();
+    if (gridDay->currentIndex().row() != row - 1)
+        gridDay->selectRow(row - 1);
+    pnlCalendars->ColorAllCalendars(false);
 }
 
 void TfrmMain::UpdateLabels()
@@ -554,6 +634,14 @@ void TfrmMain::UpdateLabels()
 
     const QDate date = selectedDate();
     const QDateTime at(date, QTime());
+    const QString holidays = holidayNamesOf(date);
+    if (!holidays.isEmpty()) {
+        lblDate->setTextColor(Qt::red);
+        lblDate->setText(holidays + QLatin1Char(' ') +
+                         FormatDateTime(QStringLiteral("ddd ddddd"), at) + QStringLiteral("  ") +
+                         RelativeDayText(date));
+        return;
+    }
     const int dayRows = m_tasks.day().rowCount() - 1;
     const bool hasCount = dayRows >= 2;
     const QString count =
@@ -632,6 +720,17 @@ bool TfrmMain::hideToTray()
     return true;
 }
 
+void TfrmMain::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from the task bar: the clock runs again.
+    if (event->type() == QEvent::WindowStateChange && m_shownOnce && !isMinimized() &&
+        !m_exitRequested) {
+        m_timerPool->setEnabled(StatusClockTrigger, true);
+        UpdateStatusClock();
+    }
+}
+
 void TfrmMain::closeEvent(QCloseEvent* event)
 {
     SettingsStore settings;
@@ -659,9 +758,12 @@ void TfrmMain::tmPanelColorTimer()
 
 void TfrmMain::Timer2Timer()
 {
-    // One deferred layout pass, once the window has its final size.
-    m_timerPool->setEnabled(LayoutTrigger, false);
-    pnlCalendars->resizeCalendars();
+    // One deferred layout pass, once the window has its final size; then the size-bar flash
+    // of the Resize menu, one step a tick.
+    if (!m_flash.tick()) {
+        m_timerPool->setEnabled(LayoutTrigger, false);
+        pnlCalendars->resizeCalendars();
+    }
 }
 
 void TfrmMain::tmPopupTimer()
@@ -672,4 +774,171 @@ void TfrmMain::tmPopupTimer()
 void TfrmMain::HourlyChime()
 {
     // The hour and half-hour chime runs here once it exists.
+}
+
+void TfrmMain::connectSettings()
+{
+    TfrmOptions* options = m_optionsDialog;
+    connect(options, &TfrmOptions::calendarFontChanged, pnlCalendars,
+            &CalendarPanel::setCalendarFont);
+    connect(options, &TfrmOptions::gridFontChanged, this, &TfrmMain::setListFont);
+    connect(options, &TfrmOptions::rowHeightChanged, this, &TfrmMain::setRowHeight);
+    connect(options, &TfrmOptions::calendarsRecolourRequested, this,
+            [this] { recolourCalendars(); });
+    connect(options, &TfrmOptions::dayListRefillRequested, this, [this] {
+        recolourCalendars();
+        cal1DateChange();
+    });
+    connect(options, &TfrmOptions::applySettingsRequested, this,
+            [this] { ApplySettings(m_options.value(Opt::Shadows)); });
+    connect(options, &TfrmOptions::hintColorsChanged, this,
+            [](const QColor& background, const QColor& text) {
+                QPalette hints = QToolTip::palette();
+                hints.setColor(QPalette::ToolTipBase, background);
+                hints.setColor(QPalette::ToolTipText, text);
+                QToolTip::setPalette(hints);
+            });
+    pnlCalendars->setCalendarFont(options->calendarFont());
+    setListFont(options->gridFont());
+    setRowHeight(m_options.value(Opt::RowHeight));
+
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    bind(m_actions->Options1, [this] { showOptions(); });
+    bind(m_actions->filters, [this] { showFilters(); });
+    bind(m_actions->filterTasks, [this] { showFilters(); });
+    connect(m_filterDialog, &TfrmFilter::filterChanged, this, [this] {
+        pnlCalendars->ColorAllCalendars();
+        cal1DateChange();
+    });
+    bind(m_actions->Hidecalendar1, [this] { hideCalendar(); });
+}
+
+void TfrmMain::connectResizeMenu()
+{
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    const auto flash = [this](QSplitter* splitter, int index, QPoint pointer) {
+        m_flash.start(splitter, index, pointer);
+        m_timerPool->setEnabled(LayoutTrigger, true);
+    };
+    bind(m_actions->calendarsWidth, [this, flash] {
+        flash(pnlTasks, 1,
+              pnlCalendars->mapToGlobal(QPoint(pnlCalendars->width(), pnlCalendars->height() / 2)));
+    });
+    bind(m_actions->dayToTodoTasks, [this, flash] {
+        flash(sbTodo, 1, pnlTodo->mapToGlobal(QPoint(pnlTodo->width() / 2, 0)));
+    });
+    bind(m_actions->dailyTasksNotes, [this, flash] {
+        flash(sbMemo, 1, pnlMemo->mapToGlobal(QPoint(pnlMemo->width() / 2, 0)));
+    });
+}
+
+void TfrmMain::ReadSettings()
+{
+    SettingsStore settings;
+    m_shadowsOn = read(settings, Opt::Shadows);
+    ApplySettings(m_shadowsOn);
+    m_timerPool->setEnabled(ChimeTrigger,
+                            m_options.value(Opt::HourChime) || m_options.value(Opt::HalfChime));
+    const bool popup = m_options.value(Opt::qPopup);
+    m_timerPool->setEnabled(PopupTrigger, popup);
+    m_actions->memPopupEnable->setChecked(popup);
+    m_actions->memPopupDisable->setChecked(!popup);
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase,
+                   CalendarColouring::toQColor(m_options.value(Opt::HintColorBG)));
+    hints.setColor(QPalette::ToolTipText,
+                   CalendarColouring::toQColor(m_options.value(Opt::HintColorFG)));
+    QToolTip::setPalette(hints);
+    recolourCalendars();
+}
+
+void TfrmMain::ApplySettings(bool shadows)
+{
+    const QFont title = TfrmOptions::toQFont(m_options.font(OptionValues::FontKind::Title));
+    const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    const int height =
+        std::abs(static_cast<int>(title.pointSizeF() * dpi / 72.0) + 8) + (shadows ? 3 : 0);
+    for (ShadowLabel* heading : {lblDate, EsLabel1}) {
+        heading->setFont(title);
+        heading->setFixedHeight(height);
+        heading->setShadowDepth(shadows ? 4 : 1);
+        heading->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    }
+    if (m_filterDialog)
+        m_filterDialog->setTitleStyle(title, shadows);
+    pnlCalendars->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
+    m_hintsOn = m_options.value(Opt::FlyBy);
+    UpdateLabels();
+}
+
+void TfrmMain::setListFont(const QFont& font)
+{
+    for (QTableView* grid : {gridDay, gridNonday}) {
+        grid->setFont(font);
+        grid->horizontalHeader()->setFont(font);
+    }
+    memWhat->setFont(font);
+    setRowHeight(m_options.value(Opt::RowHeight));
+}
+
+void TfrmMain::setRowHeight(int pixels)
+{
+    // Rows never get lower than the list font needs.
+    const int height = std::max(pixels, gridDay->fontMetrics().height() + 2);
+    for (QTableView* grid : {gridDay, gridNonday})
+        grid->verticalHeader()->setDefaultSectionSize(height);
+}
+
+void TfrmMain::recolourCalendars()
+{
+    m_colouring->read(m_options);
+    pnlCalendars->ColorAllCalendars();
+}
+
+void TfrmMain::showOptions()
+{
+    m_optionsDialog->exec();
+    ReadSettings();
+}
+
+void TfrmMain::showFilters()
+{
+    m_filterDialog->exec();
+    updateFilterIndicator();
+}
+
+void TfrmMain::updateFilterIndicator()
+{
+    const bool filtersOn = m_filter.FiltersActive();
+    m_actions->setFiltersActive(filtersOn);
+    lblDate->setAutoFillBackground(true);
+    QPalette headingPalette = lblDate->palette();
+    headingPalette.setColor(QPalette::Window,
+                            filtersOn ? kFilterOnBackground : palette().color(QPalette::Button));
+    lblDate->setPalette(headingPalette);
+}
+
+void TfrmMain::setHolidayNames(std::function<QString(const QDate&)> names)
+{
+    m_holidayNames = std::move(names);
+    pnlCalendars->ColorAllCalendars();
+    UpdateLabels();
+}
+
+QString TfrmMain::holidayNamesOf(const QDate& date) const
+{
+    return m_holidayNames ? m_holidayNames(date) : QString();
+}
+
+void TfrmMain::hideCalendar()
+{
+    m_timerPool->setEnabled(PanelFlashTrigger, false);
+    m_timerPool->setEnabled(StatusClockTrigger, false);
+    hideToTray();
 }

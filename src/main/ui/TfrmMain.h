@@ -1,11 +1,13 @@
 #pragma once
 
+#include "main/ui/SizeBarFlash.h"
 #include "store/GridTable.h"
 #include "store/TaskStore.h"
 
 #include <QDate>
 #include <QMainWindow>
 
+#include <functional>
 #include <memory>
 
 class CalendarColouring;
@@ -13,6 +15,7 @@ class CalendarPanel;
 class FilterState;
 class GridTableModel;
 class MainActions;
+class OptionValues;
 class QLabel;
 class QSplitter;
 class QTableView;
@@ -20,7 +23,9 @@ class QToolBar;
 class ShadowLabel;
 class TaskFinder;
 class TaskListCommands;
+class TfrmFilter;
 class TfrmFind;
+class TfrmOptions;
 class TimerPool;
 class TpopDBRichEdit;
 
@@ -42,7 +47,7 @@ public:
         ChimeTrigger
     };
 
-    explicit TfrmMain(FilterState& filter, QWidget* parent = nullptr);
+    TfrmMain(FilterState& filter, OptionValues& options, QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // Loads the task files. False when the program must end; the reason has been shown.
@@ -68,12 +73,30 @@ public:
 
     void UpdateLabels();
     void UpdateStatusClock();
+
+    // Takes the options over (at show and after every close of the options dialog).
+    void ReadSettings();
+    // Title fonts, shadows, week start and hints.
+    void ApplySettings(bool shadows);
+    // File › Options: the options dialog, modally, then ReadSettings.
+    void showOptions();
+    // The filter dialog, modally, then the filter indicator.
+    void showFilters();
+    // "FILTERS ON", the tool button image and the light yellow heading panel.
+    void updateFilterIndicator();
+    TfrmOptions* optionsDialog() const { return m_optionsDialog; }
+    TfrmFilter* filterDialog() const { return m_filterDialog; }
+    // The holidays on a date (joined names), empty when there is none.
+    void setHolidayNames(std::function<QString(const QDate&)> names);
+    QString holidayNamesOf(const QDate& date) const;
+    const SizeBarFlash& sizeBarFlash() const { return m_flash; }
     bool exitRequested() const { return m_exitRequested; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void buildRegions();
@@ -90,10 +113,19 @@ private:
     void cal1DateChange();
     void connectNavigation();
     void connectListCommands();
-    bool handleKey(QKeyEvent* event, bool inDay);
+    bool handleKey(QKeyEvent* event, QWidget* target);
+    void keyReleased(QKeyEvent* event, QWidget* target);
     void openFind();
     void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
     void showSelectedNotes();
+    // The notes panel lost the focus: its text becomes the notes of its row.
+    void memWhatExit();
+    void connectSettings();
+    void connectResizeMenu();
+    void setListFont(const QFont& font);
+    void setRowHeight(int pixels);
+    void recolourCalendars();
+    void hideCalendar();
     void TurnOffAlarmSignals();
     // Sorts and saves the store and saves the to-do list, swallowing errors: the program must
     // always be able to end.
@@ -108,6 +140,7 @@ private:
     void HourlyChime();
 
     FilterState& m_filter;
+    OptionValues& m_options;
     TaskStore m_tasks;
     GridTable m_gridHoliday{1, 2};
     GridTable m_gridPrint{5, 2};
@@ -115,6 +148,11 @@ private:
     std::unique_ptr<CalendarColouring> m_colouring;
     std::unique_ptr<TaskFinder> m_finder;
     TfrmFind* m_findDialog = nullptr;
+    TfrmFilter* m_filterDialog = nullptr;
+    TfrmOptions* m_optionsDialog = nullptr;
+    std::function<QString(const QDate&)> m_holidayNames;
+    SizeBarFlash m_flash;
+    int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
@@ -124,6 +162,8 @@ private:
     QWidget* pnlTop = nullptr;
     QToolBar* ToolBar1 = nullptr;
     QSplitter* pnlTasks = nullptr;
+    QSplitter* sbTodo = nullptr;
+    QSplitter* sbMemo = nullptr;
     CalendarPanel* pnlCalendars = nullptr;
     ShadowLabel* lblDate = nullptr;
     QTableView* gridDay = nullptr;
@@ -141,4 +181,5 @@ private:
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;
+    bool m_hintsOn = true;
 };

@@ -6,6 +6,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/TimerPool.h"
+#include "reminders/OptionValues.h"
 #include "reminders/Options.h"
 #include "store/StoreTables.h"
 #include "tasks/FilterState.h"
@@ -19,11 +20,19 @@
 #include <QToolBar>
 #include <QtTest>
 
+#include "main/ui/CalendarColouring.h"
+#include "main/ui/MonthCalendar.h"
 #include "main/ui/ShadowLabel.h"
 #include "main/ui/TaskListCommands.h"
 #include "main/ui/TfrmFind.h"
+#include "reminders/ui/TfrmOptions.h"
+#include "tasks/CategoryFile.h"
 #include "tasks/ui/TfrmEdit.h"
+#include "tasks/ui/TfrmFilter.h"
 #include "tasks/ui/TpopDBRichEdit.h"
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSplitter>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -39,6 +48,30 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+template <typename Dialog> void onModal(const std::function<void(Dialog*)>& action)
+{
+    QTimer::singleShot(0, [action] {
+        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        action(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+// The fill of a day cell, sampled in a corner clear of the day number.
+QColor cellFill(TfrmMain& window, const QDate& date)
+{
+    for (int i = 0; i < 4; ++i) {
+        auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal%1").arg(i + 1));
+        if (cal->date().month() != date.month() || cal->date().year() != date.year())
+            continue;
+        const QRect cell = cal->cellRect(date);
+        return QColor(cal->grab().toImage().pixel(cell.left() + 3, cell.top() + 3));
+    }
+    return {};
 }
 
 LocaleFormats fixedFormats()
@@ -78,6 +111,17 @@ private Q_SLOTS:
     void addToAPastDateSortsByTime();
     void listCommandsSaveAtOnce();
     void editWithRescheduleMovesTheTask();
+    void calendarColours_data();
+    void calendarColours();
+    void holidayHeading();
+    void deleteTaskWithRepeats_data();
+    void deleteTaskWithRepeats();
+    void deleteOnlyTaskOfADay();
+    void filterIndicatorAndNote();
+    void notesPanel();
+    void keyboardExtras();
+    void optionsTakeEffectAtOnce();
+    void sizeBarFlash();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -89,6 +133,7 @@ private:
     std::unique_ptr<ScopedManualClock> m_clock;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
     FilterState m_filter;
+    OptionValues m_options;
 };
 
 void tst_TfrmMain::init()
@@ -124,7 +169,7 @@ void tst_TfrmMain::copyFixtures()
 
 std::unique_ptr<TfrmMain> tst_TfrmMain::start()
 {
-    auto window = std::make_unique<TfrmMain>(m_filter);
+    auto window = std::make_unique<TfrmMain>(m_filter, m_options);
     if (!window->FormCreate())
         return nullptr;
     window->show();
@@ -190,7 +235,7 @@ void tst_TfrmMain::regionsAndMenus()
     QVERIFY(window->actions().Exit1->isEnabled());
     QCOMPARE(window->actions().Exit1->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
     // Commands whose windows come later are there, and disabled.
-    QVERIFY(!window->actions().Options1->isEnabled());
+    QVERIFY(!window->actions().Print1->isEnabled());
 }
 
 void tst_TfrmMain::exitSavesSortedFiles()
@@ -273,7 +318,7 @@ void tst_TfrmMain::missingOrBrokenFiles()
     const QByteArray before = bytesOf(gridPath);
     const QStringList filesBefore = QDir(m_data->path()).entryList(QDir::Files);
     {
-        TfrmMain window(m_filter);
+        TfrmMain window(m_filter, m_options);
         QVERIFY(!window.FormCreate());
     }
     QCOMPARE((*m_boxes)->log().size(), 1);
@@ -286,7 +331,7 @@ void tst_TfrmMain::missingOrBrokenFiles()
 void tst_TfrmMain::triggers()
 {
     copyFixtures();
-    TfrmMain window(m_filter);
+    TfrmMain window(m_filter, m_options);
     QVERIFY(window.FormCreate());
     TimerPool& pool = window.timerPool();
     const QList<std::pair<QString, int>> expected{
@@ -543,4 +588,286 @@ void tst_TfrmMain::editWithRescheduleMovesTheTask()
 }
 
 QTEST_MAIN(tst_TfrmMain)
+void tst_TfrmMain::calendarColours_data()
+{
+    QTest::addColumn<QDate>("probe");
+    QTest::addColumn<bool>("doneBox");
+    QTest::addColumn<bool>("notDoneBox");
+    QTest::addColumn<bool>("holidayBox");
+    QTest::addColumn<QString>("expected"); // done, notDone, holiday, today, plain
+
+    // Today is 2 January 2007 (not done); 1 January holds a done and a not-done task;
+    // 29 December only a done one; 5 January is a holiday without tasks, 1 January one with.
+    QTest::newRow("done and not done, both boxes")
+        << QDate(2007, 1, 1) << true << true << true << "notDone";
+    QTest::newRow("done and not done, done box")
+        << QDate(2007, 1, 1) << true << false << true << "done";
+    QTest::newRow("done only, not-done box")
+        << QDate(2006, 12, 29) << false << true << true << "plain";
+    QTest::newRow("no box") << QDate(2007, 1, 1) << false << false << false << "plain";
+    QTest::newRow("today with a not-done task")
+        << QDate(2007, 1, 2) << true << true << true << "today";
+    QTest::newRow("holiday") << QDate(2007, 1, 5) << true << true << true << "holiday";
+    QTest::newRow("holiday box off") << QDate(2007, 1, 5) << true << true << false << "plain";
+    QTest::newRow("task colours over holiday")
+        << QDate(2007, 1, 1) << true << true << true << "notDone";
+}
+
+void tst_TfrmMain::calendarColours()
+{
+    QFETCH(QDate, probe);
+    QFETCH(bool, doneBox);
+    QFETCH(bool, notDoneBox);
+    QFETCH(bool, holidayBox);
+    QFETCH(QString, expected);
+
+    copyFixtures();
+    m_clock.reset();
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
+    SettingsStore settings;
+    write(settings, Opt::DoneColor, doneBox);
+    write(settings, Opt::NotDoneColor, notDoneBox);
+    write(settings, Opt::HolidayColor, holidayBox);
+    auto window = start();
+    QVERIFY(window);
+    window->setHolidayNames([](const QDate& date) {
+        return date == QDate(2007, 1, 5) || date == QDate(2007, 1, 1) ? QStringLiteral("Feast")
+                                                                      : QString();
+    });
+    window->changeDate(QDate(2007, 1, 20)); // the probes are not the selected day
+
+    const QHash<QString, QColor> colours{
+        {QStringLiteral("done"), CalendarColouring::toQColor(read(settings, Opt::DoneColorBG))},
+        {QStringLiteral("notDone"),
+         CalendarColouring::toQColor(read(settings, Opt::NotDoneColorBG))},
+        {QStringLiteral("holiday"),
+         CalendarColouring::toQColor(read(settings, Opt::HolidayColorBG))},
+        {QStringLiteral("today"), QColor(0, 255, 0)},
+        {QStringLiteral("plain"), window->palette().color(QPalette::Button)},
+    };
+    QCOMPARE(cellFill(*window, probe), colours.value(expected));
+}
+
+void tst_TfrmMain::holidayHeading()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->setHolidayNames([](const QDate& date) {
+        return date == QDate(2007, 1, 1) ? QStringLiteral("New Year; Bank holiday") : QString();
+    });
+    auto* heading = window->findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+    QCOMPARE(heading->text(), QStringLiteral("New Year; Bank holiday Mon 01/01/2007  Today"));
+    window->changeDate(QDate(2007, 1, 2));
+    QCOMPARE(heading->text(), QStringLiteral("Tuesday 02/01/2007  Tomorrow"));
+}
+
+void tst_TfrmMain::deleteTaskWithRepeats_data()
+{
+    QTest::addColumn<bool>("alsoRepeats");
+    QTest::newRow("Yes: the repeats go too") << true;
+    QTest::newRow("No: only this one") << false;
+}
+
+void tst_TfrmMain::deleteTaskWithRepeats()
+{
+    QFETCH(bool, alsoRepeats);
+    copyFixtures();
+    SettingsStore settings;
+    write(settings, Opt::Confirm, true);
+    auto window = start();
+    QVERIFY(window);
+    // The 17:45 roses task repeats on two later days.
+    GridTable& store = window->tasks().store();
+    for (const char* key : {"39090.101", "39097.101"}) {
+        const int row = store.appendRow();
+        store.setRow(row, {QString::fromLatin1(key), QStringLiteral("17:45"),
+                           QStringLiteral("Garden"), QStringLiteral("Water the roses"),
+                           QStringLiteral("No"), QStringLiteral("No")});
+    }
+    window->tasks().SortGridStore();
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->selectRow(2);
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes); // really delete
+    (*m_boxes)->setNextAnswer(alsoRepeats ? MessageBoxes::Answer::Yes : MessageBoxes::Answer::No);
+    window->actions().deleteExistingTask->trigger();
+
+    QCOMPARE((*m_boxes)->log().size(), 2);
+    QCOMPARE(window->tasks().day().rowCount() - 1, 2);
+    const QByteArray saved = bytesOf(dataPath(QStringLiteral("grid.grd")));
+    QVERIFY(!saved.contains("39083.103"));
+    QCOMPARE(saved.count("Water the roses"), alsoRepeats ? 0 : 2);
+}
+
+void tst_TfrmMain::deleteOnlyTaskOfADay()
+{
+    copyFixtures();
+    SettingsStore settings;
+    write(settings, Opt::Confirm, false);
+    auto window = start();
+    QVERIFY(window);
+    window->changeDate(QDate(2007, 1, 2));
+    QCOMPARE(window->tasks().day().cell(DayColumn::Notes, 1), QStringLiteral("Dentist"));
+    window->actions().deleteExistingTask->trigger();
+    QVERIFY((*m_boxes)->log().isEmpty());
+    const GridTable& day = window->tasks().day();
+    QCOMPARE(day.rowCount(), 2);
+    QVERIFY(day.row(1).join(QString()).isEmpty());
+    QVERIFY(!bytesOf(dataPath(QStringLiteral("grid.grd"))).contains("Dentist"));
+    QCOMPARE(window->findChild<QLabel*>(QStringLiteral("lblDate"))->text(),
+             QStringLiteral("Tuesday 02/01/2007  Tomorrow"));
+}
+
+void tst_TfrmMain::filterIndicatorAndNote()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    QCOMPARE(window->actions().filters->text(), QStringLiteral("Fi&lters"));
+    // Work ticked and Home not, as the filter files say.
+    CategoryFile::write(CategoryFile::listPath(), {QStringLiteral("Work"), QStringLiteral("Home")});
+    CategoryFile::write(CategoryFile::tickedPath(), {QStringLiteral("Work")});
+    window->filterDialog()->LoadUpFilterLists();
+    onModal<TfrmFilter>([](TfrmFilter* dialog) { dialog->reject(); });
+    window->actions().filterTasks->trigger();
+    QCOMPARE(window->actions().filters->text(), QStringLiteral("FI&LTERS ON"));
+    auto* heading = window->findChild<QLabel*>(QStringLiteral("lblDate"));
+    QCOMPARE(heading->palette().color(QPalette::Window), QColor(248, 252, 201));
+
+    // A task the filter hides: stored, gone from the list, and the note once per run.
+    window->commands().runEditor = [](TfrmEdit& edit) {
+        edit.cbCategory->setEditText(QStringLiteral("Home"));
+        edit.memMain->setStoredText(QStringLiteral("Hidden chore"));
+        return int(QDialog::Accepted);
+    };
+    window->actions().insertNewTask->trigger();
+    window->actions().insertNewTask->trigger();
+    QCOMPARE(
+        (*m_boxes)->log(),
+        QStringList{QStringLiteral(
+            "Information: Note that since you have filters turned on it may look like the new task "
+            "has disappeared. Turn the filters off and it will re-appear.")});
+    QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))).count("Hidden chore"), 2);
+    for (int row = 1; row < window->tasks().day().rowCount(); ++row)
+        QVERIFY(window->tasks().day().cell(DayColumn::Category, row) != QLatin1String("Home"));
+
+    onModal<TfrmFilter>([](TfrmFilter* dialog) { dialog->btFiltersOff->click(); });
+    window->actions().filters->trigger();
+    QCOMPARE(window->actions().filters->text(), QStringLiteral("Fi&lters"));
+    QCOMPARE(heading->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
+}
+
+void tst_TfrmMain::notesPanel()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    auto* memo = window->findChild<TpopDBRichEdit*>(QStringLiteral("memWhat"));
+    auto* panel = window->findChild<QWidget*>(QStringLiteral("pnlMemo"));
+    QVERIFY(panel->isVisible());
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(248, 252, 201)); // not done
+    gridDay->selectRow(1);                                                  // lunch, done
+    QCOMPARE(memo->palette().color(QPalette::Base), window->palette().color(QPalette::Button));
+
+    // An edit is written back when the focus leaves the panel.
+    gridDay->selectRow(0);
+    memo->setStoredText(QStringLiteral("Team stand-up\r\nBring the slides\r\n"));
+    memo->document()->setModified(true);
+    Q_EMIT memo->focusLost();
+    QCOMPARE(window->tasks().day().cell(DayColumn::Notes, 1),
+             QStringLiteral("Team stand-up\r\nBring the slides\r\n"));
+    QVERIFY(bytesOf(dataPath(QStringLiteral("grid.grd"))).contains("Bring the slides"));
+
+    // A day without tasks has no notes to show.
+    window->changeDate(QDate(2007, 2, 1));
+    QVERIFY(!panel->isVisible());
+}
+
+void tst_TfrmMain::keyboardExtras()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
+    QStringList opened;
+    window->commands().runEditor = [&opened](TfrmEdit& edit) {
+        opened.append(edit.lblTitle->text());
+        return int(QDialog::Rejected);
+    };
+    QTest::keyClick(gridDay, Qt::Key_Insert);
+    QTest::keyClick(gridNonday, Qt::Key_Insert);
+    QCOMPARE(opened.size(), 2);
+    QVERIFY(opened.at(0).startsWith(QStringLiteral("Mon 01/01/2007")));
+    QCOMPARE(opened.at(1), QStringLiteral("To-do task"));
+
+    // Every key release shows today's date; Escape goes nowhere.
+    auto* status = window->findChild<QLabel*>(QStringLiteral("StatusBar1Text"));
+    status->clear();
+    QTest::keyClick(gridDay, Qt::Key_Escape);
+    QCOMPARE(status->text(), QStringLiteral("Today is Monday, 1 January 2007"));
+
+    // A double-click on the status bar or the date heading goes back to today.
+    window->changeDate(QDate(2007, 3, 9));
+    QTest::mouseDClick(status, Qt::LeftButton);
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+    window->changeDate(QDate(2007, 3, 9));
+    QTest::mouseDClick(window->findChild<QLabel*>(QStringLiteral("lblDate")), Qt::LeftButton);
+    QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+}
+
+void tst_TfrmMain::optionsTakeEffectAtOnce()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    auto* cal1 = window->findChild<MonthCalendar*>(QStringLiteral("cal1"));
+    auto* heading = window->findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+    QCOMPARE(cal1->firstDayOfWeek(), Qt::Sunday);
+    QCOMPARE(heading->shadowDepth(), 4);
+
+    QFont listFont(QStringLiteral("DejaVu Serif"));
+    listFont.setPointSize(13);
+    Q_EMIT window->optionsDialog()->gridFontChanged(listFont);
+    QCOMPARE(gridDay->font().pointSize(), 13);
+    QCOMPARE(window->findChild<TpopDBRichEdit*>(QStringLiteral("memWhat"))->font().pointSize(), 13);
+    QVERIFY(gridDay->verticalHeader()->defaultSectionSize() > QFontMetrics(listFont).height());
+
+    // Changes in the dialog stay after Cancel; ReadSettings applies them.
+    m_options.setValue(Opt::Sunday, false);
+    m_options.setValue(Opt::Shadows, false);
+    onModal<TfrmOptions>([](TfrmOptions* dialog) { dialog->btCancel->click(); });
+    window->actions().Options1->trigger();
+    QCOMPARE(cal1->firstDayOfWeek(), Qt::Monday);
+    QCOMPARE(gridDay->font().pointSize(), 13);
+    // The main window's shadows follow the stored value, which Cancel did not write.
+    QCOMPARE(heading->shadowDepth(), 4);
+    Q_EMIT window->optionsDialog()->applySettingsRequested();
+    QCOMPARE(heading->shadowDepth(), 1);
+}
+
+void tst_TfrmMain::sizeBarFlash()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->actions().dayToTodoTasks->trigger();
+    QSplitterHandle* handle = window->sizeBarFlash().handle();
+    QVERIFY(handle);
+    QCOMPARE(handle, window->findChild<QSplitter*>(QStringLiteral("sbTodo"))->handle(1));
+    QVERIFY(window->timerPool().isEnabled(TfrmMain::LayoutTrigger));
+    int highlighted = 0;
+    for (int tick = 0; tick < SizeBarFlash::Ticks; ++tick) {
+        window->timerPool().timerPoolAllTriggers(TfrmMain::LayoutTrigger);
+        highlighted += window->sizeBarFlash().highlighted() ? 1 : 0;
+    }
+    QCOMPARE(highlighted, 7);
+    QVERIFY(!window->sizeBarFlash().active());
+    QVERIFY(!window->sizeBarFlash().highlighted());
+    window->timerPool().timerPoolAllTriggers(TfrmMain::LayoutTrigger);
+    QVERIFY(!window->timerPool().isEnabled(TfrmMain::LayoutTrigger));
+}
+
 #include "tst_TfrmMain.moc"
