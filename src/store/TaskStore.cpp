@@ -286,9 +286,14 @@ TaskStore::DeleteResult TaskStore::deleteEntry(List list, int row, bool writeBac
     return result;
 }
 
-void TaskStore::moveTask(int row, int oldDate, int newDate, const QStringList& dayCells)
+void TaskStore::moveTask(List list, int row, int oldDate, int newDate, const QStringList& dayCells)
 {
-    deleteEntry(List::Day, row, true, true, oldDate);
+    try {
+        deleteEntry(list, row, true, true, oldDate);
+    } catch (const FileError&) {
+        // The task must still reach its new date; the save below writes both changes and
+        // reports a failure of its own.
+    }
     const int sequence = FindNextStoreFraction(newDate);
     m_store.insertRow(1);
     m_store.setCell(StoreColumn::Key, 1, MakeKey(newDate, sequence));

@@ -68,9 +68,11 @@ public:
     // task's repeats too, and with writeBack it writes the day list back for date.
     DeleteResult deleteEntry(List list, int row, bool writeBack, bool skipQuestion, int date);
 
-    // Moves day-list row `row` of oldDate to newDate with the given time, category, notes,
-    // done and alarm texts, then sorts and saves.
-    void moveTask(int row, int oldDate, int newDate, const QStringList& dayCells);
+    // Moves row `row` of the list (the day list showing oldDate, or the to-do list) to newDate
+    // as a dated task with the given time, category, notes, done and alarm texts, then sorts
+    // and saves. A failed save of the removal does not stop the move (throws FileError only
+    // when the final save fails).
+    void moveTask(List list, int row, int oldDate, int newDate, const QStringList& dayCells);
 
 private:
     // Sort step of SortGridStore, without saving.

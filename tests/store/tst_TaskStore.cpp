@@ -295,7 +295,7 @@ void tst_TaskStore::moveTaskToAnotherDate()
     setStore({task("39083.101", "08:00", "Work", "stay"), task("39083.102", "09:00", "Work", "go"),
               task("39090.101", "07:00", "", "there")});
     m_tasks->readFromStore(39083);
-    m_tasks->moveTask(2, 39083, 39090,
+    m_tasks->moveTask(TaskStore::List::Day, 2, 39083, 39090,
                       {QStringLiteral("09:30"), QStringLiteral("Work"), QStringLiteral("go"),
                        QStringLiteral("No"), QStringLiteral("Yes")});
     QCOMPARE(savedRows(), (Rows{task("39083.101", "08:00", "Work", "stay"),

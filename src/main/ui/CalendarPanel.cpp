@@ -13,9 +13,7 @@ CalendarPanel::CalendarPanel(QToolBar* monthNav, QWidget* parent)
         auto* cal = new MonthCalendar(this);
         cal->setObjectName(QStringLiteral("cal%1").arg(i + 1));
         connect(cal, &MonthCalendar::clicked, this, [this, i](const QDate& date) {
-            select(i);
-            m_cals[i]->setDate(date);
-            updateAppropriateMonth();
+            selectCalendar(i, date);
             Q_EMIT dateSelected(date);
         });
         connect(cal, &MonthCalendar::doubleClicked, this,
@@ -46,6 +44,13 @@ void CalendarPanel::showOnSecond(const QDate& date)
 {
     select(1);
     setSelectedDate(date);
+}
+
+void CalendarPanel::selectCalendar(int index, const QDate& date)
+{
+    select(index);
+    m_cals[index]->setDate(date);
+    updateAppropriateMonth();
 }
 
 void CalendarPanel::setSelectedDate(const QDate& date)

@@ -26,6 +26,8 @@ public:
 
     // Today: cal2 becomes the selected calendar with the date, the others around it.
     void showOnSecond(const QDate& date);
+    // Makes calendar `index` the selected one with the date and realigns the others.
+    void selectCalendar(int index, const QDate& date);
     // Moves the selected calendar to the date and realigns the others.
     void setSelectedDate(const QDate& date);
     void setFirstDayOfWeek(Qt::DayOfWeek day);

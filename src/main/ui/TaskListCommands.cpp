@@ -1,5 +1,8 @@
 #include "main/ui/TaskListCommands.h"
 
+#include "main/TaskListSort.h"
+#include "main/ui/TaskGrid.h"
+
 #include "main/ui/ShadowLabel.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -19,7 +22,6 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableView>
 #include <QTimeEdit>
 #include <QToolButton>
 
@@ -39,9 +41,8 @@ int TaskListCommands::column(List list, int dayColumn, int todoColumn)
     return list == List::Day ? dayColumn : todoColumn;
 }
 
-TaskListCommands::TaskListCommands(TaskStore& tasks, FilterState& filter, QTableView* gridDay,
-                                   QTableView* gridNonday, ShadowLabel* dateHeading,
-                                   QWidget* window)
+TaskListCommands::TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGrid* gridDay,
+                                   TaskGrid* gridNonday, ShadowLabel* dateHeading, QWidget* window)
     : QObject(window), m_tasks(tasks), m_filter(filter), m_gridDay(gridDay),
       m_gridNonday(gridNonday), m_dateHeading(dateHeading), m_window(window)
 {
@@ -66,16 +67,10 @@ void TaskListCommands::store(List list)
     }
 }
 
-void TaskListCommands::sortDayListByTime()
+void TaskListCommands::sortDayList()
 {
-    GridTable& day = m_tasks.day();
-    day.sortRows(1, day.rowCount() - 1, [&day](int a, int b) {
-        const QString& x = day.cell(DayColumn::Time, a);
-        const QString& y = day.cell(DayColumn::Time, b);
-        if (x.isEmpty() || y.isEmpty())
-            return false;
-        return StrToTimeOrNow(x) < StrToTimeOrNow(y);
-    });
+    const int column = m_gridDay->sortColumn();
+    SortTaskList(m_tasks.day(), column, column == DayColumn::Time);
 }
 
 void TaskListCommands::prepareEditor(TfrmEdit& edit, List list) const
@@ -124,7 +119,7 @@ void TaskListCommands::Add(List list)
         table.setRow(row, {FormatTime(QStringLiteral("t"), edit.dtTime->time()),
                            edit.cbCategory->currentText(), notes, done,
                            YesNo(edit.cbAlarm->isChecked())});
-        sortDayListByTime();
+        sortDayList();
     } else {
         table.setRow(row, {edit.cbCategory->currentText(), notes, done});
     }
@@ -189,7 +184,7 @@ void TaskListCommands::Edit(List list, bool completion)
                                YesNo(edit.cbDone->isChecked()), YesNo(edit.cbAlarm->isChecked())};
     if (list == List::Day && edit.rescheduleDate.isValid() && edit.rescheduleDate != date) {
         try {
-            m_tasks.moveTask(row, DateSerial::fromDate(date),
+            m_tasks.moveTask(TaskStore::List::Day, row, DateSerial::fromDate(date),
                              DateSerial::fromDate(edit.rescheduleDate), dayCells);
         } catch (const FileError& e) {
             ErrorBox(e.message());

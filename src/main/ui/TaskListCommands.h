@@ -6,7 +6,7 @@
 #include <functional>
 
 class FilterState;
-class QTableView;
+class TaskGrid;
 class ShadowLabel;
 class TaskStore;
 class TfrmEdit;
@@ -24,8 +24,8 @@ public:
         Todo
     };
 
-    TaskListCommands(TaskStore& tasks, FilterState& filter, QTableView* gridDay,
-                     QTableView* gridNonday, ShadowLabel* dateHeading, QWidget* window);
+    TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGrid* gridDay, TaskGrid* gridNonday,
+                     ShadowLabel* dateHeading, QWidget* window);
 
     // The date the day list shows.
     std::function<QDate()> selectedDate;
@@ -47,13 +47,14 @@ private:
     int selectedRow(List list) const;
     // Writes the day list back (or saves the to-do list), reporting a failed save.
     void store(List list);
-    void sortDayListByTime();
+    // Sorts the day list by its current sort column (Time until a heading is clicked).
+    void sortDayList();
     void prepareEditor(TfrmEdit& edit, List list) const;
 
     TaskStore& m_tasks;
     FilterState& m_filter;
-    QTableView* m_gridDay;
-    QTableView* m_gridNonday;
+    TaskGrid* m_gridDay;
+    TaskGrid* m_gridNonday;
     ShadowLabel* m_dateHeading;
     QWidget* m_window;
     bool m_filterNoteShown = false;

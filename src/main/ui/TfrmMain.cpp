@@ -8,6 +8,8 @@
 #include "main/ui/GridTableModel.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/ShadowLabel.h"
+#include "main/ui/TaskDragController.h"
+#include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
 #include "main/ui/TfrmFind.h"
 #include "platform/Clock.h"
@@ -188,7 +190,7 @@ QWidget* TfrmMain::buildDayArea()
     title.setStyleHint(QFont::Serif);
     lblDate->setFont(title);
 
-    gridDay = makeGrid(m_dayModel, QStringLiteral("gridDay"));
+    gridDay = new TaskGrid(TaskGrid::Kind::Day, m_dayModel, this);
     ToolBar2 = m_actions->buildDayToolBar(area);
 
     pnlMemo = new QWidget(area);
@@ -232,7 +234,7 @@ QWidget* TfrmMain::buildTodoArea()
     EsLabel1 = new ShadowLabel(area);
     EsLabel1->setObjectName(QStringLiteral("EsLabel1"));
     EsLabel1->setFont(lblDate->font());
-    gridNonday = makeGrid(m_todoModel, QStringLiteral("gridNonday"));
+    gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
     ToolBar3 = m_actions->buildTodoToolBar(area);
 
     auto* row = new QHBoxLayout;
@@ -246,26 +248,6 @@ QWidget* TfrmMain::buildTodoArea()
     layout->addWidget(EsLabel1);
     layout->addLayout(row, 1);
     return area;
-}
-
-QTableView* TfrmMain::makeGrid(GridTableModel* model, const QString& name)
-{
-    auto* view = new QTableView(this);
-    view->setObjectName(name);
-    view->setModel(model);
-    view->setSelectionBehavior(QAbstractItemView::SelectRows);
-    view->setSelectionMode(QAbstractItemView::SingleSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setAlternatingRowColors(true);
-    view->setWordWrap(false);
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setDefaultSectionSize(std::max(view->fontMetrics().height() + 6, 20));
-    view->horizontalHeader()->setHighlightSections(false);
-    // The notes column takes the room the other columns leave.
-    const int notesColumn = name == QLatin1String("gridDay") ? static_cast<int>(DayColumn::Notes)
-                                                             : static_cast<int>(TodoColumn::Notes);
-    view->horizontalHeader()->setSectionResizeMode(notesColumn, QHeaderView::Stretch);
-    return view;
 }
 
 void TfrmMain::createTriggers()
@@ -287,6 +269,7 @@ void TfrmMain::connectActions()
     connectListCommands();
     connectSettings();
     connectResizeMenu();
+    connectDragging();
 }
 
 void TfrmMain::connectNavigation()
@@ -786,6 +769,8 @@ void TfrmMain::connectSettings()
     connect(options, &TfrmOptions::calendarsRecolourRequested, this,
             [this] { recolourCalendars(); });
     connect(options, &TfrmOptions::dayListRefillRequested, this, [this] {
+        for (TaskGrid* grid : {gridDay, gridNonday})
+            grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
         recolourCalendars();
         cal1DateChange();
     });
@@ -838,6 +823,40 @@ void TfrmMain::connectResizeMenu()
     });
 }
 
+void TfrmMain::connectDragging()
+{
+    m_drags = new TaskDragController(
+        m_tasks, gridDay, gridNonday, [this] { return selectedDate(); },
+        [this] { return m_options.value(Opt::DragConfirm); }, this);
+    connect(m_drags, &TaskDragController::changed, this, [this] {
+        UpdateLabels();
+        pnlCalendars->ColorAllCalendars(false);
+    });
+    connect(pnlCalendars, &CalendarPanel::taskDropped, m_drags,
+            &TaskDragController::dropOnCalendar);
+    connect(m_drags, &TaskDragController::movedToDate, this,
+            [this](int calendarIndex, const QDate& date) {
+                pnlCalendars->selectCalendar(calendarIndex, date);
+                cal1DateChange();
+            });
+    // A heading click sorts a list: the day list keeps its new order in the store.
+    connect(gridDay, &TaskGrid::sorted, this, [this] {
+        try {
+            m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+        m_dayModel->refresh();
+    });
+    connect(gridNonday, &TaskGrid::sorted, this, [this] {
+        try {
+            m_tasks.saveNonday();
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+    });
+}
+
 void TfrmMain::ReadSettings()
 {
     SettingsStore settings;
@@ -874,12 +893,16 @@ void TfrmMain::ApplySettings(bool shadows)
         m_filterDialog->setTitleStyle(title, shadows);
     pnlCalendars->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
     m_hintsOn = m_options.value(Opt::FlyBy);
+    for (TaskGrid* grid : {gridDay, gridNonday}) {
+        grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
+        grid->updateColumnWidths();
+    }
     UpdateLabels();
 }
 
 void TfrmMain::setListFont(const QFont& font)
 {
-    for (QTableView* grid : {gridDay, gridNonday}) {
+    for (TaskGrid* grid : {gridDay, gridNonday}) {
         grid->setFont(font);
         grid->horizontalHeader()->setFont(font);
     }
@@ -891,7 +914,7 @@ void TfrmMain::setRowHeight(int pixels)
 {
     // Rows never get lower than the list font needs.
     const int height = std::max(pixels, gridDay->fontMetrics().height() + 2);
-    for (QTableView* grid : {gridDay, gridNonday})
+    for (TaskGrid* grid : {gridDay, gridNonday})
         grid->verticalHeader()->setDefaultSectionSize(height);
 }
 

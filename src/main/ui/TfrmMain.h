@@ -21,6 +21,8 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class ShadowLabel;
+class TaskDragController;
+class TaskGrid;
 class TaskFinder;
 class TaskListCommands;
 class TfrmFilter;
@@ -102,7 +104,6 @@ private:
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
-    QTableView* makeGrid(GridTableModel* model, const QString& name);
     void createTriggers();
     void connectActions();
     void FormShow();
@@ -122,6 +123,7 @@ private:
     void memWhatExit();
     void connectSettings();
     void connectResizeMenu();
+    void connectDragging();
     void setListFont(const QFont& font);
     void setRowHeight(int pixels);
     void recolourCalendars();
@@ -154,6 +156,7 @@ private:
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
+    TaskDragController* m_drags = nullptr;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
     GridTableModel* m_dayModel = nullptr;
@@ -166,13 +169,13 @@ private:
     QSplitter* sbMemo = nullptr;
     CalendarPanel* pnlCalendars = nullptr;
     ShadowLabel* lblDate = nullptr;
-    QTableView* gridDay = nullptr;
+    TaskGrid* gridDay = nullptr;
     QToolBar* ToolBar2 = nullptr;
     QWidget* pnlMemo = nullptr;
     TpopDBRichEdit* memWhat = nullptr;
     QWidget* pnlTodo = nullptr;
     ShadowLabel* EsLabel1 = nullptr;
-    QTableView* gridNonday = nullptr;
+    TaskGrid* gridNonday = nullptr;
     QToolBar* ToolBar3 = nullptr;
     QLabel* statusText = nullptr;
 

@@ -21,8 +21,11 @@
 #include <QtTest>
 
 #include "main/ui/CalendarColouring.h"
+#include "main/ui/CalendarPanel.h"
 #include "main/ui/MonthCalendar.h"
 #include "main/ui/ShadowLabel.h"
+#include "main/ui/TaskDragController.h"
+#include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
 #include "main/ui/TfrmFind.h"
 #include "reminders/ui/TfrmOptions.h"
@@ -122,6 +125,7 @@ private Q_SLOTS:
     void keyboardExtras();
     void optionsTakeEffectAtOnce();
     void sizeBarFlash();
+    void dragBetweenListsAndOntoACalendar();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -868,6 +872,69 @@ void tst_TfrmMain::sizeBarFlash()
     QVERIFY(!window->sizeBarFlash().highlighted());
     window->timerPool().timerPoolAllTriggers(TfrmMain::LayoutTrigger);
     QVERIFY(!window->timerPool().isEnabled(TfrmMain::LayoutTrigger));
+}
+
+void tst_TfrmMain::dragBetweenListsAndOntoACalendar()
+{
+    copyFixtures();
+    SettingsStore settings;
+    write(settings, Opt::DragConfirm, true);
+    auto window = start();
+    QVERIFY(window);
+    auto* drags = window->findChild<TaskDragController*>();
+    auto* gridDay = window->findChild<TaskGrid*>(QStringLiteral("gridDay"));
+    auto* gridNonday = window->findChild<TaskGrid*>(QStringLiteral("gridNonday"));
+    QVERIFY(drags && gridDay && gridNonday);
+
+    // 09:00 Work "Team stand-up" (alarm on) onto the first to-do row.
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes);
+    drags->moveRow(gridNonday, gridDay, 1, 1);
+    QCOMPARE((*m_boxes)->log().size(), 1);
+    QVERIFY((*m_boxes)->log().first().contains(QStringLiteral(
+        "Really move task between grids?  You will lose the Time and Alarm fields.")));
+    const GridTable& todo = window->tasks().nonday();
+    QCOMPARE(todo.row(1), (QStringList{QStringLiteral("Work"),
+                                       QStringLiteral("Team stand-up\r\nBring the figures"),
+                                       QStringLiteral("No")}));
+    QCOMPARE(window->tasks().day().rowCount() - 1, 2);
+    QVERIFY(!bytesOf(dataPath(QStringLiteral("grid.grd"))).contains("Team stand-up"));
+    QVERIFY(bytesOf(dataPath(QStringLiteral("gridNon.grd"))).contains("Team stand-up"));
+
+    // And back: the current time, no alarm; No to the question changes nothing first.
+    m_clock.reset();
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 1), QTime(14, 25)));
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::No);
+    drags->moveRow(gridDay, gridNonday, 1, 1);
+    QCOMPARE(todo.cell(TodoColumn::Category, 1), QStringLiteral("Work"));
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes);
+    drags->moveRow(gridDay, gridNonday, 1, 1);
+    QCOMPARE(todo.cell(TodoColumn::Notes, 1), QStringLiteral("Renew the licence"));
+    const QByteArray saved = bytesOf(dataPath(QStringLiteral("grid.grd")));
+    QVERIFY(QRegularExpression(QStringLiteral("1,(\\d+),14:25\r\n2,\\1,Work\r\n3,\\1,Team "))
+                .match(QString::fromUtf8(saved))
+                .hasMatch());
+    bool found = false;
+    const GridTable& day = window->tasks().day();
+    for (int row = 1; row < day.rowCount(); ++row)
+        if (day.cell(DayColumn::Notes, row).startsWith(QStringLiteral("Team stand-up"))) {
+            found = true;
+            QCOMPARE(day.cell(DayColumn::Time, row), QStringLiteral("14:25"));
+            QCOMPARE(day.cell(DayColumn::Alarm, row), QStringLiteral("No"));
+        }
+    QVERIFY(found);
+
+    // A drop on a day of the first calendar moves the task there and selects that calendar.
+    (*m_boxes)->clear();
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes);
+    drags->moveToCalendar(0, QDate(2006, 12, 5), TaskGrid::Kind::Day, 1); // the stand-up
+    QCOMPARE((*m_boxes)->log().size(), 1);
+    QVERIFY((*m_boxes)->log().first().contains(QStringLiteral("Really move task?")));
+    QCOMPARE(window->selectedDate(), QDate(2006, 12, 5));
+    QCOMPARE(window->findChild<CalendarPanel*>()->selectedIndex(), 0);
+    QCOMPARE(window->tasks().day().cell(DayColumn::Time, 1), QStringLiteral("14:25"));
+    // A date without tasks gives sequence 100.
+    QVERIFY(bytesOf(dataPath(QStringLiteral("grid.grd")))
+                .contains("0,1,39056.100\r\n1,1,14:25\r\n2,1,Work\r\n3,1,Team stand-up"));
 }
 
 #include "tst_TfrmMain.moc"
