@@ -131,12 +131,21 @@ LocaleFormats LocaleFormats::fromSystem()
 LocaleFormats LocaleFormats::fromLocale(const QLocale& locale)
 {
     LocaleFormats formats;
-    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    // The C locale's formats ("d MMM yyyy", seconds in the short time) read oddly on a desktop;
+    // it gets ISO dates and hours with minutes instead.
+    const bool plainC = locale.language() == QLocale::C;
+    const QString shortDate =
+        plainC ? QStringLiteral("yyyy-MM-dd") : locale.dateFormat(QLocale::ShortFormat);
+    const QString shortTime =
+        plainC ? QStringLiteral("HH:mm") : locale.timeFormat(QLocale::ShortFormat);
+    const QString longDate =
+        plainC ? QStringLiteral("dddd, d MMMM yyyy") : locale.dateFormat(QLocale::LongFormat);
+    const QString longTime =
+        plainC ? QStringLiteral("HH:mm:ss") : locale.timeFormat(QLocale::LongFormat);
     setIfFilled(formats.shortDateFormat, fromQtFormat(shortDate));
-    setIfFilled(formats.longDateFormat, fromQtFormat(locale.dateFormat(QLocale::LongFormat)));
+    setIfFilled(formats.longDateFormat, fromQtFormat(longDate));
     setIfFilled(formats.shortTimeFormat, fromQtFormat(shortTime));
-    setIfFilled(formats.longTimeFormat, fromQtFormat(locale.timeFormat(QLocale::LongFormat)));
+    setIfFilled(formats.longTimeFormat, fromQtFormat(longTime));
     setIfFilled(formats.timeAMString, locale.amText());
     setIfFilled(formats.timePMString, locale.pmText());
     formats.dateSeparator = separatorOf(shortDate, formats.dateSeparator);

@@ -73,6 +73,9 @@ void TestLocaleFormats::fromLocale_data()
     QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << "dd.mm.yy"
                            << "hh:nn:ss" << QChar(u'.') << QChar(u':') << QChar(u',')
                            << QStringLiteral("März") << "Sonntag";
+    QTest::newRow("C") << QLocale::c() << "yyyy-mm-dd"
+                       << "hh:nn:ss" << QChar(u'-') << QChar(u':') << QChar(u'.') << "March"
+                       << "Sunday";
     // The marker and a blank come first in the time format; the separator is still ":".
     QTest::newRow("ko_KR") << QLocale(QLocale::Korean, QLocale::SouthKorea) << "yy. m. d."
                            << QStringLiteral("AMPM h시 n분 s초") << QChar(u'.') << QChar(u':')
