@@ -214,6 +214,35 @@ inline constexpr Setting<int> EndYear{Section::WebCal, "EndYear", 2003};
 inline constexpr Setting<bool> Cat{Section::WebCal, "Cat", true};
 } // namespace WebCal
 
+// Sections "Memorize" (written when the program ends, read at start-up) and "MemorizeMe"
+// (written and read by the user's commands): the main window's bounds and the sizes of its
+// three size bars, in pixels. The integer defaults here are placeholders: the real ones come
+// from the screen and the window when the values are read (ScreenLayout). "Done" tells
+// whether the section counts as written; "Maximized" is always written false.
+namespace Memorize {
+inline constexpr Setting<bool> Done{Section::Memorize, "Done", true};
+inline constexpr Setting<int> Top{Section::Memorize, "Top", 0};
+inline constexpr Setting<int> Left{Section::Memorize, "Left", 0};
+inline constexpr Setting<int> Height{Section::Memorize, "Height", 0};
+inline constexpr Setting<int> Width{Section::Memorize, "Width", 0};
+inline constexpr Setting<int> Split1Pos{Section::Memorize, "Split1Pos", 0};
+inline constexpr Setting<int> Split2Pos{Section::Memorize, "Split2Pos", 0};
+inline constexpr Setting<int> SplitDay{Section::Memorize, "SplitDay", 0};
+inline constexpr Setting<bool> Maximized{Section::Memorize, "Maximized", false};
+} // namespace Memorize
+
+namespace MemorizeMe {
+inline constexpr Setting<bool> Done{Section::MemorizeMe, "Done", false};
+inline constexpr Setting<int> Top{Section::MemorizeMe, "Top", 0};
+inline constexpr Setting<int> Left{Section::MemorizeMe, "Left", 0};
+inline constexpr Setting<int> Height{Section::MemorizeMe, "Height", 0};
+inline constexpr Setting<int> Width{Section::MemorizeMe, "Width", 0};
+inline constexpr Setting<int> Split1Pos{Section::MemorizeMe, "Split1Pos", 0};
+inline constexpr Setting<int> Split2Pos{Section::MemorizeMe, "Split2Pos", 0};
+inline constexpr Setting<int> SplitDay{Section::MemorizeMe, "SplitDay", 0};
+inline constexpr Setting<bool> Maximized{Section::MemorizeMe, "Maximized", false};
+} // namespace MemorizeMe
+
 // Directly under the settings key: the window geometry of three dialogs.
 namespace Root {
 inline constexpr Setting<int> AbbrevLeft{Section::Root, "AbbrevLeft", 100};

@@ -24,6 +24,9 @@
 #include "platform/ui/ForceForeground.h"
 #include "reminders/OptionValues.h"
 #include "reminders/Options.h"
+#include "reminders/PrintFontSettings.h"
+#include "reminders/ui/PrintFont.h"
+#include "reminders/ui/ScreenPositions.h"
 #include "reminders/ui/TfrmOptions.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
@@ -95,9 +98,11 @@ bool TfrmMain::FormCreate()
     m_exitRequested = false;
     m_alarmShowing = false;
     buildRegions();
+    m_positions = std::make_unique<ScreenPositions>(
+        ScreenPositions::Widgets{this, pnlTasks, sbTodo, sbMemo, gridDay, gridNonday});
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
-    setMinimumWidth(qRound(kMinimumWidthAt96Dpi * dpi / 96.0));
-    resize(964, 708);
+    m_positions->setMinimumWindowWidth(qRound(kMinimumWidthAt96Dpi * dpi / 96.0));
+    m_positions->RecoverScreenSize(false);
 
     const QFileInfo gridFile(m_tasks.storePath());
     const QFileInfo nondayFile(m_tasks.nondayPath());
@@ -501,6 +506,7 @@ void TfrmMain::FormShow()
     m_actions->clepsa->setVisible(
         QFileInfo::exists(ProgramFolder::programPath(QStringLiteral("countdown"))));
 
+    m_printFont = AssignFontSettings(ReadFontSettings());
     pnlCalendars->setCellColorizer(
         [this](const QDate& date) { return m_colouring->cellColors(date); });
     pnlCalendars->setBackgroundRule([this](const QDate& shown) {
@@ -667,6 +673,17 @@ void TfrmMain::saveBothQuietly()
     }
 }
 
+void TfrmMain::saveLayoutQuietly()
+{
+    if (!m_shownOnce)
+        return;
+    try {
+        m_positions->MemorizeScreen(false);
+        SaveFontSettings(printFontSpec(m_printFont));
+    } catch (...) {
+    }
+}
+
 void TfrmMain::SayGoodBye()
 {
     m_exitRequested = true;
@@ -676,6 +693,7 @@ void TfrmMain::SayGoodBye()
         Sound::instance().stop();
     } catch (...) {
     }
+    saveLayoutQuietly();
     saveBothQuietly();
     QCoreApplication::quit();
 }
@@ -724,8 +742,10 @@ void TfrmMain::closeEvent(QCloseEvent* event)
     }
     m_alarmShowing = true;
     TurnOffAlarmSignals();
-    if (m_loaded)
+    if (m_loaded) {
+        saveLayoutQuietly();
         saveBothQuietly();
+    }
     event->accept();
 }
 
@@ -821,6 +841,10 @@ void TfrmMain::connectResizeMenu()
     bind(m_actions->dailyTasksNotes, [this, flash] {
         flash(sbMemo, 1, pnlMemo->mapToGlobal(QPoint(pnlMemo->width() / 2, 0)));
     });
+    bind(m_actions->maximizeDailyTasks, [this] { m_positions->maximizeDailyTasks(); });
+    bind(m_actions->maximizeTodoTasks, [this] { m_positions->maximizeTodoTasks(); });
+    bind(m_actions->memorizeScreen, [this] { m_positions->MemorizeScreen(true); });
+    bind(m_actions->restoreScreen, [this] { m_positions->RecoverScreenSize(true); });
 }
 
 void TfrmMain::connectDragging()

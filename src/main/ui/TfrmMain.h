@@ -5,6 +5,7 @@
 #include "store/TaskStore.h"
 
 #include <QDate>
+#include <QFont>
 #include <QMainWindow>
 
 #include <functional>
@@ -16,6 +17,7 @@ class FilterState;
 class GridTableModel;
 class MainActions;
 class OptionValues;
+class ScreenPositions;
 class QLabel;
 class QSplitter;
 class QTableView;
@@ -92,6 +94,9 @@ public:
     void setHolidayNames(std::function<QString(const QDate&)> names);
     QString holidayNamesOf(const QDate& date) const;
     const SizeBarFlash& sizeBarFlash() const { return m_flash; }
+    ScreenPositions& screenPositions() { return *m_positions; }
+    // The font of printing and export (the print font of the options).
+    QFont printFont() const { return m_printFont; }
     bool exitRequested() const { return m_exitRequested; }
 
 protected:
@@ -132,6 +137,8 @@ private:
     // Sorts and saves the store and saves the to-do list, swallowing errors: the program must
     // always be able to end.
     void saveBothQuietly();
+    // The window layout and the print font, written at every orderly end; errors ignored.
+    void saveLayoutQuietly();
     bool hideToTray();
 
     // Periodic handlers.
@@ -149,6 +156,8 @@ private:
 
     std::unique_ptr<CalendarColouring> m_colouring;
     std::unique_ptr<TaskFinder> m_finder;
+    std::unique_ptr<ScreenPositions> m_positions;
+    QFont m_printFont;
     TfrmFind* m_findDialog = nullptr;
     TfrmFilter* m_filterDialog = nullptr;
     TfrmOptions* m_optionsDialog = nullptr;

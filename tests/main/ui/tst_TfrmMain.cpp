@@ -126,6 +126,7 @@ private Q_SLOTS:
     void optionsTakeEffectAtOnce();
     void sizeBarFlash();
     void dragBetweenListsAndOntoACalendar();
+    void windowPositionsKept();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -935,6 +936,36 @@ void tst_TfrmMain::dragBetweenListsAndOntoACalendar()
     // A date without tasks gives sequence 100.
     QVERIFY(bytesOf(dataPath(QStringLiteral("grid.grd")))
                 .contains("0,1,39056.100\r\n1,1,14:25\r\n2,1,Work\r\n3,1,Team stand-up"));
+}
+
+void tst_TfrmMain::windowPositionsKept()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->actions().restoreScreen->trigger();
+    QCOMPARE((*m_boxes)->log(),
+             QStringList{QStringLiteral("Error: Screen has not yet been memorized")});
+
+    auto* sbTodo = window->findChild<QSplitter*>(QStringLiteral("sbTodo"));
+    const int todoHeight = sbTodo->sizes().at(1);
+    (*m_boxes)->setNextAnswer(MessageBoxes::Answer::Yes);
+    window->actions().memorizeScreen->trigger();
+    window->actions().maximizeTodoTasks->trigger();
+    QVERIFY(sbTodo->sizes().at(1) > todoHeight);
+    (*m_boxes)->clear();
+    window->actions().restoreScreen->trigger();
+    QVERIFY((*m_boxes)->log().isEmpty());
+    QCOMPARE(sbTodo->sizes().at(1), todoHeight);
+
+    // Every orderly end writes the automatic section and the print font.
+    SettingsStore settings;
+    QVERIFY(!settings.ValueExists(QLatin1String(Opt::Memorize::Width.section),
+                                  QLatin1String(Opt::Memorize::Width.name)));
+    window->SayGoodBye();
+    QCOMPARE(read(settings, Opt::Memorize::Width), window->width());
+    QCOMPARE(read(settings, Opt::Memorize::Split2Pos), todoHeight);
+    QCOMPARE(read(settings, Opt::PrintFontName), QStringLiteral("Arial"));
 }
 
 #include "tst_TfrmMain.moc"
