@@ -7,6 +7,7 @@
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/GridTableModel.h"
 #include "main/ui/MainActions.h"
+#include "main/ui/MainKeyboard.h"
 #include "main/ui/ShadowLabel.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
@@ -306,9 +307,14 @@ void TfrmMain::connectNavigation()
     bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
     bind(m_actions->find, [this] { openFind(); });
     connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { cal1DateChange(); });
-    // The window sees the keys of its controls before they do (and hides hints when they are
-    // switched off): one filter on the application, narrowed to this window in eventFilter.
-    qApp->installEventFilter(this);
+    // The window sees the keys of its controls before they do.
+    using List = TaskListCommands::List;
+    m_keyboard = new MainKeyboard(
+        {this, gridDay, gridNonday, memWhat, lblDate, statusBar(), statusText},
+        {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
+         [this] { selectDate(Clock::today()); },
+         [this](bool day) { m_commands->Add(day ? List::Day : List::Todo); }},
+        this);
 }
 
 void TfrmMain::connectListCommands()
@@ -360,89 +366,6 @@ void TfrmMain::connectListCommands()
     gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
     gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
     gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
-}
-
-bool TfrmMain::eventFilter(QObject* watched, QEvent* event)
-{
-    const QEvent::Type type = event->type();
-    if (type != QEvent::KeyPress && type != QEvent::KeyRelease &&
-        type != QEvent::MouseButtonDblClick && type != QEvent::ToolTip)
-        return false;
-    auto* widget = qobject_cast<QWidget*>(watched);
-    if (!widget || widget->window() != this)
-        return false;
-    switch (type) {
-    case QEvent::KeyPress:
-        return handleKey(static_cast<QKeyEvent*>(event), widget);
-    case QEvent::KeyRelease:
-        keyReleased(static_cast<QKeyEvent*>(event), widget);
-        return false;
-    case QEvent::MouseButtonDblClick:
-        // The date heading and the status bar go to today.
-        if (widget == lblDate || widget == statusBar() || widget == statusText) {
-            selectDate(Clock::today());
-            return true;
-        }
-        return false;
-    default:
-        return !m_hintsOn;
-    }
-}
-
-void TfrmMain::keyReleased(QKeyEvent* event, QWidget* target)
-{
-    if (event->isAutoRepeat())
-        return;
-    try {
-        statusText->setText(QStringLiteral("Today is ") +
-                            FormatDateTime(QStringLiteral("dddddd"), Clock::now()));
-    } catch (...) {
-    }
-    // Ctrl+Ins and Shift+Ins are menu shortcuts that have acted already.
-    if (event->key() != Qt::Key_Insert || event->modifiers() != Qt::NoModifier)
-        return;
-    if (target == gridDay)
-        m_commands->Add(TaskListCommands::List::Day);
-    else if (target == gridNonday)
-        m_commands->Add(TaskListCommands::List::Todo);
-}
-
-bool TfrmMain::handleKey(QKeyEvent* event, QWidget* target)
-{
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::ShiftModifier))
-        return false;
-    const bool inDay = target == gridDay;
-    // The notes panel keeps its arrow keys for the caret.
-    if (target == memWhat && (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right))
-        return false;
-    const QDate date = selectedDate();
-    const int rows = m_dayModel->rowCount();
-    const int current = gridDay->currentIndex().row();
-    switch (event->key()) {
-    case Qt::Key_Left:
-        changeDate(date.addDays(-1));
-        return true;
-    case Qt::Key_Right:
-        changeDate(date.addDays(1));
-        return true;
-    case Qt::Key_Up:
-        if (inDay && (rows <= 1 || current <= 0)) {
-            changeDate(date.addDays(-7));
-            return true;
-        }
-        return false;
-    case Qt::Key_Down:
-        if (inDay && (rows <= 1 || current >= rows - 1)) {
-            changeDate(date.addDays(7));
-            gridDay->selectRow(m_dayModel->rowCount() - 1);
-            return true;
-        }
-        return false;
-    case Qt::Key_Escape:
-        return true;
-    default:
-        return false;
-    }
 }
 
 void TfrmMain::changeDate(const QDate& date)
@@ -916,7 +839,8 @@ void TfrmMain::ApplySettings(bool shadows)
     if (m_filterDialog)
         m_filterDialog->setTitleStyle(title, shadows);
     pnlCalendars->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
-    m_hintsOn = m_options.value(Opt::FlyBy);
+    if (m_keyboard)
+        m_keyboard->setHintsShown(m_options.value(Opt::FlyBy));
     for (TaskGrid* grid : {gridDay, gridNonday}) {
         grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
         grid->updateColumnWidths();

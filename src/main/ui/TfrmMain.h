@@ -16,6 +16,7 @@ class CalendarPanel;
 class FilterState;
 class GridTableModel;
 class MainActions;
+class MainKeyboard;
 class OptionValues;
 class ScreenPositions;
 class QLabel;
@@ -100,7 +101,6 @@ public:
     bool exitRequested() const { return m_exitRequested; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -119,8 +119,6 @@ private:
     void cal1DateChange();
     void connectNavigation();
     void connectListCommands();
-    bool handleKey(QKeyEvent* event, QWidget* target);
-    void keyReleased(QKeyEvent* event, QWidget* target);
     void openFind();
     void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
     void showSelectedNotes();
@@ -166,6 +164,7 @@ private:
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
     TaskDragController* m_drags = nullptr;
+    MainKeyboard* m_keyboard = nullptr;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
     GridTableModel* m_dayModel = nullptr;
@@ -193,5 +192,4 @@ private:
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;
-    bool m_hintsOn = true;
 };

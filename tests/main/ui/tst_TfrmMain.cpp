@@ -851,6 +851,25 @@ void tst_TfrmMain::optionsTakeEffectAtOnce()
     QCOMPARE(heading->shadowDepth(), 4);
     Q_EMIT window->optionsDialog()->applySettingsRequested();
     QCOMPARE(heading->shadowDepth(), 1);
+
+    // Without fly-by hints no control of the window gets its hint event.
+    struct TipCounter : QObject
+    {
+        int tips = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            tips += event->type() == QEvent::ToolTip ? 1 : 0;
+            return false;
+        }
+    } counter;
+    gridDay->installEventFilter(&counter);
+    QHelpEvent tip(QEvent::ToolTip, QPoint(2, 2), gridDay->mapToGlobal(QPoint(2, 2)));
+    QApplication::sendEvent(gridDay, &tip);
+    QCOMPARE(counter.tips, 1);
+    m_options.setValue(Opt::FlyBy, false);
+    Q_EMIT window->optionsDialog()->applySettingsRequested();
+    QApplication::sendEvent(gridDay, &tip);
+    QCOMPARE(counter.tips, 1);
 }
 
 void tst_TfrmMain::sizeBarFlash()
