@@ -243,16 +243,17 @@ QWidget* TfrmMain::buildTodoArea()
     gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
     ToolBar3 = m_actions->buildTodoToolBar(area);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    row->addWidget(gridNonday, 1);
-    row->addWidget(ToolBar3);
-    auto* layout = new QVBoxLayout(area);
+    // The tool bar runs beside the heading too: a low to-do panel still shows every button.
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(EsLabel1);
+    column->addWidget(gridNonday, 1);
+    auto* layout = new QHBoxLayout(area);
     layout->setContentsMargins(2, 2, 0, 2);
     layout->setSpacing(2);
-    layout->addWidget(EsLabel1);
-    layout->addLayout(row, 1);
+    layout->addLayout(column, 1);
+    layout->addWidget(ToolBar3);
     return area;
 }
 
