@@ -44,7 +44,7 @@ MonthCalendar::CellColors CalendarColouring::cellColors(const QDate& date) const
     } else if (hasDone) {
         colors = {m_doneFG, m_doneBG, false};
     }
-    if (date == Clock::today())
+    if (date == (m_today.isValid() ? m_today : Clock::today()))
         colors = {Qt::black, QColor(0x00, 0xFF, 0x00), false};
     return colors;
 }

@@ -24,6 +24,10 @@ public:
     // Takes the colour options over.
     void read(const OptionValues& options);
     void setHolidayNames(HolidayNames names) { m_holidayNames = std::move(names); }
+    // The day drawn as today. Asking the clock for every cell costs a time-zone look-up each;
+    // the window sets it when it recolours and when the date rolls over.
+    void setToday(const QDate& today) { m_today = today; }
+    QDate today() const { return m_today; }
     // The colours of a day of a calendar's own month (cal1DrawCell).
     MonthCalendar::CellColors cellColors(const QDate& date) const;
     // The background of a whole calendar showing the month of the date.
@@ -38,6 +42,7 @@ private:
     const GridTable& m_store;
     const FilterState& m_filter;
     HolidayNames m_holidayNames;
+    QDate m_today;
     bool m_done = true;
     bool m_notDone = true;
     bool m_holiday = true;

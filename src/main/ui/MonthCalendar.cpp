@@ -295,6 +295,11 @@ QSize MonthCalendar::minimumSizeHint() const
 QFont MonthCalendar::fittedFont(const QFont& font, int maxHeight, int maxWidth,
                                 const QString& sample) const
 {
+    const QString key =
+        QStringLiteral("%1|%2|%3|%4").arg(font.toString()).arg(maxHeight).arg(maxWidth).arg(sample);
+    const auto cached = m_fittedFonts.constFind(key);
+    if (cached != m_fittedFonts.constEnd())
+        return *cached;
     QFont fitted = font;
     qreal points = fitted.pointSizeF() > 0 ? fitted.pointSizeF() : 8.0;
     for (;;) {
@@ -303,10 +308,15 @@ QFont MonthCalendar::fittedFont(const QFont& font, int maxHeight, int maxWidth,
         const bool fits =
             metrics.height() <= maxHeight + 2 && metrics.horizontalAdvance(sample) <= maxWidth;
         if (fits || points <= 3.0)
-            return fitted;
+            break;
         points -= 0.5;
         fitted.setPointSizeF(points);
     }
+    // Sizes change with every drag of a size bar: keep the cache small.
+    if (m_fittedFonts.size() > 64)
+        m_fittedFonts.clear();
+    m_fittedFonts.insert(key, fitted);
+    return fitted;
 }
 
 void MonthCalendar::paintEvent(QPaintEvent*)
@@ -468,7 +478,21 @@ void MonthCalendar::paintCell(QPainter& painter, const QRect& rect, const QDate&
     }
     painter.setFont(font);
     painter.setPen(text);
-    painter.drawText(box, Qt::AlignCenter, QString::number(day.day()));
+    // Laid-out numbers draw many times faster than text laid out on every paint.
+    const QString fontKey = font.toString();
+    if (fontKey != m_dayNumbersFont) {
+        m_dayNumbersFont = fontKey;
+        for (int number = 1; number < static_cast<int>(m_dayNumbers.size()); ++number) {
+            m_dayNumbers[number].setText(QString::number(number));
+            m_dayNumbers[number].setTextFormat(Qt::PlainText);
+            m_dayNumbers[number].prepare(QTransform(), font);
+        }
+    }
+    const QStaticText& number = m_dayNumbers[day.day()];
+    const QSizeF size = number.size();
+    painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2.0,
+                                   box.top() + (box.height() - size.height()) / 2.0),
+                           number);
 }
 
 void MonthCalendar::handlePress(const QDate& date)

@@ -3,9 +3,12 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
+#include <QHash>
 #include <QLatin1String>
+#include <QStaticText>
 #include <QWidget>
 
+#include <array>
 #include <functional>
 
 class QMimeData;
@@ -162,6 +165,11 @@ private:
     QColor m_background;
     QColor m_headerBackground;
     QFont m_dayFont;
+    // Painting caches: fitted fonts by font and room, and the day numbers laid out once for
+    // the font they were last drawn in.
+    mutable QHash<QString, QFont> m_fittedFonts;
+    std::array<QStaticText, 32> m_dayNumbers;
+    QString m_dayNumbersFont;
     QFont m_headerFont;
     QFont m_labelFont;
     bool m_raisedLabels = true;

@@ -567,6 +567,11 @@ void TfrmMain::UpdateLabels()
 
 void TfrmMain::UpdateStatusClock()
 {
+    // Past midnight the lime mark moves to the new day.
+    if (m_colouring->today().isValid() && m_colouring->today() != Clock::today()) {
+        m_colouring->setToday(Clock::today());
+        pnlCalendars->ColorAllCalendars();
+    }
     try {
         statusText->setText(QStringLiteral("Today is ") +
                             FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
@@ -870,6 +875,7 @@ void TfrmMain::setRowHeight(int pixels)
 void TfrmMain::recolourCalendars()
 {
     m_colouring->read(m_options);
+    m_colouring->setToday(Clock::today());
     pnlCalendars->ColorAllCalendars();
 }
 

@@ -127,6 +127,7 @@ private Q_SLOTS:
     void sizeBarFlash();
     void dragBetweenListsAndOntoACalendar();
     void windowPositionsKept();
+    void todayMovesAtMidnight();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -985,6 +986,21 @@ void tst_TfrmMain::windowPositionsKept()
     QCOMPARE(read(settings, Opt::Memorize::Width), window->width());
     QCOMPARE(read(settings, Opt::Memorize::Split2Pos), todoHeight);
     QCOMPARE(read(settings, Opt::PrintFontName), QStringLiteral("Arial"));
+}
+
+void tst_TfrmMain::todayMovesAtMidnight()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    window->changeDate(QDate(2007, 1, 20));
+    const QColor lime(0, 255, 0);
+    QCOMPARE(cellFill(*window, QDate(2007, 1, 1)), lime);
+    m_clock.reset();
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 2), QTime(0, 0, 1)));
+    window->timerPool().timerPoolAllTriggers(TfrmMain::StatusClockTrigger);
+    QCOMPARE(cellFill(*window, QDate(2007, 1, 2)), lime);
+    QVERIFY(cellFill(*window, QDate(2007, 1, 1)) != lime);
 }
 
 #include "tst_TfrmMain.moc"
