@@ -97,6 +97,15 @@ template <typename Action> void reportFileErrors(Action action)
     }
 }
 
+// A key that types into the notes: one that gives a character (Enter and Backspace included)
+// and is no Tab that moves the focus on. Moving through the notes or pressing a modifier
+// types nothing.
+bool isTyping(const QEvent* event)
+{
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return !key->text().isEmpty() && key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab;
+}
+
 } // namespace
 
 TfrmEdit::TfrmEdit(TaskStore& tasks, FilterState& filter, QWidget* parent)
@@ -163,7 +172,9 @@ QWidget* TfrmEdit::buildMainPage()
     cbCategory->setInsertPolicy(QComboBox::NoInsert);
     cbCategory->setMaxVisibleItems(CategoryRows);
     cbCategory->lineEdit()->setMaxLength(CategoryMaxLength);
-    cbCategory->setMinimumWidth(fontMetrics().averageCharWidth() * 26);
+    // Wide enough to show a category of the full length.
+    cbCategory->setMinimumContentsLength(CategoryMaxLength + 2);
+    cbCategory->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     btCategory = named(new QToolButton, "btCategory");
     btCategory->setText(QStringLiteral("..."));
     btCategory->setToolTip(QStringLiteral("Edit the category list"));
@@ -441,6 +452,9 @@ void TfrmEdit::showCompletionPage(bool show)
     pages->setCurrentWidget(show ? pnlComplete : pnlMain);
     btOK->setEnabled(!show);
     btOK2->setEnabled(show);
+    // The completion page has its own OK and Cancel; the task commands wait until it is left.
+    for (QPushButton* command : {btReschedule, btRepeat, btComplete})
+        command->setEnabled(!show);
     btOK->setDefault(!show);
     btOK2->setDefault(show);
     if (show)
@@ -617,7 +631,7 @@ void TfrmEdit::keyPressEvent(QKeyEvent* event)
 
 bool TfrmEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == memMain && event->type() == QEvent::KeyPress) {
+    if (watched == memMain && event->type() == QEvent::KeyPress && isTyping(event)) {
         if (isDated && !cbDone->isChecked())
             btRepeat->show();
         btComplete->setEnabled(true);

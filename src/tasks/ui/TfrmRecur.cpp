@@ -101,9 +101,10 @@ TfrmRecur::TfrmRecur(TaskStore& tasks, QWidget* parent)
     setObjectName(QStringLiteral("frmRecur"));
     setWindowTitle(QStringLiteral("Repeating event"));
 
+    // The range comes first: the annual pattern's text refers to "the starting date above".
     auto* left = new QVBoxLayout;
-    left->addWidget(buildPatternBox());
     left->addWidget(buildRangeBox());
+    left->addWidget(buildPatternBox());
     left->addStretch();
 
     auto* top = new QHBoxLayout;
@@ -290,8 +291,9 @@ QWidget* TfrmRecur::buildDailyPage()
 QWidget* TfrmRecur::buildAnnualPage()
 {
     auto* page = named(new QWidget, "pnlAnnual");
-    auto* text =
-        new QLabel(QStringLiteral("Events are scheduled annually on the starting date above"));
+    auto* text = named(
+        new QLabel(QStringLiteral("Events are scheduled annually on the starting date above")),
+        "lblAnnual");
     text->setWordWrap(true);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);

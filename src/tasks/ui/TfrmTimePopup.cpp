@@ -17,6 +17,8 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace {
 // Pale aqua for night hours, pale yellow for the day: the label stays readable in dark text.
 const QColor nightColour(0xa6, 0xf2, 0xf2);
@@ -295,7 +297,9 @@ void TfrmTimePopup::placePnlTime()
     if (lineX < 0)
         return;
     const int centre = m_ruler->x() + lineX;
-    const int left = qBound(2, centre - m_pnlTime->width() / 2, width() - m_pnlTime->width() - 2);
+    // Before its first layout a dialog with a parent can be narrower than the label.
+    const int rightmost = std::max(2, width() - m_pnlTime->width() - 2);
+    const int left = std::clamp(centre - m_pnlTime->width() / 2, 2, rightmost);
     m_pnlTime->move(left, m_ruler->y() - m_pnlTime->height() - 1);
 }
 

@@ -259,6 +259,10 @@ void tst_TfrmEdit::creationDefaults()
     QCOMPARE(items, (QStringList{"Garden", "home", "work"}));
     QCOMPARE(edit.cbCategory->currentText(), QStringLiteral("Home"));
     QCOMPARE(edit.focusWidget(), edit.dtTime);
+    // A category of the full 20 characters is shown whole.
+    const QLineEdit* category = edit.cbCategory->lineEdit();
+    QVERIFY(category->width() >=
+            category->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))));
 }
 
 void tst_TfrmEdit::showStates_data()
@@ -302,22 +306,33 @@ void tst_TfrmEdit::showStates()
 void tst_TfrmEdit::typingOffersRepeat_data()
 {
     QTest::addColumn<bool>("dated");
+    QTest::addColumn<int>("key"); // 0: the text "Buy"
     QTest::addColumn<bool>("repeat");
+    QTest::addColumn<bool>("complete");
 
-    QTest::newRow("dated") << true << true;
-    QTest::newRow("to-do") << false << false;
+    QTest::newRow("dated") << true << 0 << true << true;
+    QTest::newRow("to-do") << false << 0 << false << true;
+    QTest::newRow("Enter") << true << int(Qt::Key_Return) << true << true;
+    // Passing through the notes types nothing.
+    QTest::newRow("Tab on") << true << int(Qt::Key_Tab) << false << false;
+    QTest::newRow("arrow") << true << int(Qt::Key_Down) << false << false;
+    QTest::newRow("Shift") << true << int(Qt::Key_Shift) << false << false;
 }
 
 void tst_TfrmEdit::typingOffersRepeat()
 {
     QFETCH(bool, dated);
+    QFETCH(int, key);
     makeEditor(dated, false, QString());
     QVERIFY(!m_edit->btComplete->isEnabled());
 
-    QTest::keyClicks(m_edit->memMain, QStringLiteral("Buy"));
+    if (key == 0)
+        QTest::keyClicks(m_edit->memMain, QStringLiteral("Buy"));
+    else
+        QTest::keyClick(m_edit->memMain, Qt::Key(key));
     QTEST(m_edit->btRepeat->isVisible(), "repeat");
     QVERIFY(!m_edit->btReschedule->isVisible());
-    QVERIFY(m_edit->btComplete->isEnabled());
+    QTEST(m_edit->btComplete->isEnabled(), "complete");
     QVERIFY(m_edit->btOK->isEnabled());
 }
 
@@ -512,11 +527,17 @@ void tst_TfrmEdit::completionIntoTheWindowsTable()
 void tst_TfrmEdit::completionCancelReturns()
 {
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
+    const QList<QPushButton*> commands{m_edit->btReschedule, m_edit->btRepeat, m_edit->btComplete};
     QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
+    // While the completion page is open its own buttons decide; the task commands wait.
+    for (QPushButton* command : commands)
+        QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
     QTest::mouseClick(m_edit->btCancel2, Qt::LeftButton);
 
     QVERIFY(m_edit->isVisible());
     QCOMPARE(m_edit->pages->currentWidget(), m_edit->pnlMain);
+    for (QPushButton* command : commands)
+        QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
     QVERIFY(m_edit->btOK->isEnabled());
     QVERIFY(!m_edit->btOK2->isEnabled());
     QVERIFY(!m_edit->cbDone->isChecked());

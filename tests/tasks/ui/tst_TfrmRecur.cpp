@@ -71,6 +71,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void opensWithTheStartDateAndAMonth();
+    void annualTextSitsBelowTheStartDate();
     void weeklyPreviewDeleteAndAdd();
     void declinedConfirmationKeepsTheDialogOpen();
     void cancelAddsNothing();
@@ -139,6 +140,16 @@ void tst_TfrmRecur::opensWithTheStartDateAndAMonth()
 
     child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-01-10"));
     QCOMPARE(child<QLabel>(m_dialog.get(), "lblNdays")->text(), QStringLiteral("7"));
+}
+
+void tst_TfrmRecur::annualTextSitsBelowTheStartDate()
+{
+    click(m_dialog.get(), "rbAnnual");
+    auto* text = child<QLabel>(m_dialog.get(), "lblAnnual");
+    auto* start = child<QDateEdit>(m_dialog.get(), "date1");
+    QVERIFY(text->isVisible());
+    QVERIFY(start->mapTo(m_dialog.get(), QPoint(0, start->height())).y() <
+            text->mapTo(m_dialog.get(), QPoint(0, 0)).y());
 }
 
 void tst_TfrmRecur::weeklyPreviewDeleteAndAdd()

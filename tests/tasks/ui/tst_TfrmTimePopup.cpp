@@ -29,6 +29,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
+    void showPlacesPointerAtGivenTime_data();
     void showPlacesPointerAtGivenTime();
     void settimeZeroShowsNow();
     void drag_data();
@@ -43,7 +44,7 @@ private Q_SLOTS:
     void closing();
 
 private:
-    std::unique_ptr<TfrmTimePopup> open(const QTime& time);
+    std::unique_ptr<TfrmTimePopup> open(const QTime& time, QWidget* parent = nullptr);
     template <typename T> T* control(TfrmTimePopup& dlg, const char* name);
 
     QTemporaryDir m_data;
@@ -69,9 +70,9 @@ void tst_TfrmTimePopup::cleanup()
     LocaleFormats::setCurrent(LocaleFormats());
 }
 
-std::unique_ptr<TfrmTimePopup> tst_TfrmTimePopup::open(const QTime& time)
+std::unique_ptr<TfrmTimePopup> tst_TfrmTimePopup::open(const QTime& time, QWidget* parent)
 {
-    auto dlg = std::make_unique<TfrmTimePopup>();
+    auto dlg = std::make_unique<TfrmTimePopup>(parent);
     dlg->settime(time);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))
@@ -84,9 +85,20 @@ template <typename T> T* tst_TfrmTimePopup::control(TfrmTimePopup& dlg, const ch
     return dlg.findChild<T*>(QLatin1String(name));
 }
 
+void tst_TfrmTimePopup::showPlacesPointerAtGivenTime_data()
+{
+    QTest::addColumn<bool>("withParent");
+
+    QTest::newRow("own window") << false;
+    // As the editor opens it: a dialog with a parent starts out smaller than its time label.
+    QTest::newRow("from a parent window") << true;
+}
+
 void tst_TfrmTimePopup::showPlacesPointerAtGivenTime()
 {
-    auto dlg = open(QTime(9, 30));
+    QFETCH(bool, withParent);
+    QWidget parent;
+    auto dlg = open(QTime(9, 30), withParent ? &parent : nullptr);
     QVERIFY(dlg);
     auto* ruler = control<TimeRulerBar>(*dlg, "imgRuler");
     QVERIFY(ruler);
@@ -96,6 +108,8 @@ void tst_TfrmTimePopup::showPlacesPointerAtGivenTime()
     QCOMPARE(dlg->lastPointer(), TimeRuler::TimetoX(9, 30));
     QCOMPARE(control<AnalogueClock>(*dlg, "clkTime")->time(), QTime(9, 30));
     QVERIFY(!control<QLabel>(*dlg, "pnlTime")->isVisible());
+    const QRect label = control<QLabel>(*dlg, "pnlTime")->geometry();
+    QVERIFY(label.left() >= 0 && label.right() < dlg->width());
     QVERIFY(!dlg->isDragging());
     QVERIFY(dlg->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Time Entry"));
