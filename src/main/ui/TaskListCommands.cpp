@@ -124,7 +124,8 @@ void TaskListCommands::Add(List list)
         table.setRow(row, {edit.cbCategory->currentText(), notes, done});
     }
     store(list);
-    Q_EMIT changed(false);
+    // The editor's Repeat may have put copies on other dates: every calendar is redrawn.
+    Q_EMIT changed(true);
     if (list == List::Day && m_filter.FiltersActive() && !m_filterNoteShown) {
         m_filterNoteShown = true;
         InfoBox(
@@ -197,7 +198,7 @@ void TaskListCommands::Edit(List list, bool completion)
     else
         table.setRow(row, {dayCells.at(1), dayCells.at(2), dayCells.at(3)});
     store(list);
-    Q_EMIT changed(false);
+    Q_EMIT changed(true);
 }
 
 void TaskListCommands::Delete(List list)

@@ -128,6 +128,8 @@ private Q_SLOTS:
     void dragBetweenListsAndOntoACalendar();
     void windowPositionsKept();
     void todayMovesAtMidnight();
+    void highlightedDatesFollowTheBoxes_data();
+    void highlightedDatesFollowTheBoxes();
 
 private:
     QString dataPath(const QString& name) const { return m_data->filePath(name); }
@@ -1001,6 +1003,44 @@ void tst_TfrmMain::todayMovesAtMidnight()
     window->timerPool().timerPoolAllTriggers(TfrmMain::StatusClockTrigger);
     QCOMPARE(cellFill(*window, QDate(2007, 1, 2)), lime);
     QVERIFY(cellFill(*window, QDate(2007, 1, 1)) != lime);
+}
+
+void tst_TfrmMain::highlightedDatesFollowTheBoxes_data()
+{
+    QTest::addColumn<bool>("doneBox");
+    QTest::addColumn<bool>("notDoneBox");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QDate>("from");
+    QTest::addColumn<QDate>("to");
+    // 29 December holds a done task, 1 January both kinds, 2 January a not-done one.
+    QTest::newRow("done box only: the done day")
+        << true << false << "nextHighlightedTask" << QDate(2006, 12, 20) << QDate(2006, 12, 29);
+    QTest::newRow("not-done box only: skips the done day")
+        << false << true << "nextHighlightedTask" << QDate(2006, 12, 20) << QDate(2007, 1, 1);
+    QTest::newRow("not-done box only, back")
+        << false << true << "priorHighlightedTask" << QDate(2007, 1, 5) << QDate(2007, 1, 2);
+    QTest::newRow("done box only, back: skips the not-done day")
+        << true << false << "priorHighlightedTask" << QDate(2007, 1, 5) << QDate(2007, 1, 1);
+    QTest::newRow("no box: stays")
+        << false << false << "nextHighlightedTask" << QDate(2006, 12, 20) << QDate(2006, 12, 20);
+}
+
+void tst_TfrmMain::highlightedDatesFollowTheBoxes()
+{
+    QFETCH(bool, doneBox);
+    QFETCH(bool, notDoneBox);
+    QFETCH(QString, action);
+    QFETCH(QDate, from);
+    QFETCH(QDate, to);
+    copyFixtures();
+    SettingsStore settings;
+    write(settings, Opt::DoneColor, doneBox);
+    write(settings, Opt::NotDoneColor, notDoneBox);
+    auto window = start();
+    QVERIFY(window);
+    window->changeDate(from);
+    window->findChild<QAction*>(action)->trigger();
+    QCOMPARE(window->selectedDate(), to);
 }
 
 #include "tst_TfrmMain.moc"
