@@ -11,15 +11,6 @@
 
 namespace {
 
-std::optional<double> asNumber(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
 // A stable merge sort of the indices. The orders of the lists are not always strict weak
 // orders (an empty time equals every time; mixed numbers and texts need not be transitive),
 // so the standard sorts, which rely on one, are not used: merging only ever looks at the
@@ -49,8 +40,8 @@ void mergeSort(std::vector<int>& items, const std::function<bool(int, int)>& les
 
 int CompareCellTexts(const QString& a, const QString& b)
 {
-    const auto na = asNumber(a);
-    const auto nb = asNumber(b);
+    const auto na = NumberOf(a);
+    const auto nb = NumberOf(b);
     if (na && nb)
         return *na < *nb ? -1 : (*nb < *na ? 1 : 0);
     return a.compare(b);

@@ -13,15 +13,6 @@
 
 namespace {
 
-std::optional<double> asNumber(const QString& text)
-{
-    if (text.isEmpty())
-        return std::nullopt;
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? std::optional<double>(value) : std::nullopt;
-}
-
 // Ties between equal keys: the following columns in turn, as numbers when both are numbers,
 // else as text.
 int compareTail(const GridTable& store, int a, int b)
@@ -31,8 +22,8 @@ int compareTail(const GridTable& store, int a, int b)
         const QString& y = store.cell(c, b);
         if (x == y)
             continue;
-        const auto nx = asNumber(x);
-        const auto ny = asNumber(y);
+        const auto nx = NumberOf(x);
+        const auto ny = NumberOf(y);
         if (nx && ny && *nx != *ny)
             return *nx < *ny ? -1 : 1;
         const int cmp = x.compare(y);

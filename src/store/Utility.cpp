@@ -147,6 +147,15 @@ int StrToIntDef0(const QString& text)
     return static_cast<int>(negative ? -value : value);
 }
 
+std::optional<double> NumberOf(const QString& text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 double StrToFloatDot(const QString& text)
 {
     const qsizetype size = text.size();

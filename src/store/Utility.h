@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 // Free helpers shared by the whole organiser: conversions that tolerate bad input (they fall
 // back to 0, an empty text or the current time and never fail), texts relative to today, word
 // matching and small file utilities.
@@ -22,6 +24,9 @@ int StrToIntDef0(const QString& text);
 // the first "." is replaced by that separator and the text converted with it; 0 when the text
 // is empty or does not convert. Task keys are read with it.
 double StrToFloatDot(const QString& text);
+// The text as a number (C form, "." as decimal point); nothing when it is empty or not a number.
+// Cell texts that are both numbers compare as numbers.
+std::optional<double> NumberOf(const QString& text);
 
 bool IsDigit(QChar ch);
 int CountDigits(const QString& text);

@@ -500,9 +500,19 @@ void TfrmOptions::connectActions()
 
 QFont TfrmOptions::toQFont(const OptionValues::FontSpec& wanted)
 {
+    return toQFont(wanted, Opt::CalFontSize.defaultValue());
+}
+
+OptionValues::FontSpec TfrmOptions::fromQFont(const QFont& font)
+{
+    return fromQFont(font, Opt::CalFontSize.defaultValue());
+}
+
+QFont TfrmOptions::toQFont(const OptionValues::FontSpec& wanted, int fallbackPoints)
+{
     QFont font(wanted.name);
-    // A size the store cannot mean (0 or less) shows at the default size.
-    font.setPointSize(wanted.size > 0 ? wanted.size : Opt::CalFontSize.defaultValue());
+    // A size the store cannot mean (0 or less) shows at the fallback size.
+    font.setPointSize(wanted.size > 0 ? wanted.size : fallbackPoints);
     font.setBold(wanted.bold);
     font.setItalic(wanted.italic);
     font.setUnderline(wanted.underline);
@@ -510,11 +520,11 @@ QFont TfrmOptions::toQFont(const OptionValues::FontSpec& wanted)
     return font;
 }
 
-OptionValues::FontSpec TfrmOptions::fromQFont(const QFont& font)
+OptionValues::FontSpec TfrmOptions::fromQFont(const QFont& font, int fallbackPoints)
 {
     int size = qRound(font.pointSizeF());
     if (size <= 0)
-        size = Opt::CalFontSize.defaultValue();
+        size = fallbackPoints;
     return {font.family(), size, font.bold(), font.italic(), font.underline(), font.strikeOut()};
 }
 

@@ -43,6 +43,9 @@ public:
     // The options' fonts as the screen shows them.
     static QFont toQFont(const OptionValues::FontSpec& font);
     static OptionValues::FontSpec fromQFont(const QFont& font);
+    // The same with the size a font gets when its stored size (0 or less) means nothing.
+    static QFont toQFont(const OptionValues::FontSpec& font, int fallbackPoints);
+    static OptionValues::FontSpec fromQFont(const QFont& font, int fallbackPoints);
     QFont calendarFont() const;
     QFont gridFont() const;
     QFont titleFont() const;
