@@ -9,6 +9,7 @@
 #include "reminders/OptionValues.h"
 #include "reminders/Options.h"
 #include "store/StoreTables.h"
+#include "support/OnModal.h"
 #include "tasks/FilterState.h"
 
 #include "tasks/ui/TpopDBRichEdit.h"
@@ -51,17 +52,6 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-template <typename Dialog> void onModal(const std::function<void(Dialog*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
 }
 
 // The fill of a day cell, sampled in a corner clear of the day number.

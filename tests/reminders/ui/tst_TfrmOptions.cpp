@@ -5,6 +5,7 @@
 #include "platform/Sound.h"
 #include "reminders/OptionValues.h"
 #include "reminders/ui/TfrmOptions.h"
+#include "support/OnModal.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/ui/ColorComboBox.h"
 #include "tasks/ui/ColorPanel.h"
@@ -33,17 +34,6 @@ namespace {
 
 // Runs the action on the modal dialog of that type as soon as its event loop runs; a dialog
 // that a failed check left open is closed so that the test ends.
-template <typename Dialog> void onModal(const std::function<void(Dialog*)>& action)
-{
-    QTimer::singleShot(0, [action] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        QVERIFY(dialog);
-        action(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 bool allEnabled(const QList<QWidget*>& widgets, bool enabled)
 {
     for (const QWidget* widget : widgets)
