@@ -118,6 +118,7 @@ private Q_SLOTS:
     void dragBetweenListsAndOntoACalendar();
     void windowPositionsKept();
     void todayMovesAtMidnight();
+    void hideCalendarStopsTheClock();
     void highlightedDatesFollowTheBoxes_data();
     void highlightedDatesFollowTheBoxes();
 
@@ -1031,6 +1032,22 @@ void tst_TfrmMain::highlightedDatesFollowTheBoxes()
     window->changeDate(from);
     window->findChild<QAction*>(action)->trigger();
     QCOMPARE(window->selectedDate(), to);
+}
+
+void tst_TfrmMain::hideCalendarStopsTheClock()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(window->timerPool().isEnabled(TfrmMain::StatusClockTrigger));
+    window->actions().Hidecalendar1->trigger();
+    QVERIFY(!window->timerPool().isEnabled(TfrmMain::StatusClockTrigger));
+    QVERIFY(!window->timerPool().isEnabled(TfrmMain::PanelFlashTrigger));
+    // Without a tray the window stays reachable from the task bar, and coming back from it
+    // starts the clock again.
+    QVERIFY(window->isMinimized());
+    window->showNormal();
+    QTRY_VERIFY(window->timerPool().isEnabled(TfrmMain::StatusClockTrigger));
 }
 
 #include "tst_TfrmMain.moc"
