@@ -36,7 +36,7 @@ void tst_PrintFont::storedFontBecomesQFont()
 
 void tst_PrintFont::conversion_data()
 {
-    QTest::addColumn<FontSpec>("spec");
+    QTest::addColumn<FontSpec>("stored");
     QTest::newRow("plain") << FontSpec{QStringLiteral("Arial"), 10};
     QTest::newRow("bold underline")
         << FontSpec{QStringLiteral("Times New Roman"), 14, true, false, true, false};
@@ -46,15 +46,15 @@ void tst_PrintFont::conversion_data()
 
 void tst_PrintFont::conversion()
 {
-    QFETCH(FontSpec, spec);
-    const QFont font = AssignFontSettings(spec);
-    QCOMPARE(font.family(), spec.name);
-    QCOMPARE(font.pointSize(), spec.size);
-    QCOMPARE(font.bold(), spec.bold);
-    QCOMPARE(font.italic(), spec.italic);
-    QCOMPARE(font.underline(), spec.underline);
-    QCOMPARE(font.strikeOut(), spec.strikeOut);
-    QCOMPARE(printFontSpec(font), spec);
+    QFETCH(FontSpec, stored);
+    const QFont font = AssignFontSettings(stored);
+    QCOMPARE(font.family(), stored.name);
+    QCOMPARE(font.pointSize(), stored.size);
+    QCOMPARE(font.bold(), stored.bold);
+    QCOMPARE(font.italic(), stored.italic);
+    QCOMPARE(font.underline(), stored.underline);
+    QCOMPARE(font.strikeOut(), stored.strikeOut);
+    QCOMPARE(printFontSpec(font), stored);
 }
 
 void tst_PrintFont::unusableSizePrintsAtDefault()
