@@ -254,6 +254,8 @@ QWidget* TfrmMain::buildTodoArea()
     layout->setSpacing(2);
     layout->addLayout(column, 1);
     layout->addWidget(ToolBar3);
+    // "Maximize daily tasks" squeezes the panel down to a strip.
+    area->setMinimumHeight(ScreenPositions::MinimizedTodoHeight);
     return area;
 }
 

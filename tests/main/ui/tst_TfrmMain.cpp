@@ -29,6 +29,7 @@
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
 #include "main/ui/TfrmFind.h"
+#include "reminders/ui/ScreenPositions.h"
 #include "reminders/ui/TfrmOptions.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/ui/TfrmEdit.h"
@@ -970,6 +971,9 @@ void tst_TfrmMain::windowPositionsKept()
     window->actions().restoreScreen->trigger();
     QVERIFY((*m_boxes)->log().isEmpty());
     QCOMPARE(sbTodo->sizes().at(1), todoHeight);
+    window->actions().maximizeDailyTasks->trigger();
+    QCOMPARE(sbTodo->sizes().at(1), ScreenPositions::MinimizedTodoHeight);
+    window->actions().restoreScreen->trigger();
 
     // Every orderly end writes the automatic section and the print font.
     SettingsStore settings;
