@@ -87,7 +87,10 @@ TfrmMain::~TfrmMain()
         } catch (...) {
         }
     }
-    // The views and models read the task tables: they go first, while the tables exist.
+    // The views and models read the task tables: they go first, while the tables exist. The
+    // key filter goes before the controls it looks at.
+    delete m_keyboard;
+    m_keyboard = nullptr;
     m_timerPool->stopAll();
     delete takeCentralWidget();
     delete m_dayModel;
