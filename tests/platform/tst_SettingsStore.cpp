@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include "support/ScopedFileSizeLimit.h"
+#include "support/ScopedTestFolders.h"
 
 #include <climits>
 #include <csignal>
@@ -51,26 +52,25 @@ private Q_SLOTS:
     void handWrittenFile();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
 };
 
 void tst_SettingsStore::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
 }
 
 void tst_SettingsStore::cleanup()
 {
     qunsetenv("XDG_CONFIG_HOME");
-    m_config.reset();
+    m_folders.reset();
 }
 
 void tst_SettingsStore::fileFollowsEnvironment()
 {
     QTemporaryDir other;
-    QCOMPARE(SettingsStore::filePath(), m_config->path() + "/orvenda/HKEY_CURRENT_USER.ini");
+    QCOMPARE(SettingsStore::filePath(), m_folders->configPath() + "/orvenda/HKEY_CURRENT_USER.ini");
 
     SettingsStore store;
     QVERIFY(store.WriteString(Options, QStringLiteral("Where"), QStringLiteral("first")));
@@ -315,7 +315,7 @@ void tst_SettingsStore::failedWriteKeepsOldFile()
     const QString bigText(4000, u'x');
 
     if (failure == QLatin1String("no folder")) {
-        QFile blocker(m_config->filePath(QStringLiteral("blocker")));
+        QFile blocker(m_folders->configFile(QStringLiteral("blocker")));
         QVERIFY(blocker.open(QIODevice::WriteOnly));
         blocker.close();
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(blocker.fileName()));
@@ -355,7 +355,7 @@ void tst_SettingsStore::failedWriteKeepsOldFile()
 
 void tst_SettingsStore::handWrittenFile()
 {
-    QVERIFY(QDir().mkpath(m_config->filePath(QStringLiteral("orvenda"))));
+    QVERIFY(QDir().mkpath(m_folders->configFile(QStringLiteral("orvenda"))));
     QVERIFY(QFile::copy(QStringLiteral(ORVENDA_TEST_DATA "/settings/hand_written.ini"),
                         SettingsStore::filePath()));
     QFile::setPermissions(SettingsStore::filePath(), QFile::ReadOwner | QFile::WriteOwner);

@@ -4,12 +4,12 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "support/ScopedTestFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -98,17 +98,14 @@ private Q_SLOTS:
 private:
     RecordingSound* m_sound = nullptr;
     RecordingShell* m_shell = nullptr;
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
 };
 
 void tst_OptionValues::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_boxes = std::make_unique<ScopedMessageRecorder>();
     auto sound = std::make_unique<RecordingSound>();
     m_sound = sound.get();
@@ -123,8 +120,7 @@ void tst_OptionValues::cleanup()
     Sound::setInstance(nullptr);
     Shell::setInstance(nullptr);
     m_boxes.reset();
-    m_home.reset();
-    m_config.reset();
+    m_folders.reset();
 }
 
 void tst_OptionValues::freshStoreGivesDefaults()
@@ -136,7 +132,7 @@ void tst_OptionValues::freshStoreGivesDefaults()
             [&](auto* s) { return values.value(*s) == s->defaultValue(); }, option.setting);
         QVERIFY2(isDefault, qPrintable(option.name()));
     }
-    QCOMPARE(values.value(Opt::AlarmPath), m_home->filePath(QStringLiteral("alarm.wav")));
+    QCOMPARE(values.value(Opt::AlarmPath), m_folders->homeFile(QStringLiteral("alarm.wav")));
     QCOMPARE(values.value(Opt::DoneColorBG), Opt::Aqua);
     QCOMPARE(values.value(Opt::RowHeight), 16);
     QCOMPARE(values.font(OptionValues::FontKind::Title),
@@ -258,7 +254,7 @@ void tst_OptionValues::saveSettingsOrder()
 void tst_OptionValues::saveFailureShownOnce()
 {
     // A settings folder that cannot be made: every write fails.
-    const QString blocker = m_config->filePath(QStringLiteral("file"));
+    const QString blocker = m_folders->configFile(QStringLiteral("file"));
     QVERIFY(writeFile(blocker, "x"));
     qputenv("XDG_CONFIG_HOME", (blocker + QStringLiteral("/config")).toUtf8());
 
@@ -302,7 +298,7 @@ void tst_OptionValues::autostartWrittenAndRemoved()
 {
     OptionValues values;
     QCOMPARE(OptionValues::autostartPath(),
-             m_config->filePath(QStringLiteral("autostart/orvenda.desktop")));
+             m_folders->configFile(QStringLiteral("autostart/orvenda.desktop")));
     QVERIFY(!values.checkAutostart());
 
     QVERIFY(values.writeAutostart(true));
@@ -310,7 +306,7 @@ void tst_OptionValues::autostartWrittenAndRemoved()
     const QByteArray entry = fileBytes(OptionValues::autostartPath());
     QVERIFY(entry.startsWith("[Desktop Entry]\n"));
     // ORVENDA_HOME is not the program's own folder here, so it goes along.
-    const QByteArray exec = "Exec=env \"ORVENDA_HOME=" + m_home->path().toUtf8() + "\" \"" +
+    const QByteArray exec = "Exec=env \"ORVENDA_HOME=" + m_folders->homePath().toUtf8() + "\" \"" +
                             QCoreApplication::applicationFilePath().toUtf8() + "\"\n";
     QVERIFY2(entry.contains(exec), entry.constData());
 
@@ -375,9 +371,9 @@ void tst_OptionValues::desktopFileValidates()
         QStringLiteral(R"(/home/jo/My "Apps" $X/a\b`c/100%/orvenda)"),
     };
     for (const QString& program : programs) {
-        const QString path = m_home->filePath(QStringLiteral("orvenda.desktop"));
-        QVERIFY(writeFile(path, OptionValues::autostartEntry(
-                                    OptionValues::desktopExecValue(program, m_home->path()))));
+        const QString path = m_folders->homeFile(QStringLiteral("orvenda.desktop"));
+        QVERIFY(writeFile(path, OptionValues::autostartEntry(OptionValues::desktopExecValue(
+                                    program, m_folders->homePath()))));
         QProcess process;
         process.start(validator, {path});
         QVERIFY(process.waitForFinished(20000));
@@ -430,9 +426,9 @@ void tst_OptionValues::playAlarmSound()
     QFETCH(bool, repeat);
     QFETCH(QStringList, sounds);
     QFETCH(QStringList, opened);
-    const QString dir = m_home->path();
+    const QString dir = m_folders->homePath();
     for (const char* name : {"alarm.wav", "ring.WAV", "song.mp3"})
-        QVERIFY(writeFile(m_home->filePath(QString::fromLatin1(name)), "RIFF"));
+        QVERIFY(writeFile(m_folders->homeFile(QString::fromLatin1(name)), "RIFF"));
     const auto inHome = [&dir](const QString& name) {
         return name.trimmed().isEmpty() ? name : dir + QLatin1Char('/') + name;
     };
@@ -451,17 +447,17 @@ void tst_OptionValues::playAlarmSound()
 void tst_OptionValues::stopSilencesTheMusicPlayer()
 {
     for (const char* name : {"song.mp3", "blank.mp3"})
-        QVERIFY(writeFile(m_home->filePath(QString::fromLatin1(name)), "ID3"));
+        QVERIFY(writeFile(m_folders->homeFile(QString::fromLatin1(name)), "ID3"));
     OptionValues values;
     values.playAlarmSound(QString(), false, false);
     QCOMPARE(m_sound->log(), QStringList{"stop"});
     QVERIFY(m_shell->log().isEmpty());
 
-    values.playAlarmSound(m_home->filePath(QStringLiteral("song.mp3")), true, false);
+    values.playAlarmSound(m_folders->homeFile(QStringLiteral("song.mp3")), true, false);
     values.playAlarmSound(QString(), false, false);
     QCOMPARE(m_shell->log(),
-             (QStringList{"open " + m_home->filePath(QStringLiteral("song.mp3")),
-                          "open " + m_home->filePath(QStringLiteral("blank.mp3"))}));
+             (QStringList{"open " + m_folders->homeFile(QStringLiteral("song.mp3")),
+                          "open " + m_folders->homeFile(QStringLiteral("blank.mp3"))}));
 }
 
 QTEST_GUILESS_MAIN(tst_OptionValues)

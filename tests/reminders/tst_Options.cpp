@@ -2,10 +2,10 @@
 
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
+#include "support/ScopedTestFolders.h"
 
 #include <QFile>
 #include <QHash>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -111,15 +111,14 @@ private Q_SLOTS:
     void valuesLandInTheirSections();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedManualClock> m_clock;
 };
 
 void tst_Options::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     qputenv("ORVENDA_HOME", QFile::encodeName(kHome));
     m_clock = std::make_unique<ScopedManualClock>(QDateTime(kToday, QTime(9, 30)));
 }
@@ -129,7 +128,7 @@ void tst_Options::cleanup()
     m_clock.reset();
     qunsetenv("ORVENDA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
-    m_config.reset();
+    m_folders.reset();
 }
 
 void tst_Options::tableHoldsEveryOptionOnce()

@@ -1,9 +1,9 @@
 #include "reminders/PrintFontSettings.h"
 
 #include "platform/SettingsStore.h"
+#include "support/ScopedTestFolders.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -23,20 +23,19 @@ private Q_SLOTS:
     void storedForm();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
 };
 
 void tst_PrintFontSettings::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
 }
 
 void tst_PrintFontSettings::cleanup()
 {
     qunsetenv("XDG_CONFIG_HOME");
-    m_config.reset();
+    m_folders.reset();
 }
 
 void tst_PrintFontSettings::defaults()

@@ -1,9 +1,9 @@
 #include "reminders/ScreenLayout.h"
 
 #include "platform/SettingsStore.h"
+#include "support/ScopedTestFolders.h"
 
 #include <QFile>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -26,20 +26,19 @@ private Q_SLOTS:
     void failedWriteLeavesSectionUnwritten();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
 };
 
 void tst_ScreenLayout::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
 }
 
 void tst_ScreenLayout::cleanup()
 {
     qunsetenv("XDG_CONFIG_HOME");
-    m_config.reset();
+    m_folders.reset();
 }
 
 // With nothing stored, each value's default follows from those the window has already taken.
@@ -160,7 +159,7 @@ void tst_ScreenLayout::storedMaximizedIsRead()
 void tst_ScreenLayout::failedWriteLeavesSectionUnwritten()
 {
     // A file where the settings folder should be: nothing can be written.
-    QFile blocker(m_config->filePath(QStringLiteral("orvenda")));
+    QFile blocker(m_folders->configFile(QStringLiteral("orvenda")));
     QVERIFY(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 

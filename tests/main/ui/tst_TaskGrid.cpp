@@ -9,6 +9,7 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/FilterState.h"
 
 #include <QApplication>
@@ -19,7 +20,6 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStyle>
-#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -83,8 +83,7 @@ private Q_SLOTS:
     void dropOnCalendar();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedManualClock> m_clock;
     std::unique_ptr<FilterState> m_filter;
     std::unique_ptr<TaskStore> m_tasks;
@@ -105,16 +104,14 @@ void tst_TaskGrid::initTestCase()
 
 void tst_TaskGrid::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_clock.reset(); // the old clock's end restores the system clock
     m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 5), QTime(14, 25)));
     m_filter = std::make_unique<FilterState>();
     m_tasks = std::make_unique<TaskStore>(*m_filter);
-    m_tasks->setPaths(m_home->filePath(QStringLiteral("grid.grd")),
-                      m_home->filePath(QStringLiteral("gridNon.grd")));
+    m_tasks->setPaths(m_folders->homeFile(QStringLiteral("grid.grd")),
+                      m_folders->homeFile(QStringLiteral("gridNon.grd")));
     setRows(m_tasks->store(), {{"39083.101", "10:30", "Work", "report", "No", "Yes"},
                                {"39083.102", "9:00", "Home", "garden", "Yes", "No"}});
     m_tasks->readFromStore(DateSerial::fromDate(Shown));

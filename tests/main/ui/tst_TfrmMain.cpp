@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolBar>
 #include <QtTest>
 
@@ -31,6 +30,7 @@
 #include "main/ui/TfrmFind.h"
 #include "reminders/ui/ScreenPositions.h"
 #include "reminders/ui/TfrmOptions.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/ui/TfrmEdit.h"
 #include "tasks/ui/TfrmFilter.h"
@@ -124,12 +124,11 @@ private Q_SLOTS:
     void highlightedDatesFollowTheBoxes();
 
 private:
-    QString dataPath(const QString& name) const { return m_data->filePath(name); }
+    QString dataPath(const QString& name) const { return m_folders->homeFile(name); }
     void copyFixtures();
     std::unique_ptr<TfrmMain> start();
 
-    std::unique_ptr<QTemporaryDir> m_data;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedManualClock> m_clock;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
     FilterState m_filter;
@@ -138,10 +137,8 @@ private:
 
 void tst_TfrmMain::init()
 {
-    m_data = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("ORVENDA_HOME", m_data->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 1), QTime(10, 0)));
     m_boxes = std::make_unique<ScopedMessageRecorder>();
     LocaleFormats::setCurrent(fixedFormats());
@@ -316,7 +313,7 @@ void tst_TfrmMain::missingOrBrokenFiles()
     if (!gridNon.isEmpty())
         QVERIFY(QFile::copy(fixture(gridNon), dataPath(QStringLiteral("gridNon.grd"))));
     const QByteArray before = bytesOf(gridPath);
-    const QStringList filesBefore = QDir(m_data->path()).entryList(QDir::Files);
+    const QStringList filesBefore = QDir(m_folders->homePath()).entryList(QDir::Files);
     {
         TfrmMain window(m_filter, m_options);
         QVERIFY(!window.FormCreate());
@@ -325,7 +322,7 @@ void tst_TfrmMain::missingOrBrokenFiles()
     QVERIFY2((*m_boxes)->log().first().startsWith(message), qPrintable((*m_boxes)->log().first()));
     // Nothing is written on the way out.
     QCOMPARE(bytesOf(gridPath), before);
-    QCOMPARE(QDir(m_data->path()).entryList(QDir::Files), filesBefore);
+    QCOMPARE(QDir(m_folders->homePath()).entryList(QDir::Files), filesBefore);
 }
 
 void tst_TfrmMain::triggers()

@@ -2,12 +2,12 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
+#include "support/ScopedTestFolders.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QSplitter>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -99,15 +99,14 @@ private Q_SLOTS:
 private:
     RecordingMessageBoxes& boxes() { return m_boxes->boxes(); }
 
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
 };
 
 void tst_ScreenPositions::init()
 {
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_config->isValid());
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config->path()));
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_boxes = std::make_unique<ScopedMessageRecorder>();
 }
 
@@ -115,7 +114,7 @@ void tst_ScreenPositions::cleanup()
 {
     m_boxes.reset();
     qunsetenv("XDG_CONFIG_HOME");
-    m_config.reset();
+    m_folders.reset();
 }
 
 // The start-up restore runs before the window is shown; the sizes must hold once it is.

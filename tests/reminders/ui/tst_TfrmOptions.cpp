@@ -6,6 +6,7 @@
 #include "reminders/OptionValues.h"
 #include "reminders/ui/TfrmOptions.h"
 #include "support/OnModal.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/ui/ColorComboBox.h"
 #include "tasks/ui/ColorPanel.h"
@@ -23,7 +24,6 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -65,8 +65,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<TfrmOptions> makeDialog();
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
     std::unique_ptr<OptionValues> m_values;
     RecordingSound* m_sound = nullptr;
@@ -74,10 +73,8 @@ private:
 
 void tst_TfrmOptions::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_boxes = std::make_unique<ScopedMessageRecorder>();
     auto sound = std::make_unique<RecordingSound>();
     m_sound = sound.get();
@@ -91,8 +88,7 @@ void tst_TfrmOptions::cleanup()
     m_values.reset();
     Sound::setInstance(nullptr);
     m_boxes.reset();
-    m_home.reset();
-    m_config.reset();
+    m_folders.reset();
 }
 
 std::unique_ptr<TfrmOptions> tst_TfrmOptions::makeDialog()
@@ -118,7 +114,7 @@ void tst_TfrmOptions::freshStoreControls()
     QVERIFY(!dialog->cbCurrentMonth->isChecked());
     QCOMPARE(dialog->edMin->value(), 0);
     QCOMPARE(dialog->edRowHeight->value(), 16);
-    QCOMPARE(dialog->edPath->text(), m_home->filePath(QStringLiteral("alarm.wav")));
+    QCOMPARE(dialog->edPath->text(), m_folders->homeFile(QStringLiteral("alarm.wav")));
     QCOMPARE(dialog->pnlNotDone->background(), QColor(Qt::red));
     QCOMPARE(dialog->pnlNotDone->textColor(), QColor(Qt::white));
     QCOMPARE(dialog->lblTitle->font().pointSize(), 20);
@@ -244,7 +240,7 @@ void tst_TfrmOptions::testButtonCycle()
     QFETCH(bool, repeat);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, sounds);
-    const QString wav = m_home->filePath(QStringLiteral("alarm.wav"));
+    const QString wav = m_folders->homeFile(QStringLiteral("alarm.wav"));
     QFile file(wav);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();

@@ -3,6 +3,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "reminders/Options.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/ui/TfrmEditAbbreviation.h"
 
 #include <QApplication>
@@ -10,7 +11,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -75,23 +75,19 @@ private Q_SLOTS:
 
 private:
     void useFixture();
-    QString listPath() const { return m_home->filePath(QStringLiteral("abbrev.grd")); }
+    QString listPath() const { return m_folders->homeFile(QStringLiteral("abbrev.grd")); }
     QStringList rowsOnDisk() const;
     static void click(QPushButton* button);
     RecordingMessageBoxes& boxes() { return m_boxes->boxes(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
 };
 
 void tst_TfrmAbbreviation::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_home->isValid() && m_config->isValid());
-    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_boxes = std::make_unique<ScopedMessageRecorder>();
 }
 

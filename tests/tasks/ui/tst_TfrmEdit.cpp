@@ -8,6 +8,7 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/FilterState.h"
 #include "tasks/SpellChecker.h"
@@ -28,7 +29,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
@@ -160,11 +160,10 @@ private Q_SLOTS:
 
 private:
     TfrmEdit* makeEditor(bool dated, bool existing, const QString& notes);
-    QString homeFile(const char* name) const { return m_home.filePath(QLatin1String(name)); }
+    QString homeFile(const char* name) const { return m_folders.homeFile(QLatin1String(name)); }
     QStringList boxes() { return m_boxes->boxes().log(); }
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_config;
+    ScopedTestFolders m_folders;
     std::optional<ScopedManualClock> m_clock;
     std::optional<ScopedMessageRecorder> m_boxes;
     std::unique_ptr<FilterState> m_filter;
@@ -174,10 +173,7 @@ private:
 
 void tst_TfrmEdit::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY(m_config.isValid());
-    qputenv("ORVENDA_HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    QVERIFY(m_folders.isValid());
     LocaleFormats formats;
     formats.fix2000(); // d/m/yyyy, hh:nn
     LocaleFormats::setCurrent(formats);

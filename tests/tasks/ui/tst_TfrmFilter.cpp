@@ -3,6 +3,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "reminders/OptionValues.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/FilterState.h"
 #include "tasks/ui/ColorComboBox.h"
@@ -14,7 +15,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -60,18 +60,15 @@ private:
     std::unique_ptr<TfrmFilter> makeDialog(const QStringList& categories,
                                            const std::optional<QStringList>& ticked);
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
     FilterState m_filter;
 };
 
 void tst_TfrmFilter::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_boxes = std::make_unique<ScopedMessageRecorder>();
     m_filter = FilterState();
 }
@@ -80,8 +77,7 @@ void tst_TfrmFilter::cleanup()
 {
     Sound::setInstance(nullptr);
     m_boxes.reset();
-    m_home.reset();
-    m_config.reset();
+    m_folders.reset();
 }
 
 std::unique_ptr<TfrmFilter> tst_TfrmFilter::makeDialog(const QStringList& categories,

@@ -2,6 +2,7 @@
 #include "platform/Sound.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/CategoryFile.h"
 #include "tasks/CategoryLists.h"
 #include "tasks/FilterState.h"
@@ -12,7 +13,6 @@
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
@@ -73,8 +73,7 @@ private:
     std::unique_ptr<TfrmListBox> makeDialog(const QStringList& items);
     RecordingMessageBoxes& boxes() { return m_boxes->boxes(); }
 
-    std::unique_ptr<QTemporaryDir> m_home;
-    std::unique_ptr<QTemporaryDir> m_config;
+    std::unique_ptr<ScopedTestFolders> m_folders;
     std::unique_ptr<ScopedMessageRecorder> m_boxes;
     RecordingSound* m_sound = nullptr;
     FilterState m_filter;
@@ -83,10 +82,8 @@ private:
 
 void tst_TfrmListBox::init()
 {
-    m_home = std::make_unique<QTemporaryDir>();
-    m_config = std::make_unique<QTemporaryDir>();
-    qputenv("ORVENDA_HOME", m_home->path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config->path().toUtf8());
+    m_folders = std::make_unique<ScopedTestFolders>();
+    QVERIFY(m_folders->isValid());
     m_boxes = std::make_unique<ScopedMessageRecorder>();
     auto sound = std::make_unique<RecordingSound>();
     m_sound = sound.get();
@@ -107,8 +104,7 @@ void tst_TfrmListBox::cleanup()
     m_store.reset();
     Sound::setInstance(nullptr);
     m_boxes.reset();
-    m_home.reset();
-    m_config.reset();
+    m_folders.reset();
 }
 
 std::unique_ptr<TfrmListBox> tst_TfrmListBox::makeDialog(const QStringList& items)

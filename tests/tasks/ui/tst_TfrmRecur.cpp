@@ -6,6 +6,7 @@
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/FilterState.h"
 #include "tasks/ui/TfrmRecur.h"
 #include "tasks/ui/TfrmReschedule.h"
@@ -19,7 +20,6 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -85,8 +85,7 @@ private Q_SLOTS:
     void rescheduleResult();
 
 private:
-    QTemporaryDir m_home;
-    QTemporaryDir m_config;
+    ScopedTestFolders m_folders;
     std::optional<ScopedManualClock> m_clock;
     std::optional<ScopedMessageRecorder> m_boxes;
     std::unique_ptr<FilterState> m_filter;
@@ -96,16 +95,13 @@ private:
 
 void tst_TfrmRecur::initTestCase()
 {
-    QVERIFY(m_home.isValid());
-    QVERIFY(m_config.isValid());
-    qputenv("ORVENDA_HOME", m_home.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    QVERIFY(m_folders.isValid());
     LocaleFormats::setCurrent(LocaleFormats());
 }
 
 void tst_TfrmRecur::init()
 {
-    QFile::remove(m_home.filePath(QStringLiteral("grid.grd")));
+    QFile::remove(m_folders.homeFile(QStringLiteral("grid.grd")));
     m_clock.emplace(QDateTime(day("2024-01-02"), QTime(9, 0)));
     m_boxes.emplace();
     m_filter = std::make_unique<FilterState>();
@@ -189,7 +185,7 @@ void tst_TfrmRecur::weeklyPreviewDeleteAndAdd()
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
 
     GridTable saved;
-    GridFile::LoadGridFile(saved, m_home.filePath(QStringLiteral("grid.grd")));
+    GridFile::LoadGridFile(saved, m_folders.homeFile(QStringLiteral("grid.grd")));
     QStringList rows;
     for (int r = 1; r < saved.rowCount(); ++r)
         rows << saved.row(r).join(QLatin1Char('|'));
@@ -208,7 +204,7 @@ void tst_TfrmRecur::declinedConfirmationKeepsTheDialogOpen()
     click(m_dialog.get(), "btOK");
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 31);
-    QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("grid.grd"))));
+    QVERIFY(!QFile::exists(m_folders.homeFile(QStringLiteral("grid.grd"))));
 }
 
 void tst_TfrmRecur::cancelAddsNothing()
@@ -218,7 +214,7 @@ void tst_TfrmRecur::cancelAddsNothing()
     click(m_dialog.get(), "btCancel");
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
     QVERIFY(m_boxes->boxes().log().isEmpty());
-    QVERIFY(!QFile::exists(m_home.filePath(QStringLiteral("grid.grd"))));
+    QVERIFY(!QFile::exists(m_folders.homeFile(QStringLiteral("grid.grd"))));
     QVERIFY(m_tasks->store().isRowEmpty(1));
     QCOMPARE(m_tasks->store().rowCount(), 2);
 }

@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
+#include "support/ScopedTestFolders.h"
 #include "tasks/TimeRuler.h"
 #include "tasks/ui/AnalogueClock.h"
 #include "tasks/ui/TfrmTimePopup.h"
@@ -7,7 +8,6 @@
 
 #include <QLabel>
 #include <QPushButton>
-#include <QTemporaryDir>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -47,15 +47,13 @@ private:
     std::unique_ptr<TfrmTimePopup> open(const QTime& time, QWidget* parent = nullptr);
     template <typename T> T* control(TfrmTimePopup& dlg, const char* name);
 
-    QTemporaryDir m_data;
-    QTemporaryDir m_config;
+    ScopedTestFolders m_folders;
     std::unique_ptr<ScopedManualClock> m_clock;
 };
 
 void tst_TfrmTimePopup::initTestCase()
 {
-    qputenv("ORVENDA_HOME", m_data.path().toLocal8Bit());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
+    QVERIFY(m_folders.isValid());
 }
 
 void tst_TfrmTimePopup::init()

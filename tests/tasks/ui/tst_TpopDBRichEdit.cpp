@@ -1,10 +1,10 @@
+#include "support/ScopedTestFolders.h"
 #include "tasks/ui/TpopDBRichEdit.h"
 
 #include <QAction>
 #include <QFile>
 #include <QMenu>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QtTest>
 
@@ -43,20 +43,17 @@ private:
     std::unique_ptr<TpopDBRichEdit> newMemo();
     void writeList(const QByteArray& bytes);
 
-    QTemporaryDir m_home;
-    QTemporaryDir m_config;
+    ScopedTestFolders m_folders;
 };
 
 void tst_TpopDBRichEdit::initTestCase()
 {
-    QVERIFY(m_home.isValid() && m_config.isValid());
-    qputenv("ORVENDA_HOME", m_home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", m_config.path().toUtf8());
+    QVERIFY(m_folders.isValid());
 }
 
 void tst_TpopDBRichEdit::init()
 {
-    const QString target = m_home.filePath(QStringLiteral("abbrev.grd"));
+    const QString target = m_folders.homeFile(QStringLiteral("abbrev.grd"));
     QFile::remove(target);
     QVERIFY(QFile::copy(QStringLiteral(ORVENDA_TEST_DATA "/abbrev/abbrev.grd"), target));
 }
@@ -71,7 +68,7 @@ std::unique_ptr<TpopDBRichEdit> tst_TpopDBRichEdit::newMemo()
 
 void tst_TpopDBRichEdit::writeList(const QByteArray& bytes)
 {
-    QFile file(m_home.filePath(QStringLiteral("abbrev.grd")));
+    QFile file(m_folders.homeFile(QStringLiteral("abbrev.grd")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
@@ -179,7 +176,7 @@ void tst_TpopDBRichEdit::listIsReadWhenCreated()
     QCOMPARE(before->toPlainText(), QStringLiteral("a nw be right back "));
     QCOMPARE(after->toPlainText(), QStringLiteral("a new code brb "));
 
-    QVERIFY(QFile::remove(m_home.filePath(QStringLiteral("abbrev.grd"))));
+    QVERIFY(QFile::remove(m_folders.homeFile(QStringLiteral("abbrev.grd"))));
     auto missing = newMemo();
     QTest::keyClicks(missing.get(), QStringLiteral("brb "));
     QCOMPARE(missing->toPlainText(), QStringLiteral("brb "));
