@@ -1,7 +1,6 @@
 #include "store/GridTable.h"
 
 #include <algorithm>
-#include <numeric>
 
 GridTable::GridTable(int columns, int rows)
 {
@@ -173,16 +172,6 @@ void GridTable::permuteRows(int first, const std::vector<int>& order)
             moved[i * m_columns + c] = std::move(m_cells[index(c, order[i])]);
     std::move(moved.begin(), moved.end(),
               m_cells.begin() + static_cast<ptrdiff_t>(first) * m_columns);
-}
-
-void GridTable::sortRows(int first, int last, const std::function<bool(int, int)>& less)
-{
-    if (first < 0 || last >= m_rows || last <= first)
-        return;
-    std::vector<int> order(last - first + 1);
-    std::iota(order.begin(), order.end(), first);
-    std::sort(order.begin(), order.end(), less);
-    permuteRows(first, order);
 }
 
 bool GridTable::operator==(const GridTable& other) const

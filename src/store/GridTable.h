@@ -3,7 +3,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <vector>
 
 // A rectangular table of text cells, column count × row count (both at least 1), with one
@@ -54,8 +53,6 @@ public:
     // Reorders the rows first..last (inclusive) so that row first + i becomes the old row
     // order[i]; order holds each of first..last once.
     void permuteRows(int first, const std::vector<int>& order);
-    // Sorts rows first..last with a strict weak ordering over row indices.
-    void sortRows(int first, int last, const std::function<bool(int, int)>& less);
 
     bool operator==(const GridTable& other) const;
 

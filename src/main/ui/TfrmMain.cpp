@@ -57,8 +57,9 @@
 namespace {
 constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
-// Light yellow behind the date heading while filters hide tasks.
-const QColor kFilterOnBackground(248, 252, 201);
+// Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
+// task not yet done.
+const QColor kLightYellow(248, 252, 201);
 
 } // namespace
 
@@ -520,7 +521,7 @@ void TfrmMain::showSelectedNotes()
     memoPalette.setColor(QPalette::Base,
                          m_tasks.day().cell(DayColumn::Done, row) == QLatin1String("Yes")
                              ? palette().color(QPalette::Button)
-                             : kFilterOnBackground);
+                             : kLightYellow);
     memWhat->setPalette(memoPalette);
 }
 
@@ -903,7 +904,7 @@ void TfrmMain::updateFilterIndicator()
     lblDate->setAutoFillBackground(true);
     QPalette headingPalette = lblDate->palette();
     headingPalette.setColor(QPalette::Window,
-                            filtersOn ? kFilterOnBackground : palette().color(QPalette::Button));
+                            filtersOn ? kLightYellow : palette().color(QPalette::Button));
     lblDate->setPalette(headingPalette);
 }
 
