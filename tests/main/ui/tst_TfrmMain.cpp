@@ -832,6 +832,19 @@ void tst_TfrmMain::optionsTakeEffectAtOnce()
     QCOMPARE(window->findChild<TpopDBRichEdit*>(QStringLiteral("memWhat"))->font().pointSize(), 13);
     QVERIFY(gridDay->verticalHeader()->defaultSectionSize() > QFontMetrics(listFont).height());
 
+    QFont calendarFont(QStringLiteral("DejaVu Sans"));
+    calendarFont.setPointSize(12);
+    Q_EMIT window->optionsDialog()->calendarFontChanged(calendarFont);
+    QCOMPARE(cal1->font().pointSize(), 12);
+
+    // The colour boxes act at once: 29 December loses its done colour.
+    window->changeDate(QDate(2006, 12, 20));
+    const QColor doneFill = cellFill(*window, QDate(2006, 12, 29));
+    m_options.setValue(Opt::DoneColor, false);
+    Q_EMIT window->optionsDialog()->calendarsRecolourRequested(false);
+    QVERIFY(cellFill(*window, QDate(2006, 12, 29)) != doneFill);
+    QCOMPARE(cellFill(*window, QDate(2006, 12, 29)), window->palette().color(QPalette::Button));
+
     // Changes in the dialog stay after Cancel; ReadSettings applies them.
     m_options.setValue(Opt::Sunday, false);
     m_options.setValue(Opt::Shadows, false);
