@@ -2,13 +2,14 @@
 // day list, recolour and repaint the four calendars, update the headings.
 #include "StoreGenerator.h"
 
-#include "main/ui/TfrmMain.h"
+#include "main/ui/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "reminders/OptionValues.h"
-#include "reminders/Options.h"
+#include "settings/OptionValues.h"
+#include "settings/Options.h"
+#include "store/FilterState.h"
 #include "store/GridFile.h"
-#include "tasks/FilterState.h"
+#include "support/ScopedMessageRecorder.h"
 
 #include <QApplication>
 #include <QDir>
@@ -24,7 +25,7 @@ struct Fixture
     QTemporaryDir config;
     FilterState filter;
     OptionValues options;
-    std::unique_ptr<TfrmMain> window;
+    std::unique_ptr<MainWindow> window;
 
     Fixture()
     {
@@ -35,8 +36,8 @@ struct Fixture
         GridFile::SaveGridFile(generateStore(100000), data.filePath(QStringLiteral("grid.grd")));
         GridTable todo(3, 2);
         GridFile::SaveGridFile(todo, data.filePath(QStringLiteral("gridNon.grd")));
-        window = std::make_unique<TfrmMain>(filter, options);
-        window->FormCreate();
+        window = std::make_unique<MainWindow>(filter, options);
+        window->loadAndBuild();
         window->show();
         QCoreApplication::processEvents();
     }
@@ -47,7 +48,7 @@ Fixture* g_fixture = nullptr;
 
 void BM_DateChangeInWindow(benchmark::State& state)
 {
-    TfrmMain& window = *g_fixture->window;
+    MainWindow& window = *g_fixture->window;
     QDate date(2016, 3, 1);
     for (auto _ : state) {
         date = date.addDays(1);
@@ -60,7 +61,7 @@ void BM_DateChangeInWindow(benchmark::State& state)
 // The same change without painting: the model, heading and colour work alone.
 void BM_DateChangeWithoutPaint(benchmark::State& state)
 {
-    TfrmMain& window = *g_fixture->window;
+    MainWindow& window = *g_fixture->window;
     QDate date(2016, 3, 1);
     for (auto _ : state) {
         date = date.addDays(1);
@@ -72,7 +73,7 @@ void BM_DateChangeWithoutPaint(benchmark::State& state)
 // Painting only the regions a date change touches: the calendars, the heading and the list.
 void BM_DateChangePaintTouched(benchmark::State& state)
 {
-    TfrmMain& window = *g_fixture->window;
+    MainWindow& window = *g_fixture->window;
     QWidget* calendars = window.findChild<QWidget*>(QStringLiteral("pnlCalendars"));
     QWidget* heading = window.findChild<QWidget*>(QStringLiteral("lblDate"));
     QWidget* list = window.findChild<QWidget*>(QStringLiteral("gridDay"));

@@ -3,10 +3,10 @@
 // same bytes. Run by hand: build with -DORVENDA_BUILD_BENCH=ON, then ./bench/bench_store.
 #include "StoreGenerator.h"
 
+#include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "tasks/FilterState.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -151,7 +151,8 @@ void BM_FullChange(benchmark::State& state)
     s.tasks.readFromStore(date);
     bool flip = false;
     for (auto _ : state) {
-        s.tasks.day().setCell(DayColumn::Done, 1, flip ? QStringLiteral("Yes") : QStringLiteral("No"));
+        s.tasks.day().setCell(DayColumn::Done, 1,
+                              flip ? QStringLiteral("Yes") : QStringLiteral("No"));
         flip = !flip;
         s.tasks.writeToStore(date);
     }

@@ -9,7 +9,7 @@ ORVENDA_PACKAGES=(
     qt6-multimedia-dev qt6-charts-dev
     libhunspell-dev hunspell-en-us
     libbenchmark-dev
-    desktop-file-utils xvfb xauth
+    desktop-file-utils xvfb xauth python3
 )
 
 orvenda_install_deps() {

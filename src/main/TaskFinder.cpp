@@ -2,10 +2,10 @@
 
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
+#include "store/FilterState.h"
 #include "store/GridTable.h"
 #include "store/StoreTables.h"
 #include "store/Utility.h"
-#include "tasks/FilterState.h"
 
 #include <algorithm>
 

@@ -27,15 +27,3 @@ void Clock::setInstance(std::unique_ptr<Clock> clock)
 {
     instance() = clock ? std::move(clock) : std::make_unique<Clock>();
 }
-
-ScopedManualClock::ScopedManualClock(const QDateTime& at)
-{
-    auto clock = std::make_unique<ManualClock>(at);
-    m_clock = clock.get();
-    Clock::setInstance(std::move(clock));
-}
-
-ScopedManualClock::~ScopedManualClock()
-{
-    Clock::setInstance(nullptr);
-}

@@ -30,15 +30,3 @@ public:
 private:
     QDateTime m_at;
 };
-
-// Installs a ManualClock for the lifetime of the object (tests).
-class ScopedManualClock final
-{
-public:
-    explicit ScopedManualClock(const QDateTime& at);
-    ~ScopedManualClock();
-    ManualClock& clock() { return *m_clock; }
-
-private:
-    ManualClock* m_clock;
-};

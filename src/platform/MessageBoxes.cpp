@@ -64,18 +64,6 @@ QStringList RecordingMessageBoxes::texts() const
     return out;
 }
 
-ScopedMessageRecorder::ScopedMessageRecorder()
-{
-    auto boxes = std::make_unique<RecordingMessageBoxes>();
-    m_boxes = boxes.get();
-    MessageBoxes::setInstance(std::move(boxes));
-}
-
-ScopedMessageRecorder::~ScopedMessageRecorder()
-{
-    MessageBoxes::setInstance(nullptr);
-}
-
 void ErrorBox(const QString& text)
 {
     Sound::instance().playSystemSound(Sound::SystemSound::Exclamation);

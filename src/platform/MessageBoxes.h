@@ -79,19 +79,6 @@ private:
     QList<std::optional<QString>> m_inputs;
 };
 
-// Installs a RecordingMessageBoxes for the lifetime of the object (tests).
-class ScopedMessageRecorder final
-{
-public:
-    ScopedMessageRecorder();
-    ~ScopedMessageRecorder();
-    RecordingMessageBoxes* operator->() { return m_boxes; }
-    RecordingMessageBoxes& boxes() { return *m_boxes; }
-
-private:
-    RecordingMessageBoxes* m_boxes;
-};
-
 // A modal error box after the system's exclamation sound.
 void ErrorBox(const QString& text);
 // A modal warning box after the system's critical-stop sound.

@@ -1,7 +1,7 @@
 #include "store/StoreTables.h"
 
+#include "store/FilterState.h"
 #include "store/Utility.h"
-#include "tasks/FilterState.h"
 
 #include <cmath>
 

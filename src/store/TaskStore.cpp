@@ -2,10 +2,10 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/Utility.h"
-#include "tasks/FilterState.h"
 
 #include <algorithm>
 #include <numeric>

@@ -1,7 +1,7 @@
 #include "main/HighlightedDates.h"
+#include "store/FilterState.h"
 #include "store/GridTable.h"
 #include "store/StoreTables.h"
-#include "tasks/FilterState.h"
 
 #include <QtTest>
 

@@ -1,10 +1,11 @@
 #include "main/TaskFinder.h"
+#include "support/ScopedMessageRecorder.h"
 
 #include "platform/MessageBoxes.h"
 #include "platform/Sound.h"
+#include "store/FilterState.h"
 #include "store/GridTable.h"
 #include "store/StoreTables.h"
-#include "tasks/FilterState.h"
 
 #include <QtTest>
 

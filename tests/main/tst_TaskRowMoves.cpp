@@ -1,10 +1,11 @@
 #include "main/TaskRowMoves.h"
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
+#include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "tasks/FilterState.h"
+#include "support/ScopedManualClock.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

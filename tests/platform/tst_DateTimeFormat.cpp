@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/DateTimeFormat.h"
+#include "support/ScopedManualClock.h"
 
 #include <QTest>
 

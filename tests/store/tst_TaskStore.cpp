@@ -1,9 +1,10 @@
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
+#include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "tasks/FilterState.h"
+#include "support/ScopedMessageRecorder.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,7 @@
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 #include "store/Utility.h"
+#include "support/ScopedManualClock.h"
 
 #include <QFile>
 #include <QTemporaryDir>

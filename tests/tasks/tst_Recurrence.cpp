@@ -2,10 +2,12 @@
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
+#include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "tasks/FilterState.h"
+#include "support/ScopedManualClock.h"
+#include "support/ScopedMessageRecorder.h"
 #include "tasks/Recurrence.h"
 
 #include <QTemporaryDir>

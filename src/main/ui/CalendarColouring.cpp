@@ -2,7 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
-#include "reminders/OptionValues.h"
+#include "settings/OptionValues.h"
 #include "store/StoreTables.h"
 
 CalendarColouring::CalendarColouring(const GridTable& store, const FilterState& filter)

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "main/ui/MonthCalendar.h"
-#include "reminders/Options.h"
+#include "settings/Options.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QColor>
 

@@ -1,6 +1,6 @@
 #include "main/ui/CalendarPanel.h"
 
-#include "main/CalendarMath.h"
+#include "store/CalendarMath.h"
 
 #include <QHBoxLayout>
 #include <QToolBar>

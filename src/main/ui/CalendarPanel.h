@@ -1,6 +1,6 @@
 #pragma once
 
-#include "main/ui/MonthCalendar.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QDate>
 #include <QMimeData>

@@ -34,37 +34,37 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     find = make(QStringLiteral("find"), QStringLiteral("&Find"),
                 QStringLiteral("Find text in date oriented task"),
                 QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("find"));
-    Print1 = make(QStringLiteral("Print1"), QStringLiteral("&Print"), QStringLiteral("Print"), {},
-                  QStringLiteral("print"));
-    HTMLFormat3 = make(QStringLiteral("HTMLFormat3"), QStringLiteral("&HTML Format"));
-    CommaDelimitedFormat1 =
+    printRange = make(QStringLiteral("Print1"), QStringLiteral("&Print"), QStringLiteral("Print"),
+                      {}, QStringLiteral("print"));
+    exportDailyHtml = make(QStringLiteral("HTMLFormat3"), QStringLiteral("&HTML Format"));
+    exportDailyCsv =
         make(QStringLiteral("CommaDelimitedFormat1"), QStringLiteral("&Comma-Delimited Format"));
-    HTMLFormat4 = make(QStringLiteral("HTMLFormat4"), QStringLiteral("&HTML Format"));
-    CommaDelimitedFormat2 =
+    exportTodoHtml = make(QStringLiteral("HTMLFormat4"), QStringLiteral("&HTML Format"));
+    exportTodoCsv =
         make(QStringLiteral("CommaDelimitedFormat2"), QStringLiteral("&Comma Delimited Format"));
-    PublishCalendarasWebPage1 =
+    publishWebCalendar =
         make(QStringLiteral("PublishCalendarasWebPage1"),
              QStringLiteral("P&ublish Calendar as Web Page"),
              QStringLiteral("Publish calendar as web page"), {}, QStringLiteral("publish"));
     dailyAlarms = make(QStringLiteral("dailyAlarms"), QStringLiteral("Daily &alarms"),
                        QStringLiteral("Daily alarms"), QKeySequence(Qt::ALT | Qt::Key_D),
                        QStringLiteral("daily-alarms"));
-    Options1 =
+    programOptions =
         make(QStringLiteral("Options1"), QStringLiteral("&Options"), QStringLiteral("Options"),
              QKeySequence(Qt::CTRL | Qt::Key_O), QStringLiteral("options"));
-    PasswordList2 = make(QStringLiteral("PasswordList2"), QStringLiteral("Pass&word List"));
+    passwordList = make(QStringLiteral("PasswordList2"), QStringLiteral("Pass&word List"));
     clepsa = make(QStringLiteral("clepsa"), QStringLiteral("C&lepsa"), {},
                   QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_T), QStringLiteral("clepsa"));
-    ImportfromOutlook1 =
+    importFromOutlook =
         make(QStringLiteral("ImportfromOutlook1"), QStringLiteral("&Import from Outlook"));
-    Archive1 = make(QStringLiteral("Archive1"), QStringLiteral("&Backup current data"));
-    Restore1 = make(QStringLiteral("Restore1"), QStringLiteral("&Restore old data"));
-    ClearAll1 = make(QStringLiteral("ClearAll1"), QStringLiteral("&Clear all data"));
+    backupData = make(QStringLiteral("Archive1"), QStringLiteral("&Backup current data"));
+    restoreData = make(QStringLiteral("Restore1"), QStringLiteral("&Restore old data"));
+    clearAllData = make(QStringLiteral("ClearAll1"), QStringLiteral("&Clear all data"));
     fileHide = make(QStringLiteral("fileHide"), QStringLiteral("&Hide"), {},
                     QKeySequence(Qt::ALT | Qt::Key_H));
-    Exit1 = make(QStringLiteral("Exit1"), QStringLiteral("E&xit"), {},
-                 QKeySequence(Qt::ALT | Qt::Key_X));
-    Exit1->setEnabled(true);
+    fileExit = make(QStringLiteral("Exit1"), QStringLiteral("E&xit"), {},
+                    QKeySequence(Qt::ALT | Qt::Key_X));
+    fileExit->setEnabled(true);
 
     // Edit menu; the Enter forms also answer to the keypad's Enter key.
     insertNewTask = make(QStringLiteral("insertNewTask"), QStringLiteral("&Insert new task"),
@@ -93,9 +93,9 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
         make(QStringLiteral("deleteExistingTodo"), QStringLiteral("De&lete existing to-do"),
              QStringLiteral("Delete Todo - Shift+Del"), QKeySequence(Qt::SHIFT | Qt::Key_Delete),
              QStringLiteral("delete"));
-    Setaccesspassword1 =
+    setAccessPassword =
         make(QStringLiteral("Setaccesspassword1"), QStringLiteral("Set &master password"));
-    Setpasswordoptinos1 =
+    setPasswordOptions =
         make(QStringLiteral("Setpasswordoptinos1"), QStringLiteral("Set password o&ptions"));
 
     // Navigate menu and month navigation bar
@@ -119,9 +119,9 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     priorYear = make(QStringLiteral("priorYear"), QStringLiteral("Prior Y&ear"),
                      QStringLiteral("Prior year - Ctrl-PgUp"),
                      QKeySequence(Qt::CTRL | Qt::Key_PageUp), QStringLiteral("prior-year"));
-    Today1 = make(QStringLiteral("Today1"), QStringLiteral("&Today"),
-                  QStringLiteral("Today - Ctrl-Home"), QKeySequence(Qt::CTRL | Qt::Key_Home),
-                  QStringLiteral("today"));
+    goToToday = make(QStringLiteral("Today1"), QStringLiteral("&Today"),
+                     QStringLiteral("Today - Ctrl-Home"), QKeySequence(Qt::CTRL | Qt::Key_Home),
+                     QStringLiteral("today"));
 
     // Resize menu
     calendarsWidth =
@@ -173,8 +173,8 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
                        QStringLiteral("Filter tasks"), {}, QStringLiteral("filter"));
     clepsaButton = make(QStringLiteral("clepsaButton"), QStringLiteral("Clepsa"),
                         QStringLiteral("Clepsa"), {}, QStringLiteral("clepsa"));
-    Hidecalendar1 = make(QStringLiteral("Hidecalendar1"), QStringLiteral("Hide calendar"),
-                         QStringLiteral("Hide calendar"), {}, QStringLiteral("hide-calendar"));
+    hideCalendarButton = make(QStringLiteral("Hidecalendar1"), QStringLiteral("Hide calendar"),
+                              QStringLiteral("Hide calendar"), {}, QStringLiteral("hide-calendar"));
 
     // Day list
     markDayCompleted =
@@ -184,15 +184,15 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
                     QStringLiteral("Clone existing task"), {}, QStringLiteral("clone"));
     toggleAlarm = make(QStringLiteral("toggleAlarm"), QStringLiteral("Toggle alarm"),
                        QStringLiteral("Toggle alarm (yes/no)"), {}, QStringLiteral("toggle-alarm"));
-    Print3 = make(QStringLiteral("Print3"), QStringLiteral("&Print"),
-                  QStringLiteral("Print date tasks"), {}, QStringLiteral("print"));
+    printDay = make(QStringLiteral("Print3"), QStringLiteral("&Print"),
+                    QStringLiteral("Print date tasks"), {}, QStringLiteral("print"));
     dayAdd = make(QStringLiteral("dayAdd"), QStringLiteral("&Add"), {}, {}, QStringLiteral("add"));
     dayEdit =
         make(QStringLiteral("dayEdit"), QStringLiteral("&Edit"), {}, {}, QStringLiteral("edit"));
     dayDelete = make(QStringLiteral("dayDelete"), QStringLiteral("&Delete"), {}, {},
                      QStringLiteral("delete"));
-    HTMLFormat1 = make(QStringLiteral("HTMLFormat1"), QStringLiteral("&HTML Format"));
-    CSVFormat1 = make(QStringLiteral("CSVFormat1"), QStringLiteral("&CSV Format"));
+    exportDayHtml = make(QStringLiteral("HTMLFormat1"), QStringLiteral("&HTML Format"));
+    exportDayCsv = make(QStringLiteral("CSVFormat1"), QStringLiteral("&CSV Format"));
 
     // To-do list
     markTodoCompleted =
@@ -200,16 +200,16 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
              QStringLiteral("Mark as completed"), {}, QStringLiteral("mark-completed"));
     cloneTodo = make(QStringLiteral("cloneTodo"), QStringLiteral("&Clone"),
                      QStringLiteral("Clone existing task"), {}, QStringLiteral("clone"));
-    Print2 = make(QStringLiteral("Print2"), QStringLiteral("&Print"), QStringLiteral("Print tasks"),
-                  {}, QStringLiteral("print"));
+    printTodo = make(QStringLiteral("Print2"), QStringLiteral("&Print"),
+                     QStringLiteral("Print tasks"), {}, QStringLiteral("print"));
     todoAdd =
         make(QStringLiteral("todoAdd"), QStringLiteral("&Add"), {}, {}, QStringLiteral("add"));
     todoEdit =
         make(QStringLiteral("todoEdit"), QStringLiteral("&Edit"), {}, {}, QStringLiteral("edit"));
     todoDelete = make(QStringLiteral("todoDelete"), QStringLiteral("&Delete"), {}, {},
                       QStringLiteral("delete"));
-    HTMLFormat2 = make(QStringLiteral("HTMLFormat2"), QStringLiteral("&HTML Format"));
-    CSVFormat2 = make(QStringLiteral("CSVFormat2"), QStringLiteral("&CSV Format"));
+    exportTodoListHtml = make(QStringLiteral("HTMLFormat2"), QStringLiteral("&HTML Format"));
+    exportTodoListCsv = make(QStringLiteral("CSVFormat2"), QStringLiteral("&CSV Format"));
 
     // Calendars' popup menu: two radio items, the first checked.
     memPopupEnable =
@@ -225,11 +225,11 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     memPopupEnable->setChecked(true);
 
     // Tray menu; "Mute chimes?" starts unchecked at every start and is never stored.
-    Showcalendar1 = make(QStringLiteral("Showcalendar1"), QStringLiteral("&Calendar"));
-    Passwordlist1 = make(QStringLiteral("Passwordlist1"), QStringLiteral("&Password list"));
-    Mutechimes1 = make(QStringLiteral("Mutechimes1"), QStringLiteral("&Mute chimes?"));
-    Mutechimes1->setCheckable(true);
-    Mutechimes1->setChecked(false);
+    trayShowCalendar = make(QStringLiteral("Showcalendar1"), QStringLiteral("&Calendar"));
+    trayPasswordList = make(QStringLiteral("Passwordlist1"), QStringLiteral("&Password list"));
+    trayMuteChimes = make(QStringLiteral("Mutechimes1"), QStringLiteral("&Mute chimes?"));
+    trayMuteChimes->setCheckable(true);
+    trayMuteChimes->setChecked(false);
     exitOrvenda = make(QStringLiteral("exitOrvenda"), QStringLiteral("E&xit Orvenda"));
 }
 
@@ -260,31 +260,31 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
     file->setObjectName(QStringLiteral("fileMenu"));
     file->addAction(find);
     file->addSeparator();
-    file->addAction(Print1);
+    file->addAction(printRange);
     QMenu* exportMenu = file->addMenu(QStringLiteral("&Export"));
     exportMenu->setObjectName(QStringLiteral("exportMenu"));
     QMenu* exportDaily = exportMenu->addMenu(QStringLiteral("&Daily Tasks"));
     exportDaily->setObjectName(QStringLiteral("exportDailyTasksMenu"));
-    exportDaily->addAction(HTMLFormat3);
-    exportDaily->addAction(CommaDelimitedFormat1);
+    exportDaily->addAction(exportDailyHtml);
+    exportDaily->addAction(exportDailyCsv);
     QMenu* exportTodo = exportMenu->addMenu(QStringLiteral("&To-do tasks"));
     exportTodo->setObjectName(QStringLiteral("exportTodoTasksMenu"));
-    exportTodo->addAction(HTMLFormat4);
-    exportTodo->addAction(CommaDelimitedFormat2);
-    file->addAction(PublishCalendarasWebPage1);
+    exportTodo->addAction(exportTodoHtml);
+    exportTodo->addAction(exportTodoCsv);
+    file->addAction(publishWebCalendar);
     file->addSeparator();
     file->addAction(dailyAlarms);
-    file->addAction(Options1);
-    file->addAction(PasswordList2);
+    file->addAction(programOptions);
+    file->addAction(passwordList);
     file->addAction(clepsa);
     file->addSeparator();
-    file->addAction(ImportfromOutlook1);
-    file->addAction(Archive1);
-    file->addAction(Restore1);
-    file->addAction(ClearAll1);
+    file->addAction(importFromOutlook);
+    file->addAction(backupData);
+    file->addAction(restoreData);
+    file->addAction(clearAllData);
     file->addSeparator();
     file->addAction(fileHide);
-    file->addAction(Exit1);
+    file->addAction(fileExit);
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
@@ -296,8 +296,8 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
     edit->addAction(editExistingTodo);
     edit->addAction(deleteExistingTodo);
     edit->addSeparator();
-    edit->addAction(Setaccesspassword1);
-    edit->addAction(Setpasswordoptinos1);
+    edit->addAction(setAccessPassword);
+    edit->addAction(setPasswordOptions);
 
     QMenu* navigate = bar->addMenu(QStringLiteral("&Navigate"));
     navigate->setObjectName(QStringLiteral("navigateMenu"));
@@ -310,7 +310,7 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
     navigate->addAction(nextYear);
     navigate->addAction(priorYear);
     navigate->addSeparator();
-    navigate->addAction(Today1);
+    navigate->addAction(goToToday);
 
     QMenu* resize = bar->addMenu(QStringLiteral("&Resize"));
     resize->setObjectName(QStringLiteral("resizeMenu"));
@@ -365,9 +365,9 @@ QToolBar* MainActions::makeToolBar(QWidget* parent, const QString& name,
 QToolBar* MainActions::buildMainToolBar(QWidget* parent)
 {
     QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar1"), Qt::Horizontal, 24);
-    bar->addActions({dailyAlarms, find, filterTasks, Print1, PublishCalendarasWebPage1,
-                     clepsaButton, viewCompletedTasks, Options1, holidays, charts,
-                     twelveMonthCalendar, Hidecalendar1});
+    bar->addActions({dailyAlarms, find, filterTasks, printRange, publishWebCalendar, clepsaButton,
+                     viewCompletedTasks, programOptions, holidays, charts, twelveMonthCalendar,
+                     hideCalendarButton});
     return bar;
 }
 
@@ -375,7 +375,7 @@ QToolBar* MainActions::buildDayToolBar(QWidget* parent)
 {
     QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar2"), Qt::Vertical, 20);
     bar->addActions({insertNewTask, editExistingTask, markDayCompleted, deleteExistingTask,
-                     cloneDay, toggleAlarm, Print3, Today1});
+                     cloneDay, toggleAlarm, printDay, goToToday});
     return bar;
 }
 
@@ -383,7 +383,7 @@ QToolBar* MainActions::buildTodoToolBar(QWidget* parent)
 {
     QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar3"), Qt::Vertical, 20);
     bar->addActions({insertNewTodo, editExistingTodo, markTodoCompleted, deleteExistingTodo,
-                     cloneTodo, Print2});
+                     cloneTodo, printTodo});
     return bar;
 }
 
@@ -393,7 +393,7 @@ QToolBar* MainActions::buildMonthNavBar(QWidget* parent)
     QToolBar* bar = makeToolBar(parent, QStringLiteral("tbMonthNav"), Qt::Horizontal, 16);
     bar->addActions({priorYear, priorMonth, priorHighlightedTask});
     bar->addSeparator();
-    bar->addAction(Today1);
+    bar->addAction(goToToday);
     bar->addSeparator();
     bar->addActions({nextHighlightedTask, nextMonth, nextYear});
     return bar;
@@ -419,13 +419,14 @@ QMenu* MainActions::buildListContextMenu(QWidget* parent, const QString& name, Q
 QMenu* MainActions::buildDayContextMenu(QWidget* parent)
 {
     return buildListContextMenu(parent, QStringLiteral("popDay"), dayAdd, dayEdit, cloneDay,
-                                dayDelete, Print3, HTMLFormat1, CSVFormat1, markDayCompleted);
+                                dayDelete, printDay, exportDayHtml, exportDayCsv, markDayCompleted);
 }
 
 QMenu* MainActions::buildTodoContextMenu(QWidget* parent)
 {
     return buildListContextMenu(parent, QStringLiteral("popTodo"), todoAdd, todoEdit, cloneTodo,
-                                todoDelete, Print2, HTMLFormat2, CSVFormat2, markTodoCompleted);
+                                todoDelete, printTodo, exportTodoListHtml, exportTodoListCsv,
+                                markTodoCompleted);
 }
 
 QMenu* MainActions::buildCalendarMenu(QWidget* parent)
@@ -440,9 +441,9 @@ QMenu* MainActions::buildTrayMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("popTray"));
-    menu->addActions({Showcalendar1, dailyAlarms, Passwordlist1, clepsa});
+    menu->addActions({trayShowCalendar, dailyAlarms, trayPasswordList, clepsa});
     menu->addSeparator();
-    menu->addAction(Mutechimes1);
+    menu->addAction(trayMuteChimes);
     menu->addSeparator();
     menu->addAction(exitOrvenda);
     return menu;

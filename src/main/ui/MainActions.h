@@ -14,7 +14,7 @@ class QWidget;
 // Every command of the main window as an action: captions, shortcuts, hints and icons, and the
 // menus and toolbars that show them in their fixed order. One action serves a command wherever
 // it appears with the same caption; the window connects and enables them. All actions start
-// disabled except Exit1.
+// disabled except fileExit.
 class MainActions final : public QObject
 {
     Q_OBJECT
@@ -44,22 +44,22 @@ public:
 
     // File menu
     QAction* find = nullptr;
-    QAction* Print1 = nullptr;
-    QAction* HTMLFormat3 = nullptr;
-    QAction* CommaDelimitedFormat1 = nullptr;
-    QAction* HTMLFormat4 = nullptr;
-    QAction* CommaDelimitedFormat2 = nullptr;
-    QAction* PublishCalendarasWebPage1 = nullptr;
+    QAction* printRange = nullptr;
+    QAction* exportDailyHtml = nullptr;
+    QAction* exportDailyCsv = nullptr;
+    QAction* exportTodoHtml = nullptr;
+    QAction* exportTodoCsv = nullptr;
+    QAction* publishWebCalendar = nullptr;
     QAction* dailyAlarms = nullptr;
-    QAction* Options1 = nullptr;
-    QAction* PasswordList2 = nullptr;
+    QAction* programOptions = nullptr;
+    QAction* passwordList = nullptr;
     QAction* clepsa = nullptr;
-    QAction* ImportfromOutlook1 = nullptr;
-    QAction* Archive1 = nullptr;
-    QAction* Restore1 = nullptr;
-    QAction* ClearAll1 = nullptr;
+    QAction* importFromOutlook = nullptr;
+    QAction* backupData = nullptr;
+    QAction* restoreData = nullptr;
+    QAction* clearAllData = nullptr;
     QAction* fileHide = nullptr;
-    QAction* Exit1 = nullptr;
+    QAction* fileExit = nullptr;
 
     // Edit menu
     QAction* insertNewTask = nullptr;
@@ -68,8 +68,8 @@ public:
     QAction* insertNewTodo = nullptr;
     QAction* editExistingTodo = nullptr;
     QAction* deleteExistingTodo = nullptr;
-    QAction* Setaccesspassword1 = nullptr;
-    QAction* Setpasswordoptinos1 = nullptr;
+    QAction* setAccessPassword = nullptr;
+    QAction* setPasswordOptions = nullptr;
 
     // Navigate menu and month navigation bar
     QAction* nextHighlightedTask = nullptr;
@@ -78,7 +78,7 @@ public:
     QAction* priorMonth = nullptr;
     QAction* nextYear = nullptr;
     QAction* priorYear = nullptr;
-    QAction* Today1 = nullptr;
+    QAction* goToToday = nullptr;
 
     // Resize menu
     QAction* calendarsWidth = nullptr;
@@ -111,37 +111,37 @@ public:
     // Main toolbar buttons without a menu item of the same kind
     QAction* filterTasks = nullptr;
     QAction* clepsaButton = nullptr;
-    QAction* Hidecalendar1 = nullptr;
+    QAction* hideCalendarButton = nullptr;
 
     // Day list: toolbar and context menu
     QAction* markDayCompleted = nullptr;
     QAction* cloneDay = nullptr;
     QAction* toggleAlarm = nullptr;
-    QAction* Print3 = nullptr;
+    QAction* printDay = nullptr;
     QAction* dayAdd = nullptr;
     QAction* dayEdit = nullptr;
     QAction* dayDelete = nullptr;
-    QAction* HTMLFormat1 = nullptr;
-    QAction* CSVFormat1 = nullptr;
+    QAction* exportDayHtml = nullptr;
+    QAction* exportDayCsv = nullptr;
 
     // To-do list: toolbar and context menu
     QAction* markTodoCompleted = nullptr;
     QAction* cloneTodo = nullptr;
-    QAction* Print2 = nullptr;
+    QAction* printTodo = nullptr;
     QAction* todoAdd = nullptr;
     QAction* todoEdit = nullptr;
     QAction* todoDelete = nullptr;
-    QAction* HTMLFormat2 = nullptr;
-    QAction* CSVFormat2 = nullptr;
+    QAction* exportTodoListHtml = nullptr;
+    QAction* exportTodoListCsv = nullptr;
 
     // Calendars' popup menu (an exclusive pair)
     QAction* memPopupEnable = nullptr;
     QAction* memPopupDisable = nullptr;
 
     // Tray menu
-    QAction* Showcalendar1 = nullptr;
-    QAction* Passwordlist1 = nullptr;
-    QAction* Mutechimes1 = nullptr;
+    QAction* trayShowCalendar = nullptr;
+    QAction* trayPasswordList = nullptr;
+    QAction* trayMuteChimes = nullptr;
     QAction* exitOrvenda = nullptr;
 
 private:

@@ -1,15 +1,15 @@
 #include "main/ui/ProgramStart.h"
 
 #include "main/ui/MainActions.h"
-#include "main/ui/TfrmMain.h"
+#include "main/ui/MainWindow.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/SessionEndWatcher.h"
 #include "platform/ui/SingleInstance.h"
-#include "reminders/OptionValues.h"
-#include "reminders/Options.h"
-#include "tasks/FilterState.h"
+#include "settings/OptionValues.h"
+#include "settings/Options.h"
+#include "store/FilterState.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -45,14 +45,14 @@ int runOrganiser(int argc, char* argv[])
 
     FilterState filter;
     OptionValues options;
-    TfrmMain frmMain(filter, options);
-    if (!frmMain.FormCreate())
+    MainWindow frmMain(filter, options);
+    if (!frmMain.loadAndBuild())
         return 1;
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
-                     &TfrmMain::comeForward);
+                     &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
-                     &TfrmMain::WMQueryEndSession);
+                     &MainWindow::WMQueryEndSession);
 
     if (read(settings, Opt::AutoStart))
         frmMain.showMinimized();

@@ -1,11 +1,11 @@
 #include "main/ui/TaskDragController.h"
 
 #include "main/TaskRowMoves.h"
-#include "main/ui/GridTableModel.h"
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "store/FileError.h"
 #include "store/TaskStore.h"
+#include "widgets/GridTableModel.h"
 
 namespace {
 

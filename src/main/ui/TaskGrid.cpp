@@ -1,10 +1,10 @@
 #include "main/ui/TaskGrid.h"
 
 #include "main/TaskListSort.h"
-#include "main/ui/GridTableModel.h"
-#include "main/ui/MonthCalendar.h"
 #include "store/GridTable.h"
 #include "store/StoreTables.h"
+#include "widgets/GridTableModel.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QApplication>
 #include <QDrag>

@@ -3,20 +3,20 @@
 #include "main/TaskListSort.h"
 #include "main/ui/TaskGrid.h"
 
-#include "main/ui/ShadowLabel.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "reminders/Options.h"
+#include "settings/Options.h"
 #include "store/FileError.h"
+#include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
-#include "tasks/FilterState.h"
-#include "tasks/ui/TfrmEdit.h"
-#include "tasks/ui/TpopDBRichEdit.h"
+#include "tasks/ui/NotesEdit.h"
+#include "tasks/ui/TaskEditDialog.h"
+#include "widgets/ShadowLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -46,7 +46,7 @@ TaskListCommands::TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGr
     : QObject(window), m_tasks(tasks), m_filter(filter), m_gridDay(gridDay),
       m_gridNonday(gridNonday), m_dateHeading(dateHeading), m_window(window)
 {
-    runEditor = [](TfrmEdit& edit) { return edit.exec(); };
+    runEditor = [](TaskEditDialog& edit) { return edit.exec(); };
 }
 
 int TaskListCommands::selectedRow(List list) const
@@ -73,7 +73,7 @@ void TaskListCommands::sortDayList()
     SortTaskList(m_tasks.day(), column, column == DayColumn::Time);
 }
 
-void TaskListCommands::prepareEditor(TfrmEdit& edit, List list) const
+void TaskListCommands::prepareEditor(TaskEditDialog& edit, List list) const
 {
     edit.setHeadingStyle(m_dateHeading->shadowDepth(), m_dateHeading->textColor());
     edit.lblTitle->setFont(m_dateHeading->font());
@@ -88,7 +88,7 @@ void TaskListCommands::prepareEditor(TfrmEdit& edit, List list) const
 
 void TaskListCommands::Add(List list)
 {
-    TfrmEdit edit(m_tasks, m_filter, m_window);
+    TaskEditDialog edit(m_tasks, m_filter, m_window);
     prepareEditor(edit, list);
     const QDate date = selectedDate();
     if (list == List::Day) {
@@ -154,7 +154,7 @@ void TaskListCommands::Edit(List list, bool completion)
         return;
     }
     const QDate date = selectedDate();
-    TfrmEdit edit(m_tasks, m_filter, m_window);
+    TaskEditDialog edit(m_tasks, m_filter, m_window);
     prepareEditor(edit, list);
     edit.setWindowTitle(QStringLiteral("Task: ") + table.cell(notesColumn, row).left(50) +
                         QStringLiteral(" ..."));

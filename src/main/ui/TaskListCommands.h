@@ -9,7 +9,7 @@ class FilterState;
 class TaskGrid;
 class ShadowLabel;
 class TaskStore;
-class TfrmEdit;
+class TaskEditDialog;
 
 // The commands on the two task lists: Add, Edit, Mark as completed, Delete, Clone and Toggle
 // alarm. Every change of the day list is written back into the store at once; Add, Edit and
@@ -30,7 +30,7 @@ public:
     // The date the day list shows.
     std::function<QDate()> selectedDate;
     // Shows the editor modally; tests replace it to answer the dialog.
-    std::function<int(TfrmEdit&)> runEditor;
+    std::function<int(TaskEditDialog&)> runEditor;
 
     void Add(List list);
     void Edit(List list, bool completion);
@@ -49,7 +49,7 @@ private:
     void store(List list);
     // Sorts the day list by its current sort column (Time until a heading is clicked).
     void sortDayList();
-    void prepareEditor(TfrmEdit& edit, List list) const;
+    void prepareEditor(TaskEditDialog& edit, List list) const;
 
     TaskStore& m_tasks;
     FilterState& m_filter;

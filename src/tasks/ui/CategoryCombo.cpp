@@ -1,6 +1,6 @@
 #include "tasks/ui/CategoryCombo.h"
 
-#include "tasks/CategoryLists.h"
+#include "store/CategoryLists.h"
 
 #include <QComboBox>
 

@@ -360,13 +360,13 @@ void tst_MainActions::noShortcutIsShared()
 void tst_MainActions::startsDisabledExceptExit()
 {
     for (QAction* action : m_actions->allActions())
-        QCOMPARE(action->isEnabled(), action == m_actions->Exit1);
+        QCOMPARE(action->isEnabled(), action == m_actions->fileExit);
 }
 
 void tst_MainActions::checkableItems()
 {
-    QVERIFY(m_actions->Mutechimes1->isCheckable());
-    QVERIFY(!m_actions->Mutechimes1->isChecked());
+    QVERIFY(m_actions->trayMuteChimes->isCheckable());
+    QVERIFY(!m_actions->trayMuteChimes->isChecked());
 
     QVERIFY(m_actions->memPopupEnable->isChecked());
     QVERIFY(!m_actions->memPopupDisable->isChecked());

@@ -1,16 +1,18 @@
-#include "main/ui/GridTableModel.h"
-#include "main/ui/MonthCalendar.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
+#include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/ScopedManualClock.h"
+#include "support/ScopedMessageRecorder.h"
 #include "support/ScopedTestFolders.h"
-#include "tasks/FilterState.h"
+#include "widgets/GridTableModel.h"
+#include "widgets/MonthCalendar.h"
 
 #include <QApplication>
 #include <QDragEnterEvent>

@@ -1,0 +1,934 @@
+#include "main/ui/MainWindow.h"
+#include "alarms/AlarmSound.h"
+
+#include "main/HighlightedDates.h"
+#include "main/TaskFinder.h"
+#include "main/ui/CalendarColouring.h"
+#include "main/ui/CalendarPanel.h"
+#include "main/ui/FindDialog.h"
+#include "main/ui/MainActions.h"
+#include "main/ui/MainKeyboard.h"
+#include "main/ui/TaskDragController.h"
+#include "main/ui/TaskGrid.h"
+#include "main/ui/TaskListCommands.h"
+#include "platform/Clock.h"
+#include "platform/DateSerial.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/LocaleFormats.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/Sound.h"
+#include "platform/TimerPool.h"
+#include "platform/ui/ForceForeground.h"
+#include "settings/OptionValues.h"
+#include "settings/Options.h"
+#include "settings/PrintFontSettings.h"
+#include "settings/ui/OptionsDialog.h"
+#include "settings/ui/PrintFont.h"
+#include "settings/ui/ScreenPositions.h"
+#include "store/CalendarMath.h"
+#include "store/FilterState.h"
+#include "store/GridFile.h"
+#include "store/StoreTables.h"
+#include "store/Utility.h"
+#include "tasks/ui/AbbreviationListDialog.h"
+#include "tasks/ui/CategoryListDialog.h"
+#include "tasks/ui/FilterDialog.h"
+#include "tasks/ui/NotesEdit.h"
+#include "widgets/GridTableModel.h"
+#include "widgets/ShadowLabel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QScreen>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolBar>
+#include <QToolTip>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTodoHeight = 241;
+constexpr int kMinimumWidthAt96Dpi = 396;
+// Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
+// task not yet done.
+const QColor kLightYellow(248, 252, 201);
+
+} // namespace
+
+MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* parent)
+    : QMainWindow(parent), m_filter(filter), m_options(options), m_tasks(filter)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    m_actions = new MainActions(this);
+    m_timerPool = new TimerPool(this);
+    m_alarmSound = std::make_unique<AlarmSound>(m_options);
+    m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
+    m_finder = std::make_unique<TaskFinder>(m_tasks.store(), m_filter);
+    // The holiday table is not read for names yet: no day is a holiday.
+    m_holidayNames = [](const QDate&) { return QString(); };
+    m_colouring->setHolidayNames([this](const QDate& date) { return holidayNamesOf(date); });
+    m_dayModel = new GridTableModel(m_tasks.day(), this);
+    m_todoModel = new GridTableModel(m_tasks.nonday(), this);
+}
+
+MainWindow::~MainWindow()
+{
+    // The store is saved once more as the window goes, but never from a start that failed
+    // to load it.
+    if (m_loaded) {
+        try {
+            GridFile::SaveGridFile(m_tasks.store(), m_tasks.storePath());
+        } catch (...) {
+        }
+    }
+    // The views and models read the task tables: they go first, while the tables exist. The
+    // key filter goes before the controls it looks at.
+    delete m_keyboard;
+    m_keyboard = nullptr;
+    m_timerPool->stopAll();
+    delete takeCentralWidget();
+    delete m_dayModel;
+    delete m_todoModel;
+}
+
+bool MainWindow::loadAndBuild()
+{
+    m_exitRequested = false;
+    m_alarmShowing = false;
+    buildRegions();
+    m_positions = std::make_unique<ScreenPositions>(
+        ScreenPositions::Widgets{this, pnlTasks, sbTodo, sbMemo, gridDay, gridNonday});
+    const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    m_positions->setMinimumWindowWidth(qRound(kMinimumWidthAt96Dpi * dpi / 96.0));
+    m_positions->RecoverScreenSize(false);
+
+    const QFileInfo gridFile(m_tasks.storePath());
+    const QFileInfo nondayFile(m_tasks.nondayPath());
+    try {
+        if (!gridFile.exists()) {
+            ErrorBox(QStringLiteral("Grid.grd file not found!"));
+            return false;
+        }
+        m_tasks.loadStore();
+        if (!nondayFile.exists()) {
+            ErrorBox(QStringLiteral("GridNon.grd file not found!"));
+            return false;
+        }
+        m_tasks.loadNonday();
+    } catch (const FileError& e) {
+        // An unreadable file is reported and left alone: saving over it would lose it.
+        ErrorBox(e.message());
+        return false;
+    }
+    m_loaded = true;
+    m_dayModel->refresh();
+    m_todoModel->refresh();
+
+    // The filter dialog and then the options come next; the options keep their values for
+    // the whole run.
+    m_filterDialog = new FilterDialog(m_filter, this);
+    m_options.ReadSettings();
+    m_optionsDialog = new OptionsDialog(m_options, this);
+    m_optionsDialog->setAlarmSoundPlayer([this](const QString& file, bool play, bool repeat) {
+        m_alarmSound->playAlarmSound(file, play, repeat);
+    });
+    m_filterDialog->followOptionColours(m_options);
+
+    setWindowTitle(QStringLiteral("Orvenda"));
+    createTriggers();
+    m_timerPool->setEnabled(PanelFlashTrigger, false);
+    pnlCalendars->resizeCalendars();
+    connectActions();
+    return true;
+}
+
+void MainWindow::buildRegions()
+{
+    setMenuBar(m_actions->buildMenuBar(this));
+
+    pnlTop = new QWidget(this);
+    pnlTop->setObjectName(QStringLiteral("pnlTop"));
+    mainToolBar = m_actions->buildMainToolBar(pnlTop);
+    auto* topLayout = new QVBoxLayout(pnlTop);
+    topLayout->setContentsMargins(2, 0, 2, 0);
+    topLayout->addWidget(mainToolBar);
+    pnlTop->setFixedHeight(mainToolBar->sizeHint().height() + 4);
+
+    pnlTasks = new QSplitter(Qt::Horizontal, this);
+    pnlTasks->setObjectName(QStringLiteral("pnlTasks"));
+    pnlTasks->setChildrenCollapsible(false);
+    pnlCalendars = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), pnlTasks);
+    pnlTasks->addWidget(pnlCalendars);
+    pnlTasks->addWidget(buildDayArea());
+    pnlTasks->setStretchFactor(1, 1);
+    pnlTasks->setSizes({367, 597});
+
+    pnlTodo = buildTodoArea();
+    sbTodo = new QSplitter(Qt::Vertical, this);
+    sbTodo->setObjectName(QStringLiteral("sbTodo"));
+    sbTodo->setChildrenCollapsible(false);
+    sbTodo->addWidget(pnlTasks);
+    sbTodo->addWidget(pnlTodo);
+    sbTodo->setStretchFactor(0, 1);
+    sbTodo->setSizes({708 - kTodoHeight, kTodoHeight});
+
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(pnlTop);
+    layout->addWidget(sbTodo, 1);
+    setCentralWidget(central);
+
+    statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+    statusText = new QLabel(statusBar());
+    statusText->setObjectName(QStringLiteral("StatusBar1Text"));
+    statusBar()->addWidget(statusText, 1);
+}
+
+QWidget* MainWindow::buildDayArea()
+{
+    auto* area = new QWidget(pnlTasks);
+    area->setObjectName(QStringLiteral("pnlDay"));
+    lblDate = new ShadowLabel(area);
+    lblDate->setObjectName(QStringLiteral("lblDate"));
+    QFont title(QStringLiteral("Times New Roman"), 16);
+    title.setStyleHint(QFont::Serif);
+    lblDate->setFont(title);
+
+    gridDay = new TaskGrid(TaskGrid::Kind::Day, m_dayModel, this);
+    dayToolBar = m_actions->buildDayToolBar(area);
+
+    pnlMemo = new QWidget(area);
+    pnlMemo->setObjectName(QStringLiteral("pnlMemo"));
+    memWhat = new NotesEdit(pnlMemo);
+    memWhat->setObjectName(QStringLiteral("memWhat"));
+    memWhat->LoadAbbreviations();
+    connect(memWhat, &NotesEdit::focusLost, this, &MainWindow::storeEditedNotes);
+    auto* memoLayout = new QVBoxLayout(pnlMemo);
+    memoLayout->setContentsMargins(0, 0, 0, 0);
+    memoLayout->addWidget(memWhat);
+
+    sbMemo = new QSplitter(Qt::Vertical, area);
+    sbMemo->setObjectName(QStringLiteral("sbMemo"));
+    sbMemo->setChildrenCollapsible(false);
+    sbMemo->addWidget(gridDay);
+    sbMemo->addWidget(pnlMemo);
+    sbMemo->setStretchFactor(0, 1);
+    sbMemo->setSizes({300, 80});
+
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    row->addWidget(sbMemo, 1);
+    row->addWidget(dayToolBar);
+    auto* layout = new QVBoxLayout(area);
+    layout->setContentsMargins(2, 0, 0, 2);
+    layout->setSpacing(2);
+    layout->addWidget(lblDate);
+    layout->addLayout(row, 1);
+
+    connect(gridDay->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showSelectedNotes(); });
+    return area;
+}
+
+QWidget* MainWindow::buildTodoArea()
+{
+    auto* area = new QWidget(this);
+    area->setObjectName(QStringLiteral("pnlTodo"));
+    todoHeading = new ShadowLabel(area);
+    todoHeading->setObjectName(QStringLiteral("EsLabel1"));
+    todoHeading->setFont(lblDate->font());
+    gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
+    todoToolBar = m_actions->buildTodoToolBar(area);
+
+    // The tool bar runs beside the heading too: a low to-do panel still shows every button.
+    auto* column = new QVBoxLayout;
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(2);
+    column->addWidget(todoHeading);
+    column->addWidget(gridNonday, 1);
+    auto* layout = new QHBoxLayout(area);
+    layout->setContentsMargins(2, 2, 0, 2);
+    layout->setSpacing(2);
+    layout->addLayout(column, 1);
+    layout->addWidget(todoToolBar);
+    // "Maximize daily tasks" squeezes the panel down to a strip.
+    area->setMinimumHeight(ScreenPositions::MinimizedTodoHeight);
+    return area;
+}
+
+void MainWindow::createTriggers()
+{
+    m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000, [this] { onAlarmScan(); });
+    m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000, [this] { onPanelFlash(); });
+    m_timerPool->add(QStringLiteral("LayoutTrigger"), 40, [this] { onLayoutTick(); });
+    m_timerPool->add(QStringLiteral("PopupTrigger"), 120, [this] { onPopupCheck(); });
+    m_timerPool->add(QStringLiteral("StatusClockTrigger"), 1000, [this] { UpdateStatusClock(); });
+    m_timerPool->add(QStringLiteral("ChimeTrigger"), 15000, [this] { HourlyChime(); });
+}
+
+void MainWindow::connectActions()
+{
+    connect(m_actions->fileExit, &QAction::triggered, this, &MainWindow::SayGoodBye);
+    connect(m_actions->exitOrvenda, &QAction::triggered, this, &MainWindow::SayGoodBye);
+    m_actions->exitOrvenda->setEnabled(true);
+    connectNavigation();
+    connectListCommands();
+    connectSettings();
+    connectResizeMenu();
+    connectDragging();
+}
+
+void MainWindow::connectNavigation()
+{
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    const auto serial = [this] { return DateSerial::fromDate(selectedDate()); };
+    const auto highlighted = [this, serial](bool forward) {
+        const bool done = m_colouring->doneMarked();
+        const bool notDone = m_colouring->notDoneMarked();
+        const int date =
+            forward
+                ? HighlightedDates::goForward(m_tasks.store(), serial(), done, notDone, m_filter)
+                : HighlightedDates::goBack(m_tasks.store(), serial(), done, notDone, m_filter);
+        changeDate(DateSerial::toDate(date));
+    };
+    bind(m_actions->goToToday, [this] { selectDate(Clock::today()); });
+    bind(m_actions->nextMonth,
+         [this] { changeDate(CalendarMath::addMonthsClamped(selectedDate(), 1)); });
+    bind(m_actions->priorMonth,
+         [this] { changeDate(CalendarMath::addMonthsClamped(selectedDate(), -1)); });
+    bind(m_actions->nextYear,
+         [this] { changeDate(CalendarMath::addYearsClamped(selectedDate(), 1)); });
+    bind(m_actions->priorYear,
+         [this] { changeDate(CalendarMath::addYearsClamped(selectedDate(), -1)); });
+    bind(m_actions->nextHighlightedTask, [highlighted] { highlighted(true); });
+    bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
+    bind(m_actions->find, [this] { openFind(); });
+    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { onDateChanged(); });
+    // The window sees the keys of its controls before they do.
+    using List = TaskListCommands::List;
+    m_keyboard = new MainKeyboard(
+        {this, gridDay, gridNonday, memWhat, lblDate, statusBar(), statusText},
+        {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
+         [this] { selectDate(Clock::today()); },
+         [this](bool day) { m_commands->Add(day ? List::Day : List::Todo); }},
+        this);
+}
+
+void MainWindow::connectListCommands()
+{
+    using List = TaskListCommands::List;
+    m_commands = new TaskListCommands(m_tasks, m_filter, gridDay, gridNonday, lblDate, this);
+    m_commands->selectedDate = [this] { return selectedDate(); };
+    connect(m_commands, &TaskListCommands::changed, this, [this](bool allCalendars) {
+        refreshLists();
+        UpdateLabels();
+        pnlCalendars->ColorAllCalendars(allCalendars);
+    });
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, m_commands, handler);
+        action->setEnabled(true);
+    };
+    TaskListCommands* c = m_commands;
+    bind(m_actions->insertNewTask, [c] { c->Add(List::Day); });
+    bind(m_actions->editExistingTask, [c] { c->Edit(List::Day, false); });
+    bind(m_actions->deleteExistingTask, [c] { c->Delete(List::Day); });
+    bind(m_actions->markDayCompleted, [c] { c->Edit(List::Day, true); });
+    bind(m_actions->cloneDay, [c] { c->Clone(List::Day); });
+    bind(m_actions->toggleAlarm, [c] { c->ToggleAlarm(); });
+    bind(m_actions->dayAdd, [c] { c->Add(List::Day); });
+    bind(m_actions->dayEdit, [c] { c->Edit(List::Day, false); });
+    bind(m_actions->dayDelete, [c] { c->Delete(List::Day); });
+    bind(m_actions->insertNewTodo, [c] { c->Add(List::Todo); });
+    bind(m_actions->editExistingTodo, [c] { c->Edit(List::Todo, false); });
+    bind(m_actions->deleteExistingTodo, [c] { c->Delete(List::Todo); });
+    bind(m_actions->markTodoCompleted, [c] { c->Edit(List::Todo, true); });
+    bind(m_actions->cloneTodo, [c] { c->Clone(List::Todo); });
+    bind(m_actions->todoAdd, [c] { c->Add(List::Todo); });
+    bind(m_actions->todoEdit, [c] { c->Edit(List::Todo, false); });
+    bind(m_actions->todoDelete, [c] { c->Delete(List::Todo); });
+    bind(m_actions->categories,
+         [this] { CategoryListDialog::EditCategories(m_tasks, m_filter, this); });
+    bind(m_actions->abbreviations, [this] {
+        AbbreviationListDialog dialog(this);
+        dialog.exec();
+    });
+    connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
+    connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
+    connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
+        if (m_tasks.day().cell(DayColumn::Time, 1).isEmpty())
+            c->Add(List::Day);
+        else
+            c->Edit(List::Day, false);
+    });
+    gridDay->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
+    gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
+    gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
+}
+
+void MainWindow::changeDate(const QDate& date)
+{
+    if (!date.isValid())
+        return;
+    pnlCalendars->setSelectedDate(date);
+    onDateChanged();
+}
+
+void MainWindow::onDateChanged()
+{
+    m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
+    refreshLists();
+    UpdateLabels();
+    const int hitRow = m_finder->pendingDayRow(m_tasks.day());
+    if (m_finder->pendingHit() >= 0 && hitRow >= 1) {
+        gridDay->setFocus();
+        gridDay->selectRow(hitRow - 1);
+    }
+}
+
+void MainWindow::openFind()
+{
+    if (!m_findDialog) {
+        m_findDialog = new FindDialog(this);
+        connect(m_findDialog, &FindDialog::findNext, this, &MainWindow::findNext);
+        connect(m_findDialog, &FindDialog::shown, this, [this] { m_finder->clearPendingHit(); });
+        connect(m_findDialog, &FindDialog::closed, this, [this] { m_finder->clearPendingHit(); });
+    }
+    m_finder->Open();
+    m_findDialog->move(geometry().left() + pnlCalendars->width(),
+                       geometry().top() + pnlTop->height() + pnlTasks->height() / 2);
+    m_findDialog->show();
+    m_findDialog->raise();
+    m_findDialog->activateWindow();
+}
+
+void MainWindow::findNext(const QString& text, bool wholeWord, bool matchCase, bool down)
+{
+    const TaskFinder::Result result = m_finder->FindNext(text, wholeWord, matchCase, down);
+    if (!result.found()) {
+        TaskFinder::ShowNotFound(result.message);
+        return;
+    }
+    // The date change selects the hit's row in the day list.
+    changeDate(result.qdate());
+}
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (!m_shownOnce && m_loaded) {
+        m_shownOnce = true;
+        onFirstShow();
+    }
+}
+
+void MainWindow::onFirstShow()
+{
+    m_actions->clepsa->setVisible(
+        QFileInfo::exists(ProgramFolder::programPath(QStringLiteral("countdown"))));
+
+    m_printFont = AssignFontSettings(ReadFontSettings());
+    pnlCalendars->setCellColorizer(
+        [this](const QDate& date) { return m_colouring->cellColors(date); });
+    pnlCalendars->setBackgroundRule([this](const QDate& shown) {
+        return m_colouring->calendarBackground(shown, palette().color(QPalette::Button));
+    });
+    ReadSettings();
+
+    LocaleFormats formats = LocaleFormats::current();
+    formats.fix2000();
+    LocaleFormats::setCurrent(formats);
+
+    const QString holidayPath = ProgramFolder::filePath(QStringLiteral("holiday.grd"));
+    if (QFileInfo::exists(holidayPath)) {
+        try {
+            GridFile::LoadGridFile(m_gridHoliday, holidayPath);
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+    }
+    selectDate(Clock::today());
+    pnlCalendars->resizeCalendars();
+    gridDay->setFocus();
+    m_timerPool->setEnabled(LayoutTrigger, true);
+    m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
+
+    AutoBackup();
+
+    updateFilterIndicator();
+
+    onAlarmScan();
+    if (isMinimized()) {
+        m_timerPool->setEnabled(PanelFlashTrigger, false);
+        m_timerPool->setEnabled(StatusClockTrigger, false);
+    }
+    UpdateStatusClock();
+    versionCheckReminder();
+}
+
+void MainWindow::versionCheckReminder()
+{
+    SettingsStore settings;
+    const int days = read(settings, Opt::Days);
+    const int today = DateSerial::fromDate(Clock::today());
+    if (days < 0) {
+        write(settings, Opt::Days, today);
+    } else if (days > 0 && std::abs(today - days) > 42) {
+        InfoBox(QStringLiteral(
+            "It has been over 6 weeks since checking for a new version.  Click on the Help | "
+            "Version Check menu to make sure you have the latest version."));
+        write(settings, Opt::Days, today);
+    }
+}
+
+QDate MainWindow::selectedDate() const
+{
+    return pnlCalendars->selectedDate();
+}
+
+void MainWindow::selectDate(const QDate& date)
+{
+    pnlCalendars->showOnSecond(date);
+    onDateChanged();
+}
+
+void MainWindow::refreshLists()
+{
+    m_dayModel->refresh();
+    m_todoModel->refresh();
+    gridDay->selectRow(0);
+    showSelectedNotes();
+}
+
+void MainWindow::showSelectedNotes()
+{
+    const int row = gridDay->currentIndex().isValid() ? gridDay->currentIndex().row() + 1 : 1;
+    m_memoRow = row;
+    const QString notes = m_tasks.day().cell(DayColumn::Notes, row);
+    memWhat->setStoredText(notes);
+    pnlMemo->setVisible(!notes.isEmpty());
+    // Done tasks show on the button face, the others on light yellow.
+    QPalette memoPalette = memWhat->palette();
+    memoPalette.setColor(QPalette::Base,
+                         m_tasks.day().cell(DayColumn::Done, row) == QLatin1String("Yes")
+                             ? palette().color(QPalette::Button)
+                             : kLightYellow);
+    memWhat->setPalette(memoPalette);
+}
+
+void MainWindow::storeEditedNotes()
+{
+    if (!memWhat->document()->isModified())
+        return;
+    memWhat->document()->setModified(false);
+    const int row = m_memoRow;
+    if (row < 1 || row >= m_tasks.day().rowCount())
+        return;
+    m_tasks.day().setCell(DayColumn::Notes, row, memWhat->storedText());
+    try {
+        m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
+    } catch (const FileError& e) {
+        ErrorBox(e.message());
+    }
+    m_dayModel->refresh();
+    if (gridDay->currentIndex().row() != row - 1)
+        gridDay->selectRow(row - 1);
+    pnlCalendars->ColorAllCalendars(false);
+}
+
+void MainWindow::UpdateLabels()
+{
+    const int todoRows = m_tasks.nonday().rowCount() - 1;
+    todoHeading->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
+                                      : QString::asprintf("%d To-do Tasks", todoRows));
+
+    const QDate date = selectedDate();
+    const QDateTime at(date, QTime());
+    const QString holidays = holidayNamesOf(date);
+    if (!holidays.isEmpty()) {
+        lblDate->setTextColor(Qt::red);
+        lblDate->setText(holidays + QLatin1Char(' ') +
+                         FormatDateTime(QStringLiteral("ddd ddddd"), at) + QStringLiteral("  ") +
+                         RelativeDayText(date));
+        return;
+    }
+    const int dayRows = m_tasks.day().rowCount() - 1;
+    const bool hasCount = dayRows >= 2;
+    const QString count =
+        hasCount ? QString::number(dayRows) + QStringLiteral(" tasks ") : QString();
+    const QString dated =
+        FormatDateTime(hasCount ? QStringLiteral("ddd ddddd") : QStringLiteral("dddd ddddd"), at);
+    lblDate->setTextColor(m_shadowsOn ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    lblDate->setText(count + dated + QStringLiteral("  ") + RelativeDayText(date));
+}
+
+void MainWindow::UpdateStatusClock()
+{
+    // Past midnight the lime mark moves to the new day.
+    if (m_colouring->today().isValid() && m_colouring->today() != Clock::today()) {
+        m_colouring->setToday(Clock::today());
+        pnlCalendars->ColorAllCalendars();
+    }
+    try {
+        statusText->setText(QStringLiteral("Today is ") +
+                            FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
+    } catch (...) {
+    }
+}
+
+void MainWindow::AutoBackup()
+{
+    // The rolling archive of the weekday is written here once archives exist; whatever
+    // happens, the start goes on.
+}
+
+void MainWindow::TurnOffAlarmSignals()
+{
+    m_timerPool->stopAll();
+}
+
+void MainWindow::saveBothQuietly()
+{
+    try {
+        m_tasks.SortGridStore();
+    } catch (...) {
+    }
+    try {
+        m_tasks.saveNonday();
+    } catch (...) {
+    }
+}
+
+void MainWindow::saveLayoutQuietly()
+{
+    if (!m_shownOnce)
+        return;
+    try {
+        m_positions->MemorizeScreen(false);
+        SaveFontSettings(printFontSpec(m_printFont));
+    } catch (...) {
+    }
+}
+
+void MainWindow::SayGoodBye()
+{
+    m_exitRequested = true;
+    m_alarmShowing = true;
+    TurnOffAlarmSignals();
+    try {
+        Sound::instance().stop();
+    } catch (...) {
+    }
+    saveLayoutQuietly();
+    saveBothQuietly();
+    QCoreApplication::quit();
+}
+
+void MainWindow::WMQueryEndSession()
+{
+    m_exitRequested = true;
+    try {
+        TurnOffAlarmSignals();
+    } catch (...) {
+    }
+    close();
+    QCoreApplication::quit();
+}
+
+void MainWindow::comeForward()
+{
+    ForceForeground(this);
+}
+
+bool MainWindow::hideToTray()
+{
+    // Without a tray icon the window goes to the task bar instead, so it can be found again.
+    showMinimized();
+    return true;
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Back from the task bar: the clock runs again.
+    if (event->type() == QEvent::WindowStateChange && m_shownOnce && !isMinimized() &&
+        !m_exitRequested) {
+        m_timerPool->setEnabled(StatusClockTrigger, true);
+        UpdateStatusClock();
+    }
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    SettingsStore settings;
+    if (!read(settings, Opt::ExitF4) && !m_exitRequested) {
+        event->ignore();
+        hideToTray();
+        return;
+    }
+    m_alarmShowing = true;
+    TurnOffAlarmSignals();
+    if (m_loaded) {
+        saveLayoutQuietly();
+        saveBothQuietly();
+    }
+    event->accept();
+}
+
+void MainWindow::onAlarmScan()
+{
+    // The minute check of task alarms runs here once alarms exist.
+}
+
+void MainWindow::onPanelFlash()
+{
+    // The alarm panel's colour cycle runs here once alarms exist.
+}
+
+void MainWindow::onLayoutTick()
+{
+    // One deferred layout pass, once the window has its final size; then the size-bar flash
+    // of the Resize menu, one step a tick.
+    if (!m_flash.tick()) {
+        m_timerPool->setEnabled(LayoutTrigger, false);
+        pnlCalendars->resizeCalendars();
+    }
+}
+
+void MainWindow::onPopupCheck()
+{
+    // The popup summary over the calendars runs here once it exists.
+}
+
+void MainWindow::HourlyChime()
+{
+    // The hour and half-hour chime runs here once it exists.
+}
+
+void MainWindow::connectSettings()
+{
+    OptionsDialog* options = m_optionsDialog;
+    connect(options, &OptionsDialog::calendarFontChanged, pnlCalendars,
+            &CalendarPanel::setCalendarFont);
+    connect(options, &OptionsDialog::gridFontChanged, this, &MainWindow::setListFont);
+    connect(options, &OptionsDialog::rowHeightChanged, this, &MainWindow::setRowHeight);
+    connect(options, &OptionsDialog::calendarsRecolourRequested, this,
+            [this] { recolourCalendars(); });
+    connect(options, &OptionsDialog::dayListRefillRequested, this, [this] {
+        for (TaskGrid* grid : {gridDay, gridNonday})
+            grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
+        recolourCalendars();
+        onDateChanged();
+    });
+    connect(options, &OptionsDialog::applySettingsRequested, this,
+            [this] { ApplySettings(m_options.value(Opt::Shadows)); });
+    connect(options, &OptionsDialog::hintColorsChanged, this,
+            [](const QColor& background, const QColor& text) {
+                QPalette hints = QToolTip::palette();
+                hints.setColor(QPalette::ToolTipBase, background);
+                hints.setColor(QPalette::ToolTipText, text);
+                QToolTip::setPalette(hints);
+            });
+    pnlCalendars->setCalendarFont(options->calendarFont());
+    setListFont(options->gridFont());
+    setRowHeight(m_options.value(Opt::RowHeight));
+
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    bind(m_actions->programOptions, [this] { showOptions(); });
+    bind(m_actions->filters, [this] { showFilters(); });
+    bind(m_actions->filterTasks, [this] { showFilters(); });
+    connect(m_filterDialog, &FilterDialog::filterChanged, this, [this] {
+        pnlCalendars->ColorAllCalendars();
+        onDateChanged();
+    });
+    bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
+}
+
+void MainWindow::connectResizeMenu()
+{
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    const auto flash = [this](QSplitter* splitter, int index, QPoint pointer) {
+        m_flash.start(splitter, index, pointer);
+        m_timerPool->setEnabled(LayoutTrigger, true);
+    };
+    bind(m_actions->calendarsWidth, [this, flash] {
+        flash(pnlTasks, 1,
+              pnlCalendars->mapToGlobal(QPoint(pnlCalendars->width(), pnlCalendars->height() / 2)));
+    });
+    bind(m_actions->dayToTodoTasks, [this, flash] {
+        flash(sbTodo, 1, pnlTodo->mapToGlobal(QPoint(pnlTodo->width() / 2, 0)));
+    });
+    bind(m_actions->dailyTasksNotes, [this, flash] {
+        flash(sbMemo, 1, pnlMemo->mapToGlobal(QPoint(pnlMemo->width() / 2, 0)));
+    });
+    bind(m_actions->maximizeDailyTasks, [this] { m_positions->maximizeDailyTasks(); });
+    bind(m_actions->maximizeTodoTasks, [this] { m_positions->maximizeTodoTasks(); });
+    bind(m_actions->memorizeScreen, [this] { m_positions->MemorizeScreen(true); });
+    bind(m_actions->restoreScreen, [this] { m_positions->RecoverScreenSize(true); });
+}
+
+void MainWindow::connectDragging()
+{
+    m_drags = new TaskDragController(
+        m_tasks, gridDay, gridNonday, [this] { return selectedDate(); },
+        [this] { return m_options.value(Opt::DragConfirm); }, this);
+    connect(m_drags, &TaskDragController::changed, this, [this] {
+        UpdateLabels();
+        pnlCalendars->ColorAllCalendars(false);
+    });
+    connect(pnlCalendars, &CalendarPanel::taskDropped, m_drags,
+            &TaskDragController::dropOnCalendar);
+    connect(m_drags, &TaskDragController::movedToDate, this,
+            [this](int calendarIndex, const QDate& date) {
+                pnlCalendars->selectCalendar(calendarIndex, date);
+                onDateChanged();
+            });
+    // A heading click sorts a list: the day list keeps its new order in the store.
+    connect(gridDay, &TaskGrid::sorted, this, [this] {
+        try {
+            m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+        m_dayModel->refresh();
+    });
+    connect(gridNonday, &TaskGrid::sorted, this, [this] {
+        try {
+            m_tasks.saveNonday();
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+    });
+}
+
+void MainWindow::ReadSettings()
+{
+    SettingsStore settings;
+    m_shadowsOn = read(settings, Opt::Shadows);
+    ApplySettings(m_shadowsOn);
+    m_timerPool->setEnabled(ChimeTrigger,
+                            m_options.value(Opt::HourChime) || m_options.value(Opt::HalfChime));
+    const bool popup = m_options.value(Opt::qPopup);
+    m_timerPool->setEnabled(PopupTrigger, popup);
+    m_actions->memPopupEnable->setChecked(popup);
+    m_actions->memPopupDisable->setChecked(!popup);
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase,
+                   CalendarColouring::toQColor(m_options.value(Opt::HintColorBG)));
+    hints.setColor(QPalette::ToolTipText,
+                   CalendarColouring::toQColor(m_options.value(Opt::HintColorFG)));
+    QToolTip::setPalette(hints);
+    recolourCalendars();
+}
+
+void MainWindow::ApplySettings(bool shadows)
+{
+    const QFont title = OptionsDialog::toQFont(m_options.font(OptionValues::FontKind::Title));
+    const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
+    const int height =
+        std::abs(static_cast<int>(title.pointSizeF() * dpi / 72.0) + 8) + (shadows ? 3 : 0);
+    for (ShadowLabel* heading : {lblDate, todoHeading}) {
+        heading->setFont(title);
+        heading->setFixedHeight(height);
+        heading->setShadowDepth(shadows ? 4 : 1);
+        heading->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    }
+    if (m_filterDialog)
+        m_filterDialog->setTitleStyle(title, shadows);
+    pnlCalendars->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
+    if (m_keyboard)
+        m_keyboard->setHintsShown(m_options.value(Opt::FlyBy));
+    for (TaskGrid* grid : {gridDay, gridNonday}) {
+        grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
+        grid->updateColumnWidths();
+    }
+    UpdateLabels();
+}
+
+void MainWindow::setListFont(const QFont& font)
+{
+    for (TaskGrid* grid : {gridDay, gridNonday}) {
+        grid->setFont(font);
+        grid->horizontalHeader()->setFont(font);
+    }
+    memWhat->setFont(font);
+    setRowHeight(m_options.value(Opt::RowHeight));
+}
+
+void MainWindow::setRowHeight(int pixels)
+{
+    // Rows never get lower than the list font needs.
+    const int height = std::max(pixels, gridDay->fontMetrics().height() + 2);
+    for (TaskGrid* grid : {gridDay, gridNonday})
+        grid->verticalHeader()->setDefaultSectionSize(height);
+}
+
+void MainWindow::recolourCalendars()
+{
+    m_colouring->read(m_options);
+    m_colouring->setToday(Clock::today());
+    pnlCalendars->ColorAllCalendars();
+}
+
+void MainWindow::showOptions()
+{
+    m_optionsDialog->exec();
+    ReadSettings();
+}
+
+void MainWindow::showFilters()
+{
+    m_filterDialog->exec();
+    updateFilterIndicator();
+}
+
+void MainWindow::updateFilterIndicator()
+{
+    const bool filtersOn = m_filter.FiltersActive();
+    m_actions->setFiltersActive(filtersOn);
+    lblDate->setAutoFillBackground(true);
+    QPalette headingPalette = lblDate->palette();
+    headingPalette.setColor(QPalette::Window,
+                            filtersOn ? kLightYellow : palette().color(QPalette::Button));
+    lblDate->setPalette(headingPalette);
+}
+
+void MainWindow::setHolidayNames(std::function<QString(const QDate&)> names)
+{
+    m_holidayNames = std::move(names);
+    pnlCalendars->ColorAllCalendars();
+    UpdateLabels();
+}
+
+QString MainWindow::holidayNamesOf(const QDate& date) const
+{
+    return m_holidayNames ? m_holidayNames(date) : QString();
+}
+
+void MainWindow::hideCalendar()
+{
+    m_timerPool->setEnabled(PanelFlashTrigger, false);
+    m_timerPool->setEnabled(StatusClockTrigger, false);
+    hideToTray();
+}

@@ -1,0 +1,197 @@
+#pragma once
+
+#include "main/ui/SizeBarFlash.h"
+#include "store/GridTable.h"
+#include "store/TaskStore.h"
+
+#include <QDate>
+#include <QFont>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class AlarmSound;
+class CalendarColouring;
+class CalendarPanel;
+class FilterState;
+class GridTableModel;
+class MainActions;
+class MainKeyboard;
+class OptionValues;
+class ScreenPositions;
+class QLabel;
+class QSplitter;
+class QTableView;
+class QToolBar;
+class ShadowLabel;
+class TaskDragController;
+class TaskGrid;
+class TaskFinder;
+class TaskListCommands;
+class FilterDialog;
+class FindDialog;
+class OptionsDialog;
+class TimerPool;
+class NotesEdit;
+
+// The organiser's main window: it owns every task table for the life of the process, builds
+// the regions of the window, runs the periodic triggers and saves both task files on every
+// way out.
+class MainWindow final : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // The periodic triggers, in the order they are created.
+    enum Trigger
+    {
+        AlarmScanTrigger,
+        PanelFlashTrigger,
+        LayoutTrigger,
+        PopupTrigger,
+        StatusClockTrigger,
+        ChimeTrigger
+    };
+
+    MainWindow(FilterState& filter, OptionValues& options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Loads the task files. False when the program must end; the reason has been shown.
+    bool loadAndBuild();
+
+    // File › Exit, Alt+X and the tray's "Exit Orvenda": save everything and end.
+    void SayGoodBye();
+    // The end of the user's session: save everything and let the close go through.
+    void WMQueryEndSession();
+    // A second start asked this window to come forward.
+    void comeForward();
+
+    TaskStore& tasks() { return m_tasks; }
+    GridTable& gridHoliday() { return m_gridHoliday; }
+    MainActions& actions() { return *m_actions; }
+    TaskListCommands& commands() { return *m_commands; }
+    TimerPool& timerPool() { return *m_timerPool; }
+    QDate selectedDate() const;
+    // Today: cal2 shows the date and is the selected calendar.
+    void selectDate(const QDate& date);
+    // Moves the selected calendar to the date.
+    void changeDate(const QDate& date);
+
+    void UpdateLabels();
+    void UpdateStatusClock();
+
+    // Takes the options over (at show and after every close of the options dialog).
+    void ReadSettings();
+    // Title fonts, shadows, week start and hints.
+    void ApplySettings(bool shadows);
+    // File › Options: the options dialog, modally, then ReadSettings.
+    void showOptions();
+    // The filter dialog, modally, then the filter indicator.
+    void showFilters();
+    // "FILTERS ON", the tool button image and the light yellow heading panel.
+    void updateFilterIndicator();
+    OptionsDialog* optionsDialog() const { return m_optionsDialog; }
+    FilterDialog* filterDialog() const { return m_filterDialog; }
+    // The holidays on a date (joined names), empty when there is none.
+    void setHolidayNames(std::function<QString(const QDate&)> names);
+    QString holidayNamesOf(const QDate& date) const;
+    const SizeBarFlash& sizeBarFlash() const { return m_flash; }
+    ScreenPositions& screenPositions() { return *m_positions; }
+    // The font of printing and export (the print font of the options).
+    QFont printFont() const { return m_printFont; }
+    bool exitRequested() const { return m_exitRequested; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void buildRegions();
+    QWidget* buildDayArea();
+    QWidget* buildTodoArea();
+    void createTriggers();
+    void connectActions();
+    void onFirstShow();
+    void versionCheckReminder();
+    void AutoBackup();
+    void refreshLists();
+    // The selected date changed: refill the day list, headings, a pending find hit.
+    void onDateChanged();
+    void connectNavigation();
+    void connectListCommands();
+    void openFind();
+    void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
+    void showSelectedNotes();
+    // The notes panel lost the focus: its text becomes the notes of its row.
+    void storeEditedNotes();
+    void connectSettings();
+    void connectResizeMenu();
+    void connectDragging();
+    void setListFont(const QFont& font);
+    void setRowHeight(int pixels);
+    void recolourCalendars();
+    void hideCalendar();
+    void TurnOffAlarmSignals();
+    // Sorts and saves the store and saves the to-do list, swallowing errors: the program must
+    // always be able to end.
+    void saveBothQuietly();
+    // The window layout and the print font, written at every orderly end; errors ignored.
+    void saveLayoutQuietly();
+    bool hideToTray();
+
+    // Periodic handlers.
+    void onAlarmScan();
+    void onPanelFlash();
+    void onLayoutTick();
+    void onPopupCheck();
+    void HourlyChime();
+
+    FilterState& m_filter;
+    OptionValues& m_options;
+    TaskStore m_tasks;
+    GridTable m_gridHoliday{1, 2};
+    GridTable m_gridPrint{5, 2};
+
+    std::unique_ptr<AlarmSound> m_alarmSound;
+    std::unique_ptr<CalendarColouring> m_colouring;
+    std::unique_ptr<TaskFinder> m_finder;
+    std::unique_ptr<ScreenPositions> m_positions;
+    QFont m_printFont;
+    FindDialog* m_findDialog = nullptr;
+    FilterDialog* m_filterDialog = nullptr;
+    OptionsDialog* m_optionsDialog = nullptr;
+    std::function<QString(const QDate&)> m_holidayNames;
+    SizeBarFlash m_flash;
+    int m_memoRow = 1;
+    TaskListCommands* m_commands = nullptr;
+    TaskDragController* m_drags = nullptr;
+    MainKeyboard* m_keyboard = nullptr;
+    MainActions* m_actions = nullptr;
+    TimerPool* m_timerPool = nullptr;
+    GridTableModel* m_dayModel = nullptr;
+    GridTableModel* m_todoModel = nullptr;
+
+    QWidget* pnlTop = nullptr;
+    QToolBar* mainToolBar = nullptr;
+    QSplitter* pnlTasks = nullptr;
+    QSplitter* sbTodo = nullptr;
+    QSplitter* sbMemo = nullptr;
+    CalendarPanel* pnlCalendars = nullptr;
+    ShadowLabel* lblDate = nullptr;
+    TaskGrid* gridDay = nullptr;
+    QToolBar* dayToolBar = nullptr;
+    QWidget* pnlMemo = nullptr;
+    NotesEdit* memWhat = nullptr;
+    QWidget* pnlTodo = nullptr;
+    ShadowLabel* todoHeading = nullptr;
+    TaskGrid* gridNonday = nullptr;
+    QToolBar* todoToolBar = nullptr;
+    QLabel* statusText = nullptr;
+
+    bool m_loaded = false;
+    bool m_shownOnce = false;
+    bool m_exitRequested = false;
+    bool m_alarmShowing = false;
+    bool m_shadowsOn = true;
+};

@@ -1,0 +1,204 @@
+#pragma once
+
+#include "settings/OptionValues.h"
+
+#include <QDialog>
+#include <QFont>
+#include <QList>
+
+#include <functional>
+#include <optional>
+
+class ColorPanel;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class ShadowLabel;
+
+// "Program Options": shows and edits the option values of the run. Every control writes its
+// value at once, and the controls whose effect must be seen at once tell the main window
+// through the signals below; OK also saves the values to the store, Cancel keeps them for the
+// rest of the run without saving. The dialog is created once at start-up and lives until exit.
+class OptionsDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpTopic = 400;
+
+    // Picks a sound file for the alarm: (the current file, the note shown above the list) ->
+    // the chosen file, or nothing on Cancel.
+    using SoundChooser =
+        std::function<std::optional<QString>(const QString& current, const QString& note)>;
+
+    explicit OptionsDialog(OptionValues& values, QWidget* parent = nullptr);
+
+    OptionValues& values() { return m_values; }
+
+    // The options' fonts as the screen shows them.
+    static QFont toQFont(const OptionValues::FontSpec& font);
+    static OptionValues::FontSpec fromQFont(const QFont& font);
+    // The same with the size a font gets when its stored size (0 or less) means nothing.
+    static QFont toQFont(const OptionValues::FontSpec& font, int fallbackPoints);
+    static OptionValues::FontSpec fromQFont(const QFont& font, int fallbackPoints);
+    QFont calendarFont() const;
+    QFont gridFont() const;
+    QFont titleFont() const;
+
+    // Loads every control from the option values (at creation, and after the values changed
+    // elsewhere).
+    void ReadSettings();
+    // Writes the option values to the store (OK).
+    void SaveSettings();
+
+    // The sound file chooser; without one a plain file dialog is used.
+    void setSoundChooser(SoundChooser chooser) { m_soundChooser = std::move(chooser); }
+    // What "Test" plays the alarm sound with: the file, play or stop, and repeat.
+    using AlarmSoundPlayer = std::function<void(const QString& fileName, bool play, bool repeat)>;
+    void setAlarmSoundPlayer(AlarmSoundPlayer player) { m_alarmSoundPlayer = std::move(player); }
+
+    // The page "Screen Appearance" and the other pages, in order.
+    QTabWidget* pages = nullptr;
+    ShadowLabel* lblTitle = nullptr;
+    QLabel* lblProduct = nullptr;
+
+    // Screen Appearance
+    QCheckBox* cbShadow = nullptr;
+    QCheckBox* cbStrikeout = nullptr;
+    QCheckBox* cbFlyBy = nullptr;
+    QPushButton* btCalFont = nullptr;
+    QPushButton* btGridFont = nullptr;
+    QPushButton* btHeader = nullptr;
+    QSpinBox* edRowHeight = nullptr;
+    QRadioButton* rbSun = nullptr;
+    QRadioButton* rbMon = nullptr;
+
+    // Calendar Colors
+    QCheckBox* cbColorDone = nullptr;
+    QCheckBox* cbColorNotDone = nullptr;
+    QCheckBox* cbHoliday = nullptr;
+    QCheckBox* cbCurrentMonth = nullptr;
+    ColorPanel* pnlDone = nullptr;
+    ColorPanel* pnlNotDone = nullptr;
+    ColorPanel* pnlHoliday = nullptr;
+    ColorPanel* pnlMonth = nullptr;
+    ColorPanel* pnlHint = nullptr;
+
+    // Alarms and Chimes
+    QCheckBox* cbAlarm = nullptr;
+    QLabel* lblSoundAlarm = nullptr;
+    QSpinBox* edMin = nullptr;
+    QLabel* lblMinutesAhead = nullptr;
+    QCheckBox* cbNewTasks = nullptr;
+    QRadioButton* rbPlayAlarmSound = nullptr;
+    QLabel* lblPath = nullptr;
+    QLineEdit* edPath = nullptr;
+    QPushButton* btAlarmBrowse = nullptr;
+    QCheckBox* cbRepeat = nullptr;
+    QRadioButton* rbSystemSound = nullptr;
+    QPushButton* btTest = nullptr;
+    QCheckBox* cbHourChime = nullptr;
+    QCheckBox* cbHalfChime = nullptr;
+    QPushButton* btTestHour = nullptr;
+    QPushButton* btHalfTest = nullptr;
+
+    // Tasks
+    QComboBox* cbCategory = nullptr;
+    QCheckBox* cbConfirm = nullptr;
+    QCheckBox* cbDragConfirm = nullptr;
+
+    // Start-up and Tray
+    QCheckBox* cbStartup = nullptr;
+    QCheckBox* cbStartInTray = nullptr;
+    QRadioButton* rbExit = nullptr;
+    QRadioButton* rbMinimize = nullptr;
+    QCheckBox* cbPopup = nullptr;
+    QCheckBox* cbIconDay = nullptr;
+
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
+    QPushButton* btHelp = nullptr;
+
+    // The controls switched by "Enable alarms?" (tag 99) and also by the sound choice (tag 199).
+    const QList<QWidget*>& alarmControls() const { return m_tag99; }
+    const QList<QWidget*>& soundFileControls() const { return m_tag199; }
+
+public Q_SLOTS:
+    void saveAndClose();
+    void testAlarmSound();
+    void browseAlarmSound();
+    void chooseCalendarFont();
+    void chooseGridFont();
+    void chooseTitleFont();
+    void chooseDoneColors();
+    void chooseNotDoneColors();
+    void chooseHolidayColors();
+    void chooseMonthColors();
+    void chooseHintColors();
+
+Q_SIGNALS:
+    // ChangeCalFonts: the four month calendars take the calendar font.
+    void calendarFontChanged(const QFont& font);
+    // ChangeGridFonts: the day list, the to-do list (screen and print) and the notes memo take
+    // the list font, and both lists the default row height.
+    void gridFontChanged(const QFont& font);
+    // The default row height of the day list and the to-do list.
+    void rowHeightChanged(int pixels);
+    // Recolour all month calendars; with currentMonthChanged the current-month colouring is
+    // to be redone, and while "MonthColor" is off the calendars and their weekday headings take
+    // the button-face colour again.
+    void calendarsRecolourRequested(bool currentMonthChanged);
+    // Refill the day list (done tasks struck out or not).
+    void dayListRefillRequested();
+    // ApplySettings on the main window (the shadow box changed).
+    void applySettingsRequested();
+    // The main window's balloon hints take these colours.
+    void hintColorsChanged(const QColor& background, const QColor& text);
+    void hourChimeTestRequested();
+    void halfChimeTestRequested();
+    void helpRequested(int topic);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildAppearancePage();
+    QWidget* buildColorsPage();
+    QWidget* buildAlarmsPage();
+    QWidget* buildTasksPage();
+    QWidget* buildStartupPage();
+    QCheckBox* boundCheckBox(const QString& caption, const QString& name,
+                             const Setting<bool>& setting);
+    void connectActions();
+
+    void applyTitleShadow();
+    // Tag 99 and 199 enabled exactly when alarms are on.
+    void applyAlarmRule();
+    // Tag 199 enabled exactly when a sound file is chosen.
+    void applySoundRule();
+    void refillCategories();
+    void mirrorHeaderButton();
+    // The colour dialog over a pair of colour values; true on OK.
+    bool chooseColors(const QString& caption, const Setting<TColor>* text,
+                      const Setting<TColor>& background, bool outlineMode, bool noPreview);
+    std::optional<QFont> chooseFont(const QFont& initial, const QString& title);
+    void playAlarmSound(const QString& fileName, bool play, bool repeat);
+    void showPanelColors();
+
+    OptionValues& m_values;
+    SoundChooser m_soundChooser;
+    AlarmSoundPlayer m_alarmSoundPlayer;
+    QList<QWidget*> m_tag99;
+    QList<QWidget*> m_tag199;
+    QList<std::pair<QCheckBox*, const Setting<bool>*>> m_boundBoxes;
+    QButtonGroup* m_soundGroup = nullptr;
+    // Set while the controls are being loaded: they then change nothing and tell nobody.
+    bool m_loading = false;
+    // Set while a control writes its value, so that the change does not reload the controls.
+    bool m_pushing = false;
+};

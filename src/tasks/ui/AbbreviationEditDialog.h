@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class QLineEdit;
+class QPushButton;
+
+// "Edit Abbreviation": one code and the text that replaces it. The caller sets both before
+// showing the dialog and reads them back after OK.
+class AbbreviationEditDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AbbreviationEditDialog(QWidget* parent = nullptr);
+
+    QString code() const;
+    void setCode(const QString& code);
+    QString text() const;
+    void setText(const QString& text);
+
+    QLineEdit* edCode = nullptr;
+    QLineEdit* edText = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
+    QPushButton* btHelp = nullptr;
+
+Q_SIGNALS:
+    // "&Help" was pressed; whoever shows the program's help connects to it.
+    void helpRequested();
+};

@@ -1,0 +1,279 @@
+#include "tasks/ui/CategoryListDialog.h"
+
+#include "widgets/DialogButton.h"
+
+#include "platform/MessageBoxes.h"
+#include "store/CategoryFile.h"
+#include "store/CategoryLists.h"
+#include "store/FileError.h"
+#include "store/TaskStore.h"
+#include "tasks/ui/CategoryCombo.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+namespace {
+
+QListWidget* makeList(const QString& name)
+{
+    auto* list = new QListWidget;
+    list->setObjectName(name);
+    list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    list->setUniformItemSizes(true);
+    return list;
+}
+
+QStringList textsOf(const QListWidget* list)
+{
+    QStringList out;
+    out.reserve(list->count());
+    for (int row = 0; row < list->count(); ++row)
+        out.append(list->item(row)->text());
+    return out;
+}
+
+QString editCaption()
+{
+    return QStringLiteral("Edit Category Choices");
+}
+
+// The category files are written inside a command; a failure is shown and the command ends.
+template <typename Action> void reportFileErrors(Action action)
+{
+    try {
+        action();
+    } catch (const FileError& error) {
+        ErrorBox(error.message());
+    }
+}
+
+} // namespace
+
+CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filter, QWidget* parent)
+    : QDialog(parent), m_store(store), m_filter(filter)
+{
+    setObjectName(QStringLiteral("frmListBox"));
+    setWindowTitle(QStringLiteral("Edit Combo Box"));
+
+    ListBox1 = makeList(QStringLiteral("ListBox1"));
+    ListBox1->installEventFilter(this);
+    lbDelete = makeList(QStringLiteral("lbDelete"));
+    lbDelete->hide();
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::btOKClick);
+    connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::btOKClick);
+
+    btAdd = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
+                             QStringLiteral("Press INS to add a new one'"));
+    btDelete = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"),
+                                QStringLiteral("Press DEL to delete"));
+    btRebuild = makeDialogButton(QStringLiteral("&Rebuild"), QStringLiteral("btRebuild"),
+                                 QStringLiteral("Rebuild category list from existing categories"));
+    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    btOK->setDefault(true);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    connect(btAdd, &QPushButton::clicked, this, &CategoryListDialog::btAddClick);
+    connect(btDelete, &QPushButton::clicked, this, &CategoryListDialog::btDeleteClick);
+    connect(btRebuild, &QPushButton::clicked, this, &CategoryListDialog::btRebuildClick);
+    connect(btOK, &QPushButton::clicked, this, &CategoryListDialog::btOKClick);
+    connect(btCancel, &QPushButton::clicked, this, &CategoryListDialog::btCancelClick);
+
+    auto* buttons = new QVBoxLayout;
+    buttons->addWidget(btAdd);
+    buttons->addWidget(btDelete);
+    buttons->addWidget(btRebuild);
+    buttons->addStretch();
+    buttons->addWidget(btOK);
+    buttons->addWidget(btCancel);
+
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(ListBox1, 1);
+    layout->addWidget(lbDelete);
+    layout->addLayout(buttons);
+
+    ListBox1->setFocus();
+    resize(340, 320);
+}
+
+bool CategoryListDialog::EditCategories(const TaskStore& store, FilterState& filter,
+                                        QWidget* parent)
+{
+    CategoryListDialog dialog(store, filter, parent);
+    dialog.setWindowTitle(editCaption());
+    const QString path = CategoryFile::listPath();
+    if (QFileInfo::exists(path))
+        dialog.setItems(CategoryFile::readOrEmpty(path));
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    reportFileErrors([&] { CategoryFile::write(path, dialog.items()); });
+    return true;
+}
+
+bool CategoryListDialog::EditCategoryChoices(const TaskStore& store, FilterState& filter,
+                                             QStringList& items, QString& text, QWidget* parent)
+{
+    bool ok = false;
+    {
+        CategoryListDialog dialog(store, filter, parent);
+        dialog.setWindowTitle(editCaption());
+        dialog.setItems(items);
+        dialog.selectText(text);
+        ok = dialog.exec() == QDialog::Accepted;
+        if (ok) {
+            items = dialog.items();
+            const QStringList selected = dialog.selectedItems();
+            if (selected.size() == 1)
+                text = selected.constFirst();
+        }
+    }
+    reportFileErrors([&] { CategoryLists::SaveCombo(items, CategoryFile::listPath()); });
+    return ok;
+}
+
+bool CategoryListDialog::EditCategoryChoices(const TaskStore& store, FilterState& filter,
+                                             QComboBox* combo, QWidget* parent)
+{
+    QStringList items = CategoryCombo::items(combo);
+    QString text = combo->currentText();
+    const bool ok = EditCategoryChoices(store, filter, items, text, parent);
+    if (ok) {
+        CategoryCombo::setItems(combo, items);
+        combo->setEditText(text);
+    }
+    return ok;
+}
+
+void CategoryListDialog::setItems(const QStringList& items)
+{
+    QStringList sorted = items;
+    CategoryLists::sortCategories(sorted);
+    ListBox1->clear();
+    ListBox1->addItems(sorted);
+}
+
+QStringList CategoryListDialog::items() const
+{
+    return textsOf(ListBox1);
+}
+
+QStringList CategoryListDialog::deletedItems() const
+{
+    return textsOf(lbDelete);
+}
+
+QStringList CategoryListDialog::selectedItems() const
+{
+    QStringList out;
+    for (int row = 0; row < ListBox1->count(); ++row)
+        if (ListBox1->item(row)->isSelected())
+            out.append(ListBox1->item(row)->text());
+    return out;
+}
+
+void CategoryListDialog::selectText(const QString& text)
+{
+    const int row = CategoryLists::indexOfText(items(), text);
+    if (row >= 0)
+        ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+}
+
+int CategoryListDialog::insertSorted(QListWidget* list, const QString& text)
+{
+    const int row = CategoryLists::sortedInsertPosition(textsOf(list), text);
+    list->insertItem(row, text);
+    return row;
+}
+
+void CategoryListDialog::btAddClick()
+{
+    const std::optional<QString> text = MessageBoxes::instance().input(
+        QStringLiteral("Quick Pick"), QStringLiteral("New Quick Pick"), QString(), false);
+    if (!text || text->isEmpty() || CategoryLists::containsText(items(), *text))
+        return;
+    const int row = insertSorted(ListBox1, *text);
+    ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    ListBox1->scrollToItem(ListBox1->item(row));
+    ListBox1->setFocus();
+    m_changed = true;
+}
+
+void CategoryListDialog::btDeleteClick()
+{
+    const QStringList selected = selectedItems();
+    if (selected.isEmpty()) {
+        ErrorBox(QStringLiteral("Select one or more items"));
+        return;
+    }
+    const QString message = CategoryLists::CategoriesInUseMessage(
+        selected, [this](const QString& category) { return m_store.IsCategoryInUse(category); });
+    if (!message.isEmpty()) {
+        MessageBoxes::instance().show(MessageBoxes::Kind::Error, QStringLiteral("Error"), message);
+        return;
+    }
+    for (int row = ListBox1->count() - 1; row >= 0; --row) {
+        if (!ListBox1->item(row)->isSelected())
+            continue;
+        insertSorted(lbDelete, ListBox1->item(row)->text());
+        delete ListBox1->takeItem(row);
+    }
+    ListBox1->setFocus();
+}
+
+void CategoryListDialog::btRebuildClick()
+{
+    if (!YesNoBox(QStringLiteral("Confirm"), CategoryLists::RebuildQuestion(),
+                  MessageBoxes::Icon::Question, true))
+        return;
+    const QStringList added = CategoryLists::RebuildAdditions(m_store.store(), items());
+    for (const QString& category : added)
+        insertSorted(ListBox1, category);
+    InfoBox(CategoryLists::RebuildMessage(added));
+}
+
+void CategoryListDialog::btOKClick()
+{
+    reportFileErrors(
+        [this] { CategoryLists::UpdateFilterList(m_filter, items(), deletedItems()); });
+    accept();
+}
+
+void CategoryListDialog::btCancelClick()
+{
+    done(m_changed ? QDialog::Accepted : QDialog::Rejected);
+}
+
+void CategoryListDialog::reject()
+{
+    // Esc and the window's close button count as Cancel.
+    btCancelClick();
+}
+
+void CategoryListDialog::showEvent(QShowEvent* event)
+{
+    if (!event->spontaneous()) {
+        m_changed = false;
+        lbDelete->clear();
+    }
+    QDialog::showEvent(event);
+}
+
+bool CategoryListDialog::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Insert) {
+            btAddClick();
+            return true;
+        }
+        if (key == Qt::Key_Delete) {
+            btDeleteClick();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}

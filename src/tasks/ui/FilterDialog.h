@@ -1,0 +1,90 @@
+#pragma once
+
+#include <QDialog>
+
+class ColorPanel;
+class FilterState;
+class OptionValues;
+class QCheckBox;
+class QListWidget;
+class QPushButton;
+class ShadowLabel;
+
+// "Task Filters": which dated tasks are shown, by done state and by category. Created once at
+// start-up over the program's filter state; every tick takes effect at once. OK and "Filters
+// off" write the ticked categories to "category.yyy"; every close writes the done states to the
+// "Filter" settings. Its place and client size are kept in "FilterTop11", "FilterLeft11",
+// "FilterWidth11" and "FilterHeight11".
+class FilterDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpTopic = 200;
+    static constexpr int MinClientWidth = 283;
+    static constexpr int MinClientHeight = 244;
+
+    // Loads the category lists and the done states into the filter.
+    explicit FilterDialog(FilterState& filter, QWidget* parent = nullptr);
+    ~FilterDialog() override;
+
+    // The two colour panels show the options' done and not-done colours, now and after every
+    // change of them.
+    void followOptionColours(const OptionValues& options);
+    // The main window's title font and shadow setting.
+    void setTitleStyle(const QFont& font, bool shadows);
+
+    // Fills the list from "category.xxx" and ticks it from "category.yyy".
+    void LoadUpFilterLists();
+    // "category.yyy" := the ticked categories, then filterChanged(); false (after an error box)
+    // when the file could not be written.
+    bool SaveCategories();
+
+    void done(int result) override;
+
+    ShadowLabel* lblTitle = nullptr;
+    QListWidget* cbWhat = nullptr;
+    QCheckBox* cbDone = nullptr;
+    QCheckBox* cbNotDone = nullptr;
+    ColorPanel* pnlDone = nullptr;
+    ColorPanel* pnlNotDone = nullptr;
+    QPushButton* btAll = nullptr;
+    QPushButton* btNone = nullptr;
+    QPushButton* btFiltersOff = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
+    QPushButton* btHelp = nullptr;
+
+public Q_SLOTS:
+    void btAllClick();
+    void btNoneClick();
+    void btFiltersOffClick();
+    void btOKClick();
+
+Q_SIGNALS:
+    // The filter in force changed: repaint the month calendars and refill the selected day.
+    void filterChanged();
+    // The dialog closed: the main window's filter indicator follows FiltersActive.
+    void filterIndicatorChanged(bool active);
+    void helpRequested(int topic);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The controls take the filter's state.
+    void showState();
+    void updateHeading();
+    // Two columns across the list's width.
+    void updateColumns();
+    void setAllTicks(bool ticked);
+    void retickFromFile();
+    void restorePosition();
+    void savePosition();
+    void saveDoneStates();
+
+    FilterState& m_filter;
+    bool m_showing = false;
+    // Ticks changed since "category.yyy" was last written or the dialog was shown.
+    bool m_changed = false;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QDialog>
+#include <QTime>
+
+class AnalogueClock;
+class QLabel;
+class QPushButton;
+class QTimeEdit;
+class QTimer;
+class TimeRulerBar;
+
+// "Time Entry": a small modal dialog for picking a time of day by pointing at a ruler, by the
+// arrow, page and Home keys, or by typing. The caller passes a time with settime, shows the
+// dialog modally and, on OK, takes returnedTime().
+class TimePicker final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TimePicker(QWidget* parent = nullptr);
+    ~TimePicker() override;
+
+    // The time to start from; the current time when it is midnight (zero) or invalid.
+    void settime(const QTime& time);
+    // The picked time (hours and minutes).
+    QTime returnedTime() const;
+
+    // Places the pointer at position p when 15 <= p <= 495; with setTime the time is read
+    // from p as well.
+    void drawPointer(int p, bool setTime);
+    // Refreshes the "It is %s" caption.
+    void ItIsNow();
+    // Moves the pointer and the clock to dtTime's time without changing it.
+    void kgTimeChange();
+
+    bool isDragging() const { return m_dragging; }
+    // The pointer position last set by the mouse or by showing the dialog.
+    int lastPointer() const { return m_lastX; }
+    bool twelveHourRuler() const;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void imgRulerMouseDown(int x);
+    void imgRulerMouseMove(int x);
+    void imgRulerMouseUp();
+    void sbNowClick();
+    void dtTimeChange();
+    // The keys the dialog handles before its controls; true when the key was consumed.
+    bool handleKey(QKeyEvent* event);
+    void setPickedTime(const QTime& time);
+    void applyTimeStyle();
+    void placePnlTime();
+    void moveMouseOntoPointer();
+
+    QTimeEdit* m_dtTime = nullptr;
+    TimeRulerBar* m_ruler = nullptr;
+    QLabel* m_pnlTime = nullptr;
+    AnalogueClock* m_clock = nullptr;
+    QPushButton* m_sbNow = nullptr;
+    QPushButton* m_btOK = nullptr;
+    QPushButton* m_btCancel = nullptr;
+    QTimer* m_nowTimer = nullptr;
+    bool m_dragging = false;
+    bool m_settingFromRuler = false;
+    int m_lastX = 0;
+};
