@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QtTest>
 
-#include <memory>
+#include <optional>
 
 namespace {
 
@@ -22,14 +22,14 @@ class tst_AlarmSound final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { m_env = std::make_unique<TestEnvironment>(); }
+    void init() { m_env.emplace(); }
     void cleanup() { m_env.reset(); }
     void playAlarmSound_data();
     void playAlarmSound();
     void stopSilencesTheMusicPlayer();
 
 private:
-    std::unique_ptr<TestEnvironment> m_env;
+    std::optional<TestEnvironment> m_env;
 };
 
 void tst_AlarmSound::playAlarmSound_data()

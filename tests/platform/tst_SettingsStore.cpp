@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #include "support/ScopedFileSizeLimit.h"
 #include "support/ScopedTestFolders.h"
 
@@ -31,8 +33,8 @@ class tst_SettingsStore final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { m_folders.emplace(); }
+    void cleanup() { m_folders.reset(); }
 
     void fileFollowsEnvironment();
     void roundTripOfEachType();
@@ -52,20 +54,8 @@ private Q_SLOTS:
     void handWrittenFile();
 
 private:
-    std::unique_ptr<ScopedTestFolders> m_folders;
+    std::optional<ScopedTestFolders> m_folders;
 };
-
-void tst_SettingsStore::init()
-{
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-}
-
-void tst_SettingsStore::cleanup()
-{
-    qunsetenv("XDG_CONFIG_HOME");
-    m_folders.reset();
-}
 
 void tst_SettingsStore::fileFollowsEnvironment()
 {

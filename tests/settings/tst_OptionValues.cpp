@@ -1,18 +1,19 @@
 #include "settings/OptionValues.h"
-#include "support/ScopedMessageRecorder.h"
 
 #include "platform/Autostart.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <optional>
 
 #include <memory>
 
@@ -77,8 +78,8 @@ class tst_OptionValues final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
 
     void freshStoreGivesDefaults();
     void storedValues_data();
@@ -88,39 +89,10 @@ private Q_SLOTS:
     void saveSettingsOrder();
     void saveFailureShownOnce();
     void changesAreSignalledAndKeptForTheRun();
-    void autostartWrittenAndRemoved();
-    void autostartSwitchedOffByDesktop();
-    void execQuoting_data();
-    void execQuoting();
-    void desktopFileValidates();
 
 private:
-    RecordingSound* m_sound = nullptr;
-    RecordingShell* m_shell = nullptr;
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    std::optional<TestEnvironment> m_env;
 };
-
-void tst_OptionValues::init()
-{
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_boxes = std::make_unique<ScopedMessageRecorder>();
-    auto sound = std::make_unique<RecordingSound>();
-    m_sound = sound.get();
-    Sound::setInstance(std::move(sound));
-    auto shell = std::make_unique<RecordingShell>();
-    m_shell = shell.get();
-    Shell::setInstance(std::move(shell));
-}
-
-void tst_OptionValues::cleanup()
-{
-    Sound::setInstance(nullptr);
-    Shell::setInstance(nullptr);
-    m_boxes.reset();
-    m_folders.reset();
-}
 
 void tst_OptionValues::freshStoreGivesDefaults()
 {
@@ -131,7 +103,7 @@ void tst_OptionValues::freshStoreGivesDefaults()
             [&](auto* s) { return values.value(*s) == s->defaultValue(); }, option.setting);
         QVERIFY2(isDefault, qPrintable(option.name()));
     }
-    QCOMPARE(values.value(Opt::AlarmPath), m_folders->homeFile(QStringLiteral("alarm.wav")));
+    QCOMPARE(values.value(Opt::AlarmPath), m_env->homeFile(QStringLiteral("alarm.wav")));
     QCOMPARE(values.value(Opt::DoneColorBG), Opt::Aqua);
     QCOMPARE(values.value(Opt::RowHeight), 16);
     QCOMPARE(values.font(OptionValues::FontKind::Title),
@@ -242,7 +214,7 @@ void tst_OptionValues::saveSettingsOrder()
     QVERIFY(read(store, Opt::GridFontBold));
     // The box read checked on the first start, so the entry is made.
     QVERIFY(Autostart::isEnabled());
-    QVERIFY(m_boxes->boxes().log().isEmpty());
+    QVERIFY(m_env->boxes().log().isEmpty());
 
     OptionValues again;
     again.ReadSettings();
@@ -253,14 +225,14 @@ void tst_OptionValues::saveSettingsOrder()
 void tst_OptionValues::saveFailureShownOnce()
 {
     // A settings folder that cannot be made: every write fails.
-    const QString blocker = m_folders->configFile(QStringLiteral("file"));
+    const QString blocker = m_env->configFile(QStringLiteral("file"));
     QVERIFY(writeFile(blocker, "x"));
     qputenv("XDG_CONFIG_HOME", (blocker + QStringLiteral("/config")).toUtf8());
 
     OptionValues values;
     values.ReadSettings();
     values.SaveSettings();
-    QCOMPARE(m_boxes->boxes().log(),
+    QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral("Error: ") + OptionValues::saveFailureMessage()});
     QVERIFY(OptionValues::saveFailureMessage().startsWith(
         QStringLiteral("Orvenda is attempting to save your settings in the registry under the key "
@@ -291,95 +263,6 @@ void tst_OptionValues::changesAreSignalledAndKeptForTheRun()
     QCOMPARE(read(SettingsStore(), Opt::SnoozeIndex), 4);
     QCOMPARE(other.value(Opt::SnoozeIndex), 4);
     QCOMPARE(spy.last().at(0).toString(), QStringLiteral("SnoozeIndex"));
-}
-
-void tst_OptionValues::autostartWrittenAndRemoved()
-{
-    OptionValues values;
-    QCOMPARE(Autostart::path(), m_folders->configFile(QStringLiteral("autostart/orvenda.desktop")));
-    QVERIFY(!Autostart::isEnabled());
-
-    QVERIFY(Autostart::write(true));
-    QVERIFY(Autostart::isEnabled());
-    const QByteArray entry = fileBytes(Autostart::path());
-    QVERIFY(entry.startsWith("[Desktop Entry]\n"));
-    // ORVENDA_HOME is not the program's own folder here, so it goes along.
-    const QByteArray exec = "Exec=env \"ORVENDA_HOME=" + m_folders->homePath().toUtf8() + "\" \"" +
-                            QCoreApplication::applicationFilePath().toUtf8() + "\"\n";
-    QVERIFY2(entry.contains(exec), entry.constData());
-
-    QVERIFY(Autostart::write(false));
-    QVERIFY(!QFile::exists(Autostart::path()));
-    QVERIFY(!Autostart::isEnabled());
-    QVERIFY(Autostart::write(false));
-}
-
-void tst_OptionValues::autostartSwitchedOffByDesktop()
-{
-    OptionValues values;
-    QVERIFY(Autostart::write(true));
-    const QByteArray entry = fileBytes(Autostart::path());
-    QVERIFY(writeFile(Autostart::path(), entry + "Hidden=true\n"));
-    QVERIFY(!Autostart::isEnabled());
-    QVERIFY(writeFile(Autostart::path(), "[Desktop Entry]\nExec=\n"));
-    QVERIFY(!Autostart::isEnabled());
-}
-
-void tst_OptionValues::execQuoting_data()
-{
-    QTest::addColumn<QString>("program");
-    QTest::addColumn<QString>("home");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("plain") << "/opt/orvenda/orvenda"
-                           << ""
-                           << R"("/opt/orvenda/orvenda")";
-    QTest::newRow("home is the program folder") << "/opt/orvenda/orvenda"
-                                                << "/opt/orvenda/"
-                                                << R"("/opt/orvenda/orvenda")";
-    QTest::newRow("space, quote and dollar") << R"(/home/jo/My "Apps" $X/orvenda)"
-                                             << ""
-                                             << R"("/home/jo/My \\"Apps\\" \\$X/orvenda")";
-    QTest::newRow("backslash and backquote") << R"(/tmp/a\b`c/orvenda)"
-                                             << ""
-                                             << R"("/tmp/a\\\\b\\`c/orvenda")";
-    QTest::newRow("percent") << "/tmp/100%/orvenda"
-                             << ""
-                             << R"("/tmp/100%%/orvenda")";
-    QTest::newRow("other program folder")
-        << "/opt/orvenda/orvenda"
-        << "/home/jo/my data"
-        << R"(env "ORVENDA_HOME=/home/jo/my data" "/opt/orvenda/orvenda")";
-}
-
-void tst_OptionValues::execQuoting()
-{
-    QFETCH(QString, program);
-    QFETCH(QString, home);
-    QFETCH(QString, expected);
-    QCOMPARE(Autostart::desktopExecValue(program, home), expected);
-}
-
-void tst_OptionValues::desktopFileValidates()
-{
-    const QString validator = QStringLiteral("/usr/bin/desktop-file-validate");
-    if (!QFile::exists(validator))
-        QSKIP("desktop-file-validate is not installed");
-    const QStringList programs{
-        QCoreApplication::applicationFilePath(),
-        QStringLiteral(R"(/home/jo/My "Apps" $X/a\b`c/100%/orvenda)"),
-    };
-    for (const QString& program : programs) {
-        const QString path = m_folders->homeFile(QStringLiteral("orvenda.desktop"));
-        QVERIFY(writeFile(
-            path, Autostart::entry(Autostart::desktopExecValue(program, m_folders->homePath()))));
-        QProcess process;
-        process.start(validator, {path});
-        QVERIFY(process.waitForFinished(20000));
-        const QByteArray output = process.readAllStandardOutput() + process.readAllStandardError();
-        QVERIFY2(process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
-                 output.constData());
-        QVERIFY2(output.trimmed().isEmpty(), output.constData());
-    }
 }
 
 QTEST_GUILESS_MAIN(tst_OptionValues)

@@ -1,9 +1,8 @@
 #include "settings/Options.h"
-#include "support/ScopedManualClock.h"
 
 #include "platform/Clock.h"
 #include "platform/SettingsStore.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QHash>
@@ -112,24 +111,21 @@ private Q_SLOTS:
     void valuesLandInTheirSections();
 
 private:
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedManualClock> m_clock;
+    std::unique_ptr<TestEnvironment> m_env;
 };
 
 void tst_Options::init()
 {
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
+    m_env = std::make_unique<TestEnvironment>(QDateTime(kToday, QTime(9, 30)));
+    QVERIFY(m_env->isValid());
     qputenv("ORVENDA_HOME", QFile::encodeName(kHome));
-    m_clock = std::make_unique<ScopedManualClock>(QDateTime(kToday, QTime(9, 30)));
 }
 
 void tst_Options::cleanup()
 {
-    m_clock.reset();
     qunsetenv("ORVENDA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
-    m_folders.reset();
+    m_env.reset();
 }
 
 void tst_Options::tableHoldsEveryOptionOnce()
@@ -241,7 +237,7 @@ void tst_Options::computedDefaults()
 
     // Found at every read, not once.
     qputenv("ORVENDA_HOME", "/srv/elsewhere");
-    m_clock->clock().set(QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
+    m_env->clock().set(QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
     QCOMPARE(read(store, Opt::AlarmPath), QStringLiteral("/srv/elsewhere/alarm.wav"));
     QCOMPARE(read(store, Opt::ChartEnd), 45657);
 

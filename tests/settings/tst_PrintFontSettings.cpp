@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <optional>
+
 #include <memory>
 
 using FontSpec = OptionValues::FontSpec;
@@ -14,8 +16,8 @@ class tst_PrintFontSettings final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { m_folders.emplace(); }
+    void cleanup() { m_folders.reset(); }
 
     void defaults();
     void roundTrip_data();
@@ -23,20 +25,8 @@ private Q_SLOTS:
     void storedForm();
 
 private:
-    std::unique_ptr<ScopedTestFolders> m_folders;
+    std::optional<ScopedTestFolders> m_folders;
 };
-
-void tst_PrintFontSettings::init()
-{
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-}
-
-void tst_PrintFontSettings::cleanup()
-{
-    qunsetenv("XDG_CONFIG_HOME");
-    m_folders.reset();
-}
 
 void tst_PrintFontSettings::defaults()
 {

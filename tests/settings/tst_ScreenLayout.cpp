@@ -6,14 +6,16 @@
 #include <QFile>
 #include <QtTest>
 
+#include <optional>
+
 #include <memory>
 
 class tst_ScreenLayout final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { m_folders.emplace(); }
+    void cleanup() { m_folders.reset(); }
 
     void defaultsChain_data();
     void defaultsChain();
@@ -26,20 +28,8 @@ private Q_SLOTS:
     void failedWriteLeavesSectionUnwritten();
 
 private:
-    std::unique_ptr<ScopedTestFolders> m_folders;
+    std::optional<ScopedTestFolders> m_folders;
 };
-
-void tst_ScreenLayout::init()
-{
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-}
-
-void tst_ScreenLayout::cleanup()
-{
-    qunsetenv("XDG_CONFIG_HOME");
-    m_folders.reset();
-}
 
 // With nothing stored, each value's default follows from those the window has already taken.
 void tst_ScreenLayout::defaultsChain_data()

@@ -8,9 +8,7 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "support/ScopedManualClock.h"
-#include "support/ScopedMessageRecorder.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "widgets/GridTableModel.h"
 #include "widgets/MonthCalendar.h"
 
@@ -85,8 +83,7 @@ private Q_SLOTS:
     void dropOnCalendar();
 
 private:
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedManualClock> m_clock;
+    std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<FilterState> m_filter;
     std::unique_ptr<TaskStore> m_tasks;
     std::unique_ptr<QWidget> m_window;
@@ -106,14 +103,13 @@ void tst_TaskGrid::initTestCase()
 
 void tst_TaskGrid::init()
 {
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_clock.reset(); // the old clock's end restores the system clock
-    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 5), QTime(14, 25)));
+    m_env.reset(); // the old environment's end restores the system clock
+    m_env = std::make_unique<TestEnvironment>(QDateTime(QDate(2007, 1, 5), QTime(14, 25)));
+    QVERIFY(m_env->isValid());
     m_filter = std::make_unique<FilterState>();
     m_tasks = std::make_unique<TaskStore>(*m_filter);
-    m_tasks->setPaths(m_folders->homeFile(QStringLiteral("grid.grd")),
-                      m_folders->homeFile(QStringLiteral("gridNon.grd")));
+    m_tasks->setPaths(m_env->homeFile(QStringLiteral("grid.grd")),
+                      m_env->homeFile(QStringLiteral("gridNon.grd")));
     setRows(m_tasks->store(), {{"39083.101", "10:30", "Work", "report", "No", "Yes"},
                                {"39083.102", "9:00", "Home", "garden", "Yes", "No"}});
     m_tasks->readFromStore(DateSerial::fromDate(Shown));
@@ -313,8 +309,8 @@ void tst_TaskGrid::moveBetweenLists()
     QFETCH(bool, confirm);
     QFETCH(int, answer);
     QFETCH(bool, moved);
-    ScopedMessageRecorder boxes;
-    boxes->setNextAnswer(static_cast<Answer>(answer));
+    RecordingMessageBoxes& boxes = m_env->boxes();
+    boxes.setNextAnswer(static_cast<Answer>(answer));
     m_confirm = confirm;
     TaskDragController controller(
         *m_tasks, m_day, m_todo, [] { return Shown; }, [this] { return m_confirm; });
@@ -325,10 +321,10 @@ void tst_TaskGrid::moveBetweenLists()
 
     // The drop is handled once the drag is over.
     Q_EMIT target->rowDropped(source, 1, 2);
-    QVERIFY(boxes->log().isEmpty());
+    QVERIFY(boxes.log().isEmpty());
     QCoreApplication::processEvents();
 
-    QCOMPARE(boxes->log(),
+    QCOMPARE(boxes.log(),
              confirm ? QStringList{fromDay ? DayQuestion : TodoQuestion} : QStringList{});
     QCOMPARE(changed.size(), moved ? 1 : 0);
     QCOMPARE(target->table().rowCount(), targetRows + (moved ? 1 : 0));
@@ -345,11 +341,11 @@ void tst_TaskGrid::moveBetweenLists()
 
 void tst_TaskGrid::moveWithinListAsksNothing()
 {
-    ScopedMessageRecorder boxes;
+    RecordingMessageBoxes& boxes = m_env->boxes();
     TaskDragController controller(
         *m_tasks, m_day, m_todo, [] { return Shown; }, [] { return true; });
     controller.moveRow(m_day, m_day, 1, 2);
-    QVERIFY(boxes->log().isEmpty());
+    QVERIFY(boxes.log().isEmpty());
     QCOMPARE(columnOf(m_tasks->day(), DayColumn::Notes), (QStringList{"garden", "report"}));
     QCOMPARE(m_day->currentIndex().row(), 1);
     QCOMPARE(m_tasks->store().cell(StoreColumn::Notes, 1), QStringLiteral("garden"));
@@ -370,8 +366,8 @@ void tst_TaskGrid::dropOnCalendar()
     QFETCH(bool, fromDay);
     QFETCH(int, answer);
     QFETCH(bool, moved);
-    ScopedMessageRecorder boxes;
-    boxes->setNextAnswer(static_cast<Answer>(answer));
+    RecordingMessageBoxes& boxes = m_env->boxes();
+    boxes.setNextAnswer(static_cast<Answer>(answer));
     TaskDragController controller(
         *m_tasks, m_day, m_todo, [] { return Shown; }, [] { return true; });
     QSignalSpy movedTo(&controller, &TaskDragController::movedToDate);
@@ -382,7 +378,7 @@ void tst_TaskGrid::dropOnCalendar()
     }
     QCoreApplication::processEvents();
 
-    QCOMPARE(boxes->log(), QStringList{CalendarQuestion});
+    QCOMPARE(boxes.log(), QStringList{CalendarQuestion});
     QCOMPARE(movedTo.size(), moved ? 1 : 0);
     const int date = DateSerial::fromDate(Target);
     GridTable saved;

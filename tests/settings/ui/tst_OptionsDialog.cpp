@@ -7,8 +7,7 @@
 #include "settings/ui/OptionsDialog.h"
 #include "store/CategoryFile.h"
 #include "support/OnModal.h"
-#include "support/ScopedMessageRecorder.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "widgets/ColorComboBox.h"
 #include "widgets/ColorPanel.h"
 #include "widgets/MonthCalendar.h"
@@ -68,21 +67,15 @@ private Q_SLOTS:
 private:
     std::unique_ptr<OptionsDialog> makeDialog();
 
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<OptionValues> m_values;
     std::unique_ptr<AlarmSound> m_alarmSound;
-    RecordingSound* m_sound = nullptr;
 };
 
 void tst_OptionsDialog::init()
 {
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_boxes = std::make_unique<ScopedMessageRecorder>();
-    auto sound = std::make_unique<RecordingSound>();
-    m_sound = sound.get();
-    Sound::setInstance(std::move(sound));
+    m_env = std::make_unique<TestEnvironment>();
+    QVERIFY(m_env->isValid());
     m_values = std::make_unique<OptionValues>();
     m_values->ReadSettings();
     m_alarmSound = std::make_unique<AlarmSound>(*m_values);
@@ -92,9 +85,7 @@ void tst_OptionsDialog::cleanup()
 {
     m_alarmSound.reset();
     m_values.reset();
-    Sound::setInstance(nullptr);
-    m_boxes.reset();
-    m_folders.reset();
+    m_env.reset();
 }
 
 std::unique_ptr<OptionsDialog> tst_OptionsDialog::makeDialog()
@@ -123,7 +114,7 @@ void tst_OptionsDialog::freshStoreControls()
     QVERIFY(!dialog->cbCurrentMonth->isChecked());
     QCOMPARE(dialog->edMin->value(), 0);
     QCOMPARE(dialog->edRowHeight->value(), 16);
-    QCOMPARE(dialog->edPath->text(), m_folders->homeFile(QStringLiteral("alarm.wav")));
+    QCOMPARE(dialog->edPath->text(), m_env->homeFile(QStringLiteral("alarm.wav")));
     QCOMPARE(dialog->pnlNotDone->background(), QColor(Qt::red));
     QCOMPARE(dialog->pnlNotDone->textColor(), QColor(Qt::white));
     QCOMPARE(dialog->lblTitle->font().pointSize(), 20);
@@ -249,7 +240,7 @@ void tst_OptionsDialog::testButtonCycle()
     QFETCH(bool, repeat);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, sounds);
-    const QString wav = m_folders->homeFile(QStringLiteral("alarm.wav"));
+    const QString wav = m_env->homeFile(QStringLiteral("alarm.wav"));
     QFile file(wav);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
@@ -264,7 +255,7 @@ void tst_OptionsDialog::testButtonCycle()
         shown.append(dialog->btTest->text());
     }
     QCOMPARE(shown, captions);
-    QCOMPARE(m_sound->log(), sounds);
+    QCOMPARE(m_env->sound().log(), sounds);
 }
 
 void tst_OptionsDialog::colourPanels_data()

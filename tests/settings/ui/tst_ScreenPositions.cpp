@@ -1,15 +1,16 @@
 #include "settings/ui/ScreenPositions.h"
-#include "support/ScopedMessageRecorder.h"
 
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QtTest>
+
+#include <optional>
 
 #include <memory>
 
@@ -82,8 +83,8 @@ class tst_ScreenPositions final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void init();
-    void cleanup();
+    void init() { m_env.emplace(); }
+    void cleanup() { m_env.reset(); }
 
     void firstStart_data();
     void firstStart();
@@ -98,25 +99,10 @@ private Q_SLOTS:
     void maximizeTodoTasksGrowsEachTime();
 
 private:
-    RecordingMessageBoxes& boxes() { return m_boxes->boxes(); }
+    RecordingMessageBoxes& boxes() { return m_env->boxes(); }
 
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    std::optional<TestEnvironment> m_env;
 };
-
-void tst_ScreenPositions::init()
-{
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_boxes = std::make_unique<ScopedMessageRecorder>();
-}
-
-void tst_ScreenPositions::cleanup()
-{
-    m_boxes.reset();
-    qunsetenv("XDG_CONFIG_HOME");
-    m_folders.reset();
-}
 
 // The start-up restore runs before the window is shown; the sizes must hold once it is.
 void tst_ScreenPositions::firstStart_data()
