@@ -1,22 +1,13 @@
 #include "alarms/AlarmSound.h"
 
 #include "settings/OptionValues.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QtTest>
 
 #include <optional>
-
-namespace {
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class tst_AlarmSound final : public QObject
 {
@@ -76,7 +67,7 @@ void tst_AlarmSound::playAlarmSound()
     QFETCH(QStringList, opened);
     const QString dir = m_env->homePath();
     for (const char* name : {"alarm.wav", "ring.WAV", "song.mp3"})
-        QVERIFY(writeFile(m_env->homeFile(QString::fromLatin1(name)), "RIFF"));
+        QVERIFY(writeFileBytes(m_env->homeFile(QString::fromLatin1(name)), "RIFF"));
     const auto inHome = [&dir](const QString& name) {
         return name.trimmed().isEmpty() ? name : dir + QLatin1Char('/') + name;
     };
@@ -95,7 +86,7 @@ void tst_AlarmSound::playAlarmSound()
 void tst_AlarmSound::stopSilencesTheMusicPlayer()
 {
     for (const char* name : {"song.mp3", "blank.mp3"})
-        QVERIFY(writeFile(m_env->homeFile(QString::fromLatin1(name)), "ID3"));
+        QVERIFY(writeFileBytes(m_env->homeFile(QString::fromLatin1(name)), "ID3"));
     OptionValues options;
     AlarmSound values(options);
     values.playAlarmSound(QString(), false, false);

@@ -1,27 +1,12 @@
 #include "platform/Autostart.h"
 
+#include "support/Files.h"
 #include "support/ScopedTestFolders.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
 #include <QtTest>
-
-namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-} // namespace
 
 class tst_Autostart final : public QObject
 {
@@ -61,9 +46,9 @@ void tst_Autostart::autostartSwitchedOffByDesktop()
 {
     QVERIFY(Autostart::write(true));
     const QByteArray entry = fileBytes(Autostart::path());
-    QVERIFY(writeFile(Autostart::path(), entry + "Hidden=true\n"));
+    QVERIFY(writeFileBytes(Autostart::path(), entry + "Hidden=true\n"));
     QVERIFY(!Autostart::isEnabled());
-    QVERIFY(writeFile(Autostart::path(), "[Desktop Entry]\nExec=\n"));
+    QVERIFY(writeFileBytes(Autostart::path(), "[Desktop Entry]\nExec=\n"));
     QVERIFY(!Autostart::isEnabled());
 }
 
@@ -112,7 +97,7 @@ void tst_Autostart::desktopFileValidates()
     };
     for (const QString& program : programs) {
         const QString path = m_folders.homeFile(QStringLiteral("orvenda.desktop"));
-        QVERIFY(writeFile(
+        QVERIFY(writeFileBytes(
             path, Autostart::entry(Autostart::desktopExecValue(program, m_folders.homePath()))));
         QProcess process;
         process.start(validator, {path});

@@ -5,6 +5,7 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
+#include "support/Files.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -18,18 +19,6 @@
 #include <memory>
 
 namespace {
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
 
 // The value names of the settings file's "Options" section, in file order.
 QStringList optionsSectionNames()
@@ -226,7 +215,7 @@ void tst_OptionValues::saveFailureShownOnce()
 {
     // A settings folder that cannot be made: every write fails.
     const QString blocker = m_env->configFile(QStringLiteral("file"));
-    QVERIFY(writeFile(blocker, "x"));
+    QVERIFY(writeFileBytes(blocker, "x"));
     qputenv("XDG_CONFIG_HOME", (blocker + QStringLiteral("/config")).toUtf8());
 
     OptionValues values;

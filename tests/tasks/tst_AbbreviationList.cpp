@@ -1,6 +1,7 @@
 #include "tasks/AbbreviationList.h"
 
 #include "store/FileError.h"
+#include "support/Files.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -11,12 +12,6 @@ namespace {
 QString fixturePath()
 {
     return QStringLiteral(ORVENDA_TEST_DATA "/abbrev/abbrev.grd");
-}
-
-QByteArray fileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 AbbreviationList listOf(const QList<std::pair<QString, QString>>& rows)
