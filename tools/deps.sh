@@ -5,7 +5,7 @@ set -euo pipefail
 
 ORVENDA_PACKAGES=(
     cmake g++ make pkg-config
-    qt6-base-dev qt6-base-dev-tools libgl-dev libqt6svg6-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
     qt6-multimedia-dev qt6-charts-dev
     libhunspell-dev hunspell-en-us
     libbenchmark-dev
