@@ -6,7 +6,13 @@ source tools/deps.sh
 orvenda_install_deps
 
 build_dir=${ORVENDA_TEST_BUILD:-build-test}
-cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENDA_BUILD_TESTS=ON >/dev/null
+# ccache, when the machine has it, makes a rebuild of unchanged sources cheap.
+launcher=()
+if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENDA_BUILD_TESTS=ON \
+    "${launcher[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 cd "$build_dir"
 export QT_QPA_PLATFORM=offscreen

@@ -639,7 +639,7 @@ void MainWindow::SayGoodBye()
     QCoreApplication::quit();
 }
 
-void MainWindow::WMQueryEndSession()
+void MainWindow::endSession()
 {
     m_exitRequested = true;
     try {

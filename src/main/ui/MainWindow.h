@@ -62,7 +62,7 @@ public:
     // File › Exit, Alt+X and the tray's "Exit Orvenda": save everything and end.
     void SayGoodBye();
     // The end of the user's session: save everything and let the close go through.
-    void WMQueryEndSession();
+    void endSession();
     // A second start asked this window to come forward.
     void comeForward();
 

@@ -52,7 +52,7 @@ int runOrganiser(int argc, char* argv[])
                      &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
-                     &MainWindow::WMQueryEndSession);
+                     &MainWindow::endSession);
 
     if (read(settings, Opt::AutoStart))
         frmMain.showMinimized();

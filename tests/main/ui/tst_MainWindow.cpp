@@ -262,7 +262,7 @@ void tst_MainWindow::sessionEndSaves()
     auto window = start();
     QVERIFY(window);
     window->tasks().nonday().setCell(1, 1, QStringLiteral("Changed before logout"));
-    window->WMQueryEndSession();
+    window->endSession();
     QVERIFY(!window->isVisible());
     QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
              bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
