@@ -12,6 +12,28 @@ build_dir=build-release
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DORVENDA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 mkdir -p "$home"
+
+# An organiser already running from this folder is asked to end (SIGTERM: it saves its tasks
+# and quits), so the new build can replace it and start in its place.
+stop_running() {
+    local pid exe waited
+    for pid in $(pgrep -x orvenda || true); do
+        exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
+        [ "$exe" = "$home/orvenda" ] || continue
+        echo "Ending the running organiser ($pid) so the new build can start"
+        kill -TERM "$pid" 2>/dev/null || continue
+        waited=0
+        while kill -0 "$pid" 2>/dev/null; do
+            if [ "$waited" -ge 100 ]; then
+                echo "The running organiser did not end; close it and run this again." >&2
+                exit 1
+            fi
+            sleep 0.1
+            waited=$((waited + 1))
+        done
+    done
+}
+stop_running
 cmake --install "$build_dir" --prefix "$home" >/dev/null
 
 # Starter task files, only when missing: the store (6 columns, an empty header row) and the

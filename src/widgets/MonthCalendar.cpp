@@ -1,9 +1,12 @@
 #include "widgets/MonthCalendar.h"
 
 #include "platform/Clock.h"
+#include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
 #include "store/CalendarMath.h"
+#include "widgets/MonthCalendarAccessible.h"
 
+#include <QAccessible>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -47,6 +50,7 @@ QString monthName(int month, bool longName)
 
 MonthCalendar::MonthCalendar(QWidget* parent) : QWidget(parent), m_date(Clock::today())
 {
+    installMonthCalendarAccessibility();
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::StrongFocus);
     setAcceptDrops(true);
@@ -66,9 +70,27 @@ void MonthCalendar::setDate(const QDate& date)
     const bool monthMoved = date.year() != m_date.year() || date.month() != m_date.month();
     m_date = date;
     update();
+    if (QAccessible::isActive()) {
+        // The selected cell is the calendar's focus for assistive tools.
+        const int index = CalendarMath::cellIndexOf(date, date.year(), date.month(), m_firstDay);
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    }
     if (monthMoved)
         Q_EMIT monthChanged(date.year(), date.month());
     Q_EMIT dateChanged(date);
+}
+
+QString MonthCalendar::accessibleDayText(const QDate& date) const
+{
+    if (!date.isValid())
+        return {};
+    QString text = FormatDate(QStringLiteral("dddddd"), date);
+    const QString more = m_describer ? m_describer(date) : QString();
+    if (!more.isEmpty())
+        text += QStringLiteral(", ") + more;
+    return text;
 }
 
 void MonthCalendar::setFirstDayOfWeek(Qt::DayOfWeek day)

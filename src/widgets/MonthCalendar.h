@@ -37,6 +37,8 @@ public:
     };
     using CellColorizer = std::function<CellColors(const QDate&)>;
     using DropFilter = std::function<bool(const QMimeData*)>;
+    // What a screen reader says of a day after its date: its tasks, its holidays.
+    using DayDescriber = std::function<QString(const QDate&)>;
 
     explicit MonthCalendar(QWidget* parent = nullptr);
 
@@ -99,6 +101,10 @@ public:
     void setNeighbourDaysVisible(bool visible);
     bool neighbourDaysVisible() const { return m_neighbourDaysVisible; }
 
+    void setDayDescriber(DayDescriber describer) { m_describer = std::move(describer); }
+    // The day as assistive tools read it: the long date, then the describer's text.
+    QString accessibleDayText(const QDate& date) const;
+
     // Which drags a day cell accepts; the default accepts TaskRowMimeType.
     void setDropFilter(DropFilter filter);
 
@@ -158,6 +164,7 @@ private:
     Qt::DayOfWeek m_firstDay = Qt::Sunday;
     CellColorizer m_colorizer;
     DropFilter m_dropFilter;
+    DayDescriber m_describer;
     QColor m_selBackground;
     QColor m_selText;
     bool m_selectionOverCells = true;

@@ -1,5 +1,8 @@
 #include "widgets/MonthCalendar.h"
 
+#include "platform/LocaleFormats.h"
+
+#include <QAccessible>
 #include <QApplication>
 #include <QImage>
 #include <QMimeData>
@@ -85,6 +88,7 @@ private Q_SLOTS:
     void drops();
     void navigationKeysReachParent_data();
     void navigationKeysReachParent();
+    void screenReaderReadsDays();
 };
 
 void tst_MonthCalendar::initTestCase()
@@ -436,6 +440,54 @@ void tst_MonthCalendar::navigationKeysReachParent()
     QTest::keyClick(cal, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(parent.keys, QList<int>({key}));
     QCOMPARE(dates.count(), 0);
+}
+
+void tst_MonthCalendar::screenReaderReadsDays()
+{
+    LocaleFormats formats;
+    formats.longDateFormat = QStringLiteral("dddd, d mmmm yyyy");
+    LocaleFormats::setCurrent(formats);
+    MonthCalendar cal;
+    makePlain(cal);
+    cal.setNeighbourDaysVisible(false);
+    cal.setDate(QDate(2024, 5, 16));
+    cal.setDayDescriber([](const QDate& date) {
+        return date.day() == 16 ? QStringLiteral("2 tasks; Ascension") : QStringLiteral("no tasks");
+    });
+    cal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cal));
+
+    QAccessibleInterface* table = QAccessible::queryAccessibleInterface(&cal);
+    QVERIFY(table);
+    QCOMPARE(table->role(), QAccessible::Table);
+    QCOMPARE(table->text(QAccessible::Name), QStringLiteral("May 2024"));
+    QCOMPARE(table->childCount(), 42);
+
+    // The 16th of May 2024 (a Thursday) sits in row 2, column 4 of a Sunday week.
+    QAccessibleInterface* day = table->child(2 * 7 + 4);
+    QVERIFY(day);
+    QCOMPARE(day->role(), QAccessible::Cell);
+    QCOMPARE(day->text(QAccessible::Name),
+             QStringLiteral("Thursday, 16 May 2024, 2 tasks; Ascension"));
+    QVERIFY(day->state().selected);
+    QCOMPARE(table->indexOfChild(day), 2 * 7 + 4);
+    QCOMPARE(table->focusChild(), day);
+    QCOMPARE(day->parent(), table);
+    QCOMPARE(table->childAt(cal.mapToGlobal(centre(2, 4)).x(), cal.mapToGlobal(centre(2, 4)).y()),
+             day);
+    QCOMPARE(day->rect(),
+             QRect(cal.mapToGlobal(QPoint(3 + 4 * CellW, 3 + 2 * CellH)), QSize(CellW, CellH)));
+
+    QAccessibleInterface* other = table->child(2 * 7 + 5);
+    QCOMPARE(other->text(QAccessible::Name), QStringLiteral("Friday, 17 May 2024, no tasks"));
+    QVERIFY(!other->state().selected);
+    // A hidden day of April is there but invisible.
+    QVERIFY(table->child(0)->state().invisible);
+    QVERIFY(!day->state().invisible);
+
+    cal.setDate(QDate(2024, 5, 17));
+    QVERIFY(other->state().selected);
+    QVERIFY(!day->state().selected);
 }
 
 QTEST_MAIN(tst_MonthCalendar)

@@ -71,6 +71,12 @@ void CalendarPanel::setCellColorizer(const MonthCalendar::CellColorizer& coloriz
         cal->setCellColorizer(colorizer);
 }
 
+void CalendarPanel::setDayDescriber(const MonthCalendar::DayDescriber& describer)
+{
+    for (MonthCalendar* cal : m_cals)
+        cal->setDayDescriber(describer);
+}
+
 void CalendarPanel::setBackgroundRule(std::function<QColor(const QDate&)> rule)
 {
     m_backgroundRule = std::move(rule);

@@ -32,6 +32,7 @@ public:
     void setSelectedDate(const QDate& date);
     void setFirstDayOfWeek(Qt::DayOfWeek day);
     void setCellColorizer(const MonthCalendar::CellColorizer& colorizer);
+    void setDayDescriber(const MonthCalendar::DayDescriber& describer);
     // The background of a whole calendar (and its weekday headings) for the month it shows.
     void setBackgroundRule(std::function<QColor(const QDate& shown)> rule);
     // ChangeCalFonts: labels, weekday headings and day numbers of all four calendars.

@@ -349,6 +349,14 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
     return bar;
 }
 
+void MainActions::nameButtonsByHint(QToolBar* bar)
+{
+    // Screen readers say a tool button's name; the hint says what it does, the icon cannot.
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action); button && !action->toolTip().isEmpty())
+            button->setAccessibleName(action->toolTip());
+}
+
 QToolBar* MainActions::makeToolBar(QWidget* parent, const QString& name,
                                    Qt::Orientation orientation, int iconSize)
 {
@@ -368,6 +376,7 @@ QToolBar* MainActions::buildMainToolBar(QWidget* parent)
     bar->addActions({dailyAlarms, find, filterTasks, printRange, publishWebCalendar, clepsaButton,
                      viewCompletedTasks, programOptions, holidays, charts, twelveMonthCalendar,
                      hideCalendarButton});
+    nameButtonsByHint(bar);
     return bar;
 }
 
@@ -376,6 +385,7 @@ QToolBar* MainActions::buildDayToolBar(QWidget* parent)
     QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar2"), Qt::Vertical, 20);
     bar->addActions({insertNewTask, editExistingTask, markDayCompleted, deleteExistingTask,
                      cloneDay, toggleAlarm, printDay, goToToday});
+    nameButtonsByHint(bar);
     return bar;
 }
 
@@ -384,6 +394,7 @@ QToolBar* MainActions::buildTodoToolBar(QWidget* parent)
     QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar3"), Qt::Vertical, 20);
     bar->addActions({insertNewTodo, editExistingTodo, markTodoCompleted, deleteExistingTodo,
                      cloneTodo, printTodo});
+    nameButtonsByHint(bar);
     return bar;
 }
 
@@ -396,6 +407,7 @@ QToolBar* MainActions::buildMonthNavBar(QWidget* parent)
     bar->addAction(goToToday);
     bar->addSeparator();
     bar->addActions({nextHighlightedTask, nextMonth, nextYear});
+    nameButtonsByHint(bar);
     return bar;
 }
 

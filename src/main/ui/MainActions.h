@@ -150,6 +150,7 @@ private:
     QMenu* buildListContextMenu(QWidget* parent, const QString& name, QAction* add, QAction* edit,
                                 QAction* clone, QAction* remove, QAction* print, QAction* html,
                                 QAction* csv, QAction* complete);
+    static void nameButtonsByHint(QToolBar* bar);
     QToolBar* makeToolBar(QWidget* parent, const QString& name, Qt::Orientation orientation,
                           int iconSize);
 

@@ -1,5 +1,6 @@
 #include "main/ui/MainWindow.h"
 #include "alarms/AlarmSound.h"
+#include "main/DaySummary.h"
 
 #include "main/HighlightedDates.h"
 #include "main/TaskFinder.h"
@@ -445,6 +446,9 @@ void MainWindow::onFirstShow()
     m_printFont = AssignFontSettings(ReadFontSettings());
     pnlCalendars->setCellColorizer(
         [this](const QDate& date) { return m_colouring->cellColors(date); });
+    pnlCalendars->setDayDescriber([this](const QDate& date) {
+        return DaySummary(m_tasks.store(), m_filter, date, holidayNamesOf(date));
+    });
     pnlCalendars->setBackgroundRule([this](const QDate& shown) {
         return m_colouring->calendarBackground(shown, palette().color(QPalette::Button));
     });

@@ -1,5 +1,6 @@
 #include "main/ui/MainActions.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QDir>
 #include <QIcon>
@@ -95,6 +96,7 @@ private Q_SLOTS:
     void toolbarIconsLoad();
     void everyIconFileRenders();
     void filterIndicator();
+    void toolButtonsNamedByHint();
 
 private:
     QList<QWidget*> buildAll();
@@ -391,6 +393,25 @@ void tst_MainActions::toolbarIconsLoad()
         }
     }
     QCOMPARE(m_actions->buildMainToolBar(m_window)->iconSize(), QSize(24, 24));
+}
+
+void tst_MainActions::toolButtonsNamedByHint()
+{
+    QToolBar* bar = m_actions->buildDayToolBar(m_window);
+    auto* button = bar->widgetForAction(m_actions->toggleAlarm);
+    QVERIFY(button);
+    QCOMPARE(button->accessibleName(), QStringLiteral("Toggle alarm (yes/no)"));
+    QAccessibleInterface* spoken = QAccessible::queryAccessibleInterface(button);
+    QCOMPARE(spoken->text(QAccessible::Name), QStringLiteral("Toggle alarm (yes/no)"));
+    for (QToolBar* other :
+         {m_actions->buildMainToolBar(m_window), m_actions->buildTodoToolBar(m_window),
+          m_actions->buildMonthNavBar(m_window), bar}) {
+        for (QAction* action : other->actions()) {
+            if (!action->isSeparator())
+                QVERIFY2(!other->widgetForAction(action)->accessibleName().isEmpty(),
+                         qPrintable(action->objectName()));
+        }
+    }
 }
 
 void tst_MainActions::everyIconFileRenders()
