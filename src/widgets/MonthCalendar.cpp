@@ -4,6 +4,7 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
 #include "store/CalendarMath.h"
+#include "widgets/Contrast.h"
 #include "widgets/MonthCalendarAccessible.h"
 
 #include <QAccessible>
@@ -389,7 +390,10 @@ void MonthCalendar::paintBevel(QPainter& painter) const
 
 void MonthCalendar::paintTitle(QPainter& painter, const QRect& rect) const
 {
-    const QColor text = palette().color(QPalette::ButtonText);
+    // The theme's text on the raised label boxes, readable on a fixed background when flat.
+    const QColor text = m_raisedLabels ? palette().color(QPalette::ButtonText)
+                                       : Contrast::readable(palette().color(QPalette::ButtonText),
+                                                            backgroundColor());
     const QString year = QString::number(m_date.year());
     const int boxPadding = m_raisedLabels ? 4 : 0;
     const QFont font = fittedFont(m_labelFont, rect.height() - boxPadding, rect.width(), year);
@@ -437,7 +441,8 @@ void MonthCalendar::paintHeadings(QPainter& painter, const QRect& rect) const
     const QFont font =
         fittedFont(m_headerFont, rect.height() - 1, sample.width(), QStringLiteral("W"));
     painter.setFont(font);
-    painter.setPen(palette().color(QPalette::ButtonText));
+    painter.setPen(
+        Contrast::readable(palette().color(QPalette::ButtonText), headerBackgroundColor()));
     const LocaleFormats& formats = LocaleFormats::current();
     for (int column = 0; column < GridColumns; ++column) {
         const int weekday = CalendarMath::weekdayOfColumn(column, m_firstDay);
@@ -457,7 +462,8 @@ void MonthCalendar::paintCell(QPainter& painter, const QRect& rect, const QDate&
     const QPalette& pal = palette();
     const bool ownMonth = day.year() == m_date.year() && day.month() == m_date.month();
     const bool selected = day == m_date;
-    QColor text = pal.color(QPalette::WindowText);
+    // The theme's text, made readable on a fixed calendar background (the current month's).
+    QColor text = Contrast::readable(pal.color(QPalette::WindowText), backgroundColor());
     QColor fill; // invalid: the calendar background shows through
     if (ownMonth) {
         bool defaultLook = true;
@@ -476,7 +482,7 @@ void MonthCalendar::paintCell(QPainter& painter, const QRect& rect, const QDate&
             text = m_selText;
         }
     } else {
-        text = blend(pal.color(QPalette::WindowText), backgroundColor());
+        text = blend(text, backgroundColor());
     }
 
     const bool bevel = m_cellBevels && ownMonth && rect.width() >= 8 && rect.height() >= 8;

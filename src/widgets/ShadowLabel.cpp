@@ -1,5 +1,7 @@
 #include "widgets/ShadowLabel.h"
 
+#include "widgets/Contrast.h"
+
 #include <QPainter>
 
 ShadowLabel::ShadowLabel(QWidget* parent) : QLabel(parent)
@@ -45,6 +47,10 @@ void ShadowLabel::paintEvent(QPaintEvent*)
         painter.setPen(shadow);
         painter.drawText(area.translated(m_depth, m_depth), flags, shown);
     }
-    painter.setPen(m_color);
+    // Blue or navy headings turn lighter on a dark window, so they can still be read; on a
+    // light window every colour stays as it is.
+    const QColor background = palette().color(backgroundRole());
+    const bool dark = Contrast::textOn(background) == QColor(Qt::white);
+    painter.setPen(dark ? Contrast::readable(m_color, background) : m_color);
     painter.drawText(area, flags, shown);
 }

@@ -37,6 +37,7 @@
 #include "tasks/ui/CategoryListDialog.h"
 #include "tasks/ui/FilterDialog.h"
 #include "tasks/ui/NotesEdit.h"
+#include "widgets/Contrast.h"
 #include "widgets/GridTableModel.h"
 #include "widgets/ShadowLabel.h"
 
@@ -528,10 +529,11 @@ void MainWindow::showSelectedNotes()
     pnlMemo->setVisible(!notes.isEmpty());
     // Done tasks show on the button face, the others on light yellow.
     QPalette memoPalette = memWhat->palette();
-    memoPalette.setColor(QPalette::Base,
-                         m_tasks.day().cell(DayColumn::Done, row) == QLatin1String("Yes")
-                             ? palette().color(QPalette::Button)
-                             : kLightYellow);
+    const QColor base = m_tasks.day().cell(DayColumn::Done, row) == QLatin1String("Yes")
+                            ? palette().color(QPalette::Button)
+                            : kLightYellow;
+    memoPalette.setColor(QPalette::Base, base);
+    memoPalette.setColor(QPalette::Text, Contrast::readable(palette().color(QPalette::Text), base));
     memWhat->setPalette(memoPalette);
 }
 

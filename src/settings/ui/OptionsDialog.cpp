@@ -7,6 +7,7 @@
 #include "store/CategoryLists.h"
 #include "widgets/ColorComboBox.h"
 #include "widgets/ColorPanel.h"
+#include "widgets/Contrast.h"
 #include "widgets/ShadowLabel.h"
 #include "widgets/TaskColorDialog.h"
 
@@ -726,6 +727,7 @@ void OptionsDialog::chooseMonthColors()
 {
     chooseColors(QStringLiteral("Set color for Current Month"), nullptr, Opt::MonthColorBG, true,
                  false);
+    pnlMonth->setColors(Contrast::textOn(pnlMonth->background()), pnlMonth->background());
     Q_EMIT calendarsRecolourRequested(true);
 }
 
@@ -792,6 +794,6 @@ void OptionsDialog::showPanelColors()
     pnlDone->setColors(colour(Opt::DoneColorFG), colour(Opt::DoneColorBG));
     pnlNotDone->setColors(colour(Opt::NotDoneColorFG), colour(Opt::NotDoneColorBG));
     pnlHoliday->setColors(colour(Opt::HolidayColorFG), colour(Opt::HolidayColorBG));
-    pnlMonth->setColors(palette().color(QPalette::ButtonText), colour(Opt::MonthColorBG));
+    pnlMonth->setColors(Contrast::textOn(colour(Opt::MonthColorBG)), colour(Opt::MonthColorBG));
     pnlHint->setColors(colour(Opt::HintColorFG), colour(Opt::HintColorBG));
 }
