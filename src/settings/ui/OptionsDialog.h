@@ -62,6 +62,49 @@ public:
     using AlarmSoundPlayer = std::function<void(const QString& fileName, bool play, bool repeat)>;
     void setAlarmSoundPlayer(AlarmSoundPlayer player) { m_alarmSoundPlayer = std::move(player); }
 
+    // The controls switched by "Enable alarms?" (tag 99) and also by the sound choice (tag 199).
+    const QList<QWidget*>& alarmControls() const { return m_tag99; }
+    const QList<QWidget*>& soundFileControls() const { return m_tag199; }
+
+Q_SIGNALS:
+    // ChangeCalFonts: the four month calendars take the calendar font.
+    void calendarFontChanged(const QFont& font);
+    // ChangeGridFonts: the day list, the to-do list (screen and print) and the notes memo take
+    // the list font, and both lists the default row height.
+    void gridFontChanged(const QFont& font);
+    // The default row height of the day list and the to-do list.
+    void rowHeightChanged(int pixels);
+    // Recolour all month calendars; with currentMonthChanged the current-month colouring is
+    // to be redone, and while "MonthColor" is off the calendars and their weekday headings take
+    // the button-face colour again.
+    void calendarsRecolourRequested(bool currentMonthChanged);
+    // Refill the day list (done tasks struck out or not).
+    void dayListRefillRequested();
+    // ApplySettings on the main window (the shadow box changed).
+    void applySettingsRequested();
+    // The main window's balloon hints take these colours.
+    void hintColorsChanged(const QColor& background, const QColor& text);
+    void hourChimeTestRequested();
+    void halfChimeTestRequested();
+    void helpRequested(int topic);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    // The buttons and colour panels.
+    void saveAndClose();
+    void testAlarmSound();
+    void browseAlarmSound();
+    void chooseCalendarFont();
+    void chooseGridFont();
+    void chooseTitleFont();
+    void chooseDoneColors();
+    void chooseNotDoneColors();
+    void chooseHolidayColors();
+    void chooseMonthColors();
+    void chooseHintColors();
+
     // The page "Screen Appearance" and the other pages, in order.
     QTabWidget* pages = nullptr;
     ShadowLabel* lblTitle = nullptr;
@@ -124,49 +167,6 @@ public:
     QPushButton* btCancel = nullptr;
     QPushButton* btHelp = nullptr;
 
-    // The controls switched by "Enable alarms?" (tag 99) and also by the sound choice (tag 199).
-    const QList<QWidget*>& alarmControls() const { return m_tag99; }
-    const QList<QWidget*>& soundFileControls() const { return m_tag199; }
-
-public Q_SLOTS:
-    void saveAndClose();
-    void testAlarmSound();
-    void browseAlarmSound();
-    void chooseCalendarFont();
-    void chooseGridFont();
-    void chooseTitleFont();
-    void chooseDoneColors();
-    void chooseNotDoneColors();
-    void chooseHolidayColors();
-    void chooseMonthColors();
-    void chooseHintColors();
-
-Q_SIGNALS:
-    // ChangeCalFonts: the four month calendars take the calendar font.
-    void calendarFontChanged(const QFont& font);
-    // ChangeGridFonts: the day list, the to-do list (screen and print) and the notes memo take
-    // the list font, and both lists the default row height.
-    void gridFontChanged(const QFont& font);
-    // The default row height of the day list and the to-do list.
-    void rowHeightChanged(int pixels);
-    // Recolour all month calendars; with currentMonthChanged the current-month colouring is
-    // to be redone, and while "MonthColor" is off the calendars and their weekday headings take
-    // the button-face colour again.
-    void calendarsRecolourRequested(bool currentMonthChanged);
-    // Refill the day list (done tasks struck out or not).
-    void dayListRefillRequested();
-    // ApplySettings on the main window (the shadow box changed).
-    void applySettingsRequested();
-    // The main window's balloon hints take these colours.
-    void hintColorsChanged(const QColor& background, const QColor& text);
-    void hourChimeTestRequested();
-    void halfChimeTestRequested();
-    void helpRequested(int topic);
-
-protected:
-    void showEvent(QShowEvent* event) override;
-
-private:
     QWidget* buildAppearancePage();
     QWidget* buildColorsPage();
     QWidget* buildAlarmsPage();

@@ -10,6 +10,7 @@
 #include "settings/Options.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
+#include "support/FindControl.h"
 #include "support/OnModal.h"
 #include "support/ScopedManualClock.h"
 #include "support/ScopedMessageRecorder.h"
@@ -850,7 +851,8 @@ void tst_MainWindow::optionsTakeEffectAtOnce()
     // Changes in the dialog stay after Cancel; ReadSettings applies them.
     m_options.setValue(Opt::Sunday, false);
     m_options.setValue(Opt::Shadows, false);
-    onModal<OptionsDialog>([](OptionsDialog* dialog) { dialog->btCancel->click(); });
+    onModal<OptionsDialog>(
+        [](OptionsDialog* dialog) { findControl<QPushButton>(*dialog, "btCancel")->click(); });
     window->actions().programOptions->trigger();
     QCOMPARE(cal1->firstDayOfWeek(), Qt::Monday);
     QCOMPARE(gridDay->font().pointSize(), 13);

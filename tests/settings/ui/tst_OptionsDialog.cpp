@@ -6,6 +6,7 @@
 #include "settings/OptionValues.h"
 #include "settings/ui/OptionsDialog.h"
 #include "store/CategoryFile.h"
+#include "support/FindControl.h"
 #include "support/OnModal.h"
 #include "support/TestEnvironment.h"
 #include "widgets/ColorComboBox.h"
@@ -102,23 +103,28 @@ void tst_OptionsDialog::freshStoreControls()
 {
     auto dialog = makeDialog();
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Program Options"));
-    QCOMPARE(dialog->pages->currentIndex(), 0);
-    QCOMPARE(dialog->pages->tabText(0), QStringLiteral("Screen Appearance"));
-    QVERIFY(dialog->cbStartup->isChecked());
-    QCOMPARE(dialog->cbStartup->text(), QStringLiteral("&Orvenda placed in system tray on reboot"));
-    QVERIFY(dialog->cbAlarm->isChecked());
-    QVERIFY(dialog->rbPlayAlarmSound->isChecked());
-    QVERIFY(!dialog->rbSystemSound->isChecked());
-    QVERIFY(dialog->rbSun->isChecked() && !dialog->rbMon->isChecked());
-    QVERIFY(dialog->rbExit->isChecked() && !dialog->rbMinimize->isChecked());
-    QVERIFY(!dialog->cbCurrentMonth->isChecked());
-    QCOMPARE(dialog->edMin->value(), 0);
-    QCOMPARE(dialog->edRowHeight->value(), 16);
-    QCOMPARE(dialog->edPath->text(), m_env->homeFile(QStringLiteral("alarm.wav")));
-    QCOMPARE(dialog->pnlNotDone->background(), QColor(Qt::red));
-    QCOMPARE(dialog->pnlNotDone->textColor(), QColor(Qt::white));
-    QCOMPARE(dialog->lblTitle->font().pointSize(), 20);
-    QCOMPARE(dialog->btTest->text(), QStringLiteral("&Test"));
+    QCOMPARE(findControl<QTabWidget>(*dialog, "pages")->currentIndex(), 0);
+    QCOMPARE(findControl<QTabWidget>(*dialog, "pages")->tabText(0),
+             QStringLiteral("Screen Appearance"));
+    QVERIFY(findControl<QCheckBox>(*dialog, "cbStartup")->isChecked());
+    QCOMPARE(findControl<QCheckBox>(*dialog, "cbStartup")->text(),
+             QStringLiteral("&Orvenda placed in system tray on reboot"));
+    QVERIFY(findControl<QCheckBox>(*dialog, "cbAlarm")->isChecked());
+    QVERIFY(findControl<QRadioButton>(*dialog, "rbPlayAlarmSound")->isChecked());
+    QVERIFY(!findControl<QRadioButton>(*dialog, "rbSystemSound")->isChecked());
+    QVERIFY(findControl<QRadioButton>(*dialog, "rbSun")->isChecked() &&
+            !findControl<QRadioButton>(*dialog, "rbMon")->isChecked());
+    QVERIFY(findControl<QRadioButton>(*dialog, "rbExit")->isChecked() &&
+            !findControl<QRadioButton>(*dialog, "rbMinimize")->isChecked());
+    QVERIFY(!findControl<QCheckBox>(*dialog, "cbCurrentMonth")->isChecked());
+    QCOMPARE(findControl<QSpinBox>(*dialog, "edMin")->value(), 0);
+    QCOMPARE(findControl<QSpinBox>(*dialog, "edRowHeight")->value(), 16);
+    QCOMPARE(findControl<QLineEdit>(*dialog, "edPath")->text(),
+             m_env->homeFile(QStringLiteral("alarm.wav")));
+    QCOMPARE(findControl<ColorPanel>(*dialog, "pnlNotDone")->background(), QColor(Qt::red));
+    QCOMPARE(findControl<ColorPanel>(*dialog, "pnlNotDone")->textColor(), QColor(Qt::white));
+    QCOMPARE(findControl<ShadowLabel>(*dialog, "lblTitle")->font().pointSize(), 20);
+    QCOMPARE(findControl<QPushButton>(*dialog, "btTest")->text(), QStringLiteral("&Test"));
     // Loading the controls changed no value.
     QVERIFY(!QFile::exists(SettingsStore::filePath()));
 }
@@ -131,14 +137,14 @@ void tst_OptionsDialog::alarmsOffGreysAlarmControls()
     QCOMPARE(dialog->alarmControls().size(), 7);
     QCOMPARE(dialog->soundFileControls().size(), 4);
 
-    dialog->cbAlarm->click();
+    findControl<QCheckBox>(*dialog, "cbAlarm")->click();
     QVERIFY(!m_values->value(Opt::PlayAlarm));
     QVERIFY(allEnabled(dialog->alarmControls(), false));
     QVERIFY(allEnabled(dialog->soundFileControls(), false));
-    QVERIFY(dialog->cbAlarm->isEnabled());
-    QVERIFY(dialog->cbHourChime->isEnabled());
+    QVERIFY(findControl<QCheckBox>(*dialog, "cbAlarm")->isEnabled());
+    QVERIFY(findControl<QCheckBox>(*dialog, "cbHourChime")->isEnabled());
 
-    dialog->cbAlarm->click();
+    findControl<QCheckBox>(*dialog, "cbAlarm")->click();
     QVERIFY(allEnabled(dialog->alarmControls(), true));
     QVERIFY(allEnabled(dialog->soundFileControls(), true));
 }
@@ -146,7 +152,7 @@ void tst_OptionsDialog::alarmsOffGreysAlarmControls()
 void tst_OptionsDialog::systemSoundGreysSoundFileControls()
 {
     auto dialog = makeDialog();
-    dialog->rbSystemSound->click();
+    findControl<QRadioButton>(*dialog, "rbSystemSound")->click();
     QVERIFY(m_values->value(Opt::SysSound));
     QVERIFY(!m_values->value(Opt::PlayAlarmSound));
     QVERIFY(allEnabled(dialog->soundFileControls(), false));
@@ -155,10 +161,10 @@ void tst_OptionsDialog::systemSoundGreysSoundFileControls()
     // Opened again with alarms on: the sound-file controls are enabled again.
     dialog->reject();
     dialog->show();
-    QVERIFY(dialog->rbSystemSound->isChecked());
+    QVERIFY(findControl<QRadioButton>(*dialog, "rbSystemSound")->isChecked());
     QVERIFY(allEnabled(dialog->soundFileControls(), true));
 
-    dialog->rbPlayAlarmSound->click();
+    findControl<QRadioButton>(*dialog, "rbPlayAlarmSound")->click();
     QVERIFY(allEnabled(dialog->soundFileControls(), true));
 }
 
@@ -173,15 +179,15 @@ void tst_OptionsDialog::cancelKeepsListFontForTheRun()
         fonts->setCurrentFont(chosen);
         fonts->accept();
     });
-    dialog->btGridFont->click();
+    findControl<QPushButton>(*dialog, "btGridFont")->click();
 
     QCOMPARE(fontSpy.size(), 1);
     const QFont sent = fontSpy.at(0).at(0).value<QFont>();
     QCOMPARE(sent.pointSize(), 13);
     QVERIFY(sent.italic());
-    QCOMPARE(dialog->btGridFont->font().pointSize(), 13);
+    QCOMPARE(findControl<QPushButton>(*dialog, "btGridFont")->font().pointSize(), 13);
 
-    dialog->btCancel->click();
+    findControl<QPushButton>(*dialog, "btCancel")->click();
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
     const OptionValues::FontSpec inForce = m_values->font(OptionValues::FontKind::Grid);
     QCOMPARE(inForce.size, 13);
@@ -198,10 +204,10 @@ void tst_OptionsDialog::cancelKeepsListFontForTheRun()
 void tst_OptionsDialog::okSavesAndCreatesAutostart()
 {
     auto dialog = makeDialog();
-    QVERIFY(dialog->cbStartup->isChecked());
-    dialog->edMin->setValue(15);
-    dialog->rbMon->click();
-    dialog->btOK->click();
+    QVERIFY(findControl<QCheckBox>(*dialog, "cbStartup")->isChecked());
+    findControl<QSpinBox>(*dialog, "edMin")->setValue(15);
+    findControl<QRadioButton>(*dialog, "rbMon")->click();
+    findControl<QPushButton>(*dialog, "btOK")->click();
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
 
     QVERIFY(QFile::exists(Autostart::path()));
@@ -212,8 +218,8 @@ void tst_OptionsDialog::okSavesAndCreatesAutostart()
 
     // Unticking the box and OK removes the entry again.
     dialog->show();
-    dialog->cbStartup->click();
-    dialog->btOK->click();
+    findControl<QCheckBox>(*dialog, "cbStartup")->click();
+    findControl<QPushButton>(*dialog, "btOK")->click();
     QVERIFY(!QFile::exists(Autostart::path()));
     OptionValues nextRun;
     nextRun.ReadSettings();
@@ -247,12 +253,14 @@ void tst_OptionsDialog::testButtonCycle()
     sounds.replaceInStrings(QStringLiteral("@"), wav);
 
     auto dialog = makeDialog();
-    (systemSound ? dialog->rbSystemSound : dialog->rbPlayAlarmSound)->click();
-    dialog->cbRepeat->setChecked(repeat);
+    (systemSound ? findControl<QRadioButton>(*dialog, "rbSystemSound")
+                 : findControl<QRadioButton>(*dialog, "rbPlayAlarmSound"))
+        ->click();
+    findControl<QCheckBox>(*dialog, "cbRepeat")->setChecked(repeat);
     QStringList shown;
     for (int i = 0; i < captions.size(); ++i) {
-        dialog->btTest->click();
-        shown.append(dialog->btTest->text());
+        findControl<QPushButton>(*dialog, "btTest")->click();
+        shown.append(findControl<QPushButton>(*dialog, "btTest")->text());
     }
     QCOMPARE(shown, captions);
     QCOMPARE(m_env->sound().log(), sounds);
@@ -316,7 +324,8 @@ void tst_OptionsDialog::colourPanels()
         else
             colors->btCancel->click();
     });
-    dialog->pages->setCurrentWidget(dialog->findChild<QWidget*>(QStringLiteral("tsColors")));
+    findControl<QTabWidget>(*dialog, "pages")
+        ->setCurrentWidget(dialog->findChild<QWidget*>(QStringLiteral("tsColors")));
     QTest::mouseClick(target, Qt::LeftButton);
     QVERIFY(seen);
 
@@ -346,17 +355,17 @@ void tst_OptionsDialog::categoriesRefilledOnShow()
 {
     m_values->setValue(Opt::Category, QStringLiteral("Typed"));
     auto dialog = makeDialog();
-    QCOMPARE(dialog->cbCategory->count(), 0);
-    QCOMPARE(dialog->cbCategory->currentText(), QStringLiteral("Typed"));
+    QCOMPARE(findControl<QComboBox>(*dialog, "cbCategory")->count(), 0);
+    QCOMPARE(findControl<QComboBox>(*dialog, "cbCategory")->currentText(), QStringLiteral("Typed"));
 
     dialog->hide();
     CategoryFile::write(CategoryFile::listPath(), {"work", "Home", "Errands"});
     dialog->show();
     QStringList items;
-    for (int i = 0; i < dialog->cbCategory->count(); ++i)
-        items.append(dialog->cbCategory->itemText(i));
+    for (int i = 0; i < findControl<QComboBox>(*dialog, "cbCategory")->count(); ++i)
+        items.append(findControl<QComboBox>(*dialog, "cbCategory")->itemText(i));
     QCOMPARE(items, (QStringList{"Errands", "Home", "work"}));
-    QCOMPARE(dialog->cbCategory->currentText(), QStringLiteral("Typed"));
+    QCOMPARE(findControl<QComboBox>(*dialog, "cbCategory")->currentText(), QStringLiteral("Typed"));
     QCOMPARE(m_values->value(Opt::Category), QStringLiteral("Typed"));
 }
 
