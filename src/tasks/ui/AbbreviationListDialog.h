@@ -35,10 +35,10 @@ public:
     QLabel* lblNote = nullptr;
 
 public Q_SLOTS:
-    void btAddClick();
-    void btEditClick();
-    void btDelClick();
-    void btCloneClick();
+    void addAbbreviation();
+    void editAbbreviation();
+    void deleteAbbreviation();
+    void cloneAbbreviation();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -65,8 +65,8 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     ListBox1->installEventFilter(this);
     lbDelete = makeList(QStringLiteral("lbDelete"));
     lbDelete->hide();
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::btOKClick);
-    connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::btOKClick);
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::acceptChanges);
+    connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::acceptChanges);
 
     btAdd = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
                              QStringLiteral("Press INS to add a new one'"));
@@ -77,11 +77,11 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btOK->setDefault(true);
     btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    connect(btAdd, &QPushButton::clicked, this, &CategoryListDialog::btAddClick);
-    connect(btDelete, &QPushButton::clicked, this, &CategoryListDialog::btDeleteClick);
-    connect(btRebuild, &QPushButton::clicked, this, &CategoryListDialog::btRebuildClick);
-    connect(btOK, &QPushButton::clicked, this, &CategoryListDialog::btOKClick);
-    connect(btCancel, &QPushButton::clicked, this, &CategoryListDialog::btCancelClick);
+    connect(btAdd, &QPushButton::clicked, this, &CategoryListDialog::addCategory);
+    connect(btDelete, &QPushButton::clicked, this, &CategoryListDialog::deleteCategories);
+    connect(btRebuild, &QPushButton::clicked, this, &CategoryListDialog::rebuildFromTasks);
+    connect(btOK, &QPushButton::clicked, this, &CategoryListDialog::acceptChanges);
+    connect(btCancel, &QPushButton::clicked, this, &CategoryListDialog::cancelChanges);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btAdd);
@@ -189,7 +189,7 @@ int CategoryListDialog::insertSorted(QListWidget* list, const QString& text)
     return row;
 }
 
-void CategoryListDialog::btAddClick()
+void CategoryListDialog::addCategory()
 {
     const std::optional<QString> text = MessageBoxes::instance().input(
         QStringLiteral("Quick Pick"), QStringLiteral("New Quick Pick"), QString(), false);
@@ -202,7 +202,7 @@ void CategoryListDialog::btAddClick()
     m_changed = true;
 }
 
-void CategoryListDialog::btDeleteClick()
+void CategoryListDialog::deleteCategories()
 {
     const QStringList selected = selectedItems();
     if (selected.isEmpty()) {
@@ -224,7 +224,7 @@ void CategoryListDialog::btDeleteClick()
     ListBox1->setFocus();
 }
 
-void CategoryListDialog::btRebuildClick()
+void CategoryListDialog::rebuildFromTasks()
 {
     if (!YesNoBox(QStringLiteral("Confirm"), CategoryLists::RebuildQuestion(),
                   MessageBoxes::Icon::Question, true))
@@ -235,14 +235,14 @@ void CategoryListDialog::btRebuildClick()
     InfoBox(CategoryLists::RebuildMessage(added));
 }
 
-void CategoryListDialog::btOKClick()
+void CategoryListDialog::acceptChanges()
 {
     reportFileErrors(
         [this] { CategoryLists::UpdateFilterList(m_filter, items(), deletedItems()); });
     accept();
 }
 
-void CategoryListDialog::btCancelClick()
+void CategoryListDialog::cancelChanges()
 {
     done(m_changed ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -250,7 +250,7 @@ void CategoryListDialog::btCancelClick()
 void CategoryListDialog::reject()
 {
     // Esc and the window's close button count as Cancel.
-    btCancelClick();
+    cancelChanges();
 }
 
 void CategoryListDialog::showEvent(QShowEvent* event)
@@ -267,11 +267,11 @@ bool CategoryListDialog::eventFilter(QObject* watched, QEvent* event)
     if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
-            btAddClick();
+            addCategory();
             return true;
         }
         if (key == Qt::Key_Delete) {
-            btDeleteClick();
+            deleteCategories();
             return true;
         }
     }

@@ -54,11 +54,11 @@ public:
     QPushButton* btCancel = nullptr;
 
 public Q_SLOTS:
-    void btAddClick();
-    void btDeleteClick();
-    void btRebuildClick();
-    void btOKClick();
-    void btCancelClick();
+    void addCategory();
+    void deleteCategories();
+    void rebuildFromTasks();
+    void acceptChanges();
+    void cancelChanges();
 
 protected:
     void showEvent(QShowEvent* event) override;

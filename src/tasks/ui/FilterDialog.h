@@ -55,10 +55,10 @@ public:
     QPushButton* btHelp = nullptr;
 
 public Q_SLOTS:
-    void btAllClick();
-    void btNoneClick();
-    void btFiltersOffClick();
-    void btOKClick();
+    void tickAll();
+    void tickNone();
+    void turnFiltersOff();
+    void acceptFilters();
 
 Q_SIGNALS:
     // The filter in force changed: repaint the month calendars and refill the selected day.

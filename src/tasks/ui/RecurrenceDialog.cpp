@@ -117,7 +117,7 @@ RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
     btOK->setAutoDefault(false);
     btCancel = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
     btCancel->setAutoDefault(false);
-    connect(btOK, &QPushButton::clicked, this, &RecurrenceDialog::btOKClick);
+    connect(btOK, &QPushButton::clicked, this, &RecurrenceDialog::addDatesToCalendar);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -235,7 +235,7 @@ QWidget* RecurrenceDialog::buildDaysOfMonthPage()
     sgMonth->verticalHeader()->setMinimumSectionSize(cellHeight);
     const int frame = 2 * sgMonth->frameWidth();
     sgMonth->setFixedSize(cellWidth * GridColumns + frame, cellHeight * GridRows + frame);
-    connect(sgMonth, &QTableWidget::cellClicked, this, &RecurrenceDialog::sgMonthClick);
+    connect(sgMonth, &QTableWidget::cellClicked, this, &RecurrenceDialog::toggleDayOfMonth);
 
     cbLastDay = named(new QCheckBox(QStringLiteral("Last day of the month")), "cbLastDay");
     cbDofMAvoidSat = named(new QCheckBox(QStringLiteral("Avoid Saturdays?")), "cbDofMAvoidSat");
@@ -359,9 +359,9 @@ QWidget* RecurrenceDialog::buildPreviewBox()
     btDelete->setAutoDefault(false);
     btReset = named(new QPushButton(QStringLiteral("&Reset")), "btReset");
     btReset->setAutoDefault(false);
-    connect(btPreview, &QPushButton::clicked, this, &RecurrenceDialog::btPreviewClick);
-    connect(btDelete, &QPushButton::clicked, this, &RecurrenceDialog::btDeleteClick);
-    connect(btReset, &QPushButton::clicked, this, &RecurrenceDialog::btResetClick);
+    connect(btPreview, &QPushButton::clicked, this, &RecurrenceDialog::previewDates);
+    connect(btDelete, &QPushButton::clicked, this, &RecurrenceDialog::deleteSelectedDates);
+    connect(btReset, &QPushButton::clicked, this, &RecurrenceDialog::clearPreview);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btPreview);
@@ -439,7 +439,7 @@ bool RecurrenceDialog::eventFilter(QObject* watched, QEvent* event)
     // The Del key in the preview list deletes the selected lines.
     if (watched == ListBox1 && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        btDeleteClick();
+        deleteSelectedDates();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -466,7 +466,7 @@ void RecurrenceDialog::initMiniCalendar()
     }
 }
 
-void RecurrenceDialog::sgMonthClick(int row, int column)
+void RecurrenceDialog::toggleDayOfMonth(int row, int column)
 {
     const int day = rcIndex(row, column) + 1;
     if (day > 31)
@@ -488,7 +488,7 @@ void RecurrenceDialog::calculateNDays()
     lblNdays->setText(QString::number(date1->date().daysTo(date2->date())));
 }
 
-void RecurrenceDialog::btPreviewClick()
+void RecurrenceDialog::previewDates()
 {
     const auto dates = Recurrence::goforit(settings());
     if (!dates)
@@ -502,7 +502,7 @@ void RecurrenceDialog::btPreviewClick()
     updateButtons();
 }
 
-void RecurrenceDialog::btDeleteClick()
+void RecurrenceDialog::deleteSelectedDates()
 {
     for (int row = ListBox1->count() - 1; row >= 0; --row)
         if (ListBox1->item(row)->isSelected())
@@ -511,7 +511,7 @@ void RecurrenceDialog::btDeleteClick()
     updateButtons();
 }
 
-void RecurrenceDialog::btResetClick()
+void RecurrenceDialog::clearPreview()
 {
     ListBox1->clear();
     Label12->clear();
@@ -519,7 +519,7 @@ void RecurrenceDialog::btResetClick()
     btDelete->setEnabled(false);
 }
 
-void RecurrenceDialog::btOKClick()
+void RecurrenceDialog::addDatesToCalendar()
 {
     const int count = ListBox1->count();
     if (!YesNoBox(QStringLiteral("Confirm"),

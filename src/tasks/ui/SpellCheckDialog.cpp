@@ -46,8 +46,7 @@ SpellCheckDialog::SpellCheckDialog(SpellChecker& checker, QPlainTextEdit* memo, 
     auto* lblSuggestions = new QLabel(QStringLiteral("S&uggestions:"));
     lblSuggestions->setBuddy(lbSuggestions);
     connect(lbSuggestions, &QListWidget::currentTextChanged, edChangeTo, &QLineEdit::setText);
-    connect(lbSuggestions, &QListWidget::itemDoubleClicked, this,
-            &SpellCheckDialog::btReplaceClick);
+    connect(lbSuggestions, &QListWidget::itemDoubleClicked, this, &SpellCheckDialog::replaceWord);
 
     btReplace = named(new QPushButton(QStringLiteral("&Replace")), "btReplace");
     btIgnore = named(new QPushButton(QStringLiteral("&Ignore")), "btIgnore");
@@ -55,10 +54,10 @@ SpellCheckDialog::SpellCheckDialog(SpellChecker& checker, QPlainTextEdit* memo, 
     btAdd = named(new QPushButton(QStringLiteral("&Add")), "btAdd");
     btCancel = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
     btReplace->setDefault(true);
-    connect(btReplace, &QPushButton::clicked, this, &SpellCheckDialog::btReplaceClick);
-    connect(btIgnore, &QPushButton::clicked, this, &SpellCheckDialog::btIgnoreClick);
-    connect(btIgnoreAll, &QPushButton::clicked, this, &SpellCheckDialog::btIgnoreAllClick);
-    connect(btAdd, &QPushButton::clicked, this, &SpellCheckDialog::btAddClick);
+    connect(btReplace, &QPushButton::clicked, this, &SpellCheckDialog::replaceWord);
+    connect(btIgnore, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWord);
+    connect(btIgnoreAll, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWordEverywhere);
+    connect(btAdd, &QPushButton::clicked, this, &SpellCheckDialog::addWordToDictionary);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
@@ -110,7 +109,7 @@ bool SpellCheckDialog::start()
     return true;
 }
 
-void SpellCheckDialog::btReplaceClick()
+void SpellCheckDialog::replaceWord()
 {
     const QString replacement = edChangeTo->text();
     QTextCursor cursor(m_memo->document());
@@ -121,19 +120,19 @@ void SpellCheckDialog::btReplaceClick()
     advance();
 }
 
-void SpellCheckDialog::btIgnoreClick()
+void SpellCheckDialog::ignoreWord()
 {
     m_session.ignore();
     advance();
 }
 
-void SpellCheckDialog::btIgnoreAllClick()
+void SpellCheckDialog::ignoreWordEverywhere()
 {
     m_session.ignoreAll();
     advance();
 }
 
-void SpellCheckDialog::btAddClick()
+void SpellCheckDialog::addWordToDictionary()
 {
     try {
         m_session.addToDictionary(PersonalWordList::path());

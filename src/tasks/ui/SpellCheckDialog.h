@@ -43,10 +43,10 @@ public:
     QPushButton* btCancel = nullptr;
 
 public Q_SLOTS:
-    void btReplaceClick();
-    void btIgnoreClick();
-    void btIgnoreAllClick();
-    void btAddClick();
+    void replaceWord();
+    void ignoreWord();
+    void ignoreWordEverywhere();
+    void addWordToDictionary();
 
 private:
     // On to the next unknown word; closes with OK when there is none.

@@ -34,6 +34,7 @@
 #include "support/ScopedTestFolders.h"
 #include "tasks/ui/FilterDialog.h"
 #include "tasks/ui/NotesEdit.h"
+#include "tasks/ui/RescheduleDialog.h"
 #include "tasks/ui/TaskEditDialog.h"
 #include "widgets/MonthCalendar.h"
 #include "widgets/ShadowLabel.h"
@@ -43,6 +44,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QTimeEdit>
 
 namespace {
@@ -507,10 +509,12 @@ void tst_MainWindow::addToAPastDateSortsByTime()
     window->changeDate(QDate(2006, 12, 29)); // before today, one task at 10:00
     QString heading;
     window->commands().runEditor = [&](TaskEditDialog& edit) {
-        heading = edit.lblTitle->text();
-        edit.dtTime->setTime(QTime(8, 30));
-        edit.cbCategory->setEditText(QStringLiteral("Work"));
-        edit.memMain->setStoredText(QStringLiteral("Early call  \r\n"));
+        heading = edit.findChild<QLabel*>(QStringLiteral("lblTitle"))->text();
+        edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(8, 30));
+        edit.findChild<QComboBox*>(QStringLiteral("cbCategory"))
+            ->setEditText(QStringLiteral("Work"));
+        edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
+            ->setStoredText(QStringLiteral("Early call  \r\n"));
         return int(QDialog::Accepted);
     };
     window->actions().insertNewTask->trigger();
@@ -576,8 +580,13 @@ void tst_MainWindow::editWithRescheduleMovesTheTask()
     auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
     gridDay->selectRow(2); // 17:45 Water the roses
     window->commands().runEditor = [](TaskEditDialog& edit) {
-        edit.rescheduleDate = QDate(2007, 1, 2);
-        return int(QDialog::Accepted);
+        onModal<RescheduleDialog>([](RescheduleDialog* dialog) {
+            dialog->findChild<QDateEdit*>(QStringLiteral("date1"))->setDate(QDate(2007, 1, 2));
+            dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+        });
+        edit.show();
+        edit.findChild<QPushButton*>(QStringLiteral("btReschedule"))->click();
+        return edit.result();
     };
     window->actions().editExistingTask->trigger();
     QCOMPARE(window->tasks().day().rowCount() - 1, 2);
@@ -735,8 +744,10 @@ void tst_MainWindow::filterIndicatorAndNote()
 
     // A task the filter hides: stored, gone from the list, and the note once per run.
     window->commands().runEditor = [](TaskEditDialog& edit) {
-        edit.cbCategory->setEditText(QStringLiteral("Home"));
-        edit.memMain->setStoredText(QStringLiteral("Hidden chore"));
+        edit.findChild<QComboBox*>(QStringLiteral("cbCategory"))
+            ->setEditText(QStringLiteral("Home"));
+        edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
+            ->setStoredText(QStringLiteral("Hidden chore"));
         return int(QDialog::Accepted);
     };
     window->actions().insertNewTask->trigger();
@@ -792,7 +803,7 @@ void tst_MainWindow::keyboardExtras()
     auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
     QStringList opened;
     window->commands().runEditor = [&opened](TaskEditDialog& edit) {
-        opened.append(edit.lblTitle->text());
+        opened.append(edit.findChild<QLabel*>(QStringLiteral("lblTitle"))->text());
         return int(QDialog::Rejected);
     };
     QTest::keyClick(gridDay, Qt::Key_Insert);

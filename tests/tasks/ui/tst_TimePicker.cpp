@@ -32,7 +32,7 @@ private Q_SLOTS:
     void cleanup();
     void showPlacesPointerAtGivenTime_data();
     void showPlacesPointerAtGivenTime();
-    void settimeZeroShowsNow();
+    void setTimeZeroShowsNow();
     void drag_data();
     void drag();
     void keys_data();
@@ -72,7 +72,7 @@ void tst_TimePicker::cleanup()
 std::unique_ptr<TimePicker> tst_TimePicker::open(const QTime& time, QWidget* parent)
 {
     auto dlg = std::make_unique<TimePicker>(parent);
-    dlg->settime(time);
+    dlg->setTime(time);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))
         return nullptr;
@@ -114,7 +114,7 @@ void tst_TimePicker::showPlacesPointerAtGivenTime()
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Time Entry"));
 }
 
-void tst_TimePicker::settimeZeroShowsNow()
+void tst_TimePicker::setTimeZeroShowsNow()
 {
     auto dlg = open(QTime(0, 0));
     QVERIFY(dlg);
@@ -278,7 +278,7 @@ void tst_TimePicker::itIsCaptionAndRuler()
              QLatin1String(twelveHour ? "8:05 PM" : "20:05"));
 
     m_clock->clock().advanceSecs(60);
-    dlg->ItIsNow();
+    dlg->showNow();
     QCOMPARE(sbNow->text(), later);
 
     // The label over the line follows the long time format too.
