@@ -15,6 +15,7 @@
 #include "store/TaskStore.h"
 #include "store/Utility.h"
 #include "tasks/ui/TaskEditDialog.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
 namespace {
@@ -75,6 +76,14 @@ TaskEditDialog::Request TaskListCommands::editorRequest(List list) const
     return request;
 }
 
+int TaskListCommands::openEditor(TaskEditDialog& edit)
+{
+    // The list keeps the keyboard when the editor closes, also straight after a dialog of its
+    // own (Repeat, Reschedule).
+    const ModalFocus focus;
+    return runEditor(edit);
+}
+
 void TaskListCommands::Add(List list)
 {
     TaskEditDialog::Request request = editorRequest(list);
@@ -94,7 +103,7 @@ void TaskListCommands::Add(List list)
     }
     request.alarm = read(SettingsStore(), Opt::NewTaskAlarm);
     TaskEditDialog edit(m_tasks, m_filter, request, m_window);
-    if (runEditor(edit) != QDialog::Accepted) {
+    if (openEditor(edit) != QDialog::Accepted) {
         if (list == List::Todo)
             store(List::Todo);
         return;
@@ -160,7 +169,7 @@ void TaskListCommands::Edit(List list, bool completion)
     request.notes = table.cell(notesColumn, row);
     request.completeOnShow = completion;
     TaskEditDialog edit(m_tasks, m_filter, request, m_window);
-    if (runEditor(edit) != QDialog::Accepted)
+    if (openEditor(edit) != QDialog::Accepted)
         return;
 
     const TaskEditDialog::Result task = edit.editedTask();

@@ -52,6 +52,7 @@ private:
     void sortDayList();
     // What every editor is told: the list, the selected date and the heading style.
     TaskEditDialog::Request editorRequest(List list) const;
+    int openEditor(TaskEditDialog& edit);
 
     TaskStore& m_tasks;
     FilterState& m_filter;

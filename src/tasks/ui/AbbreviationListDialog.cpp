@@ -9,6 +9,7 @@
 #include "store/FileError.h"
 #include "tasks/ui/AbbreviationEditDialog.h"
 #include "widgets/GridTableModel.h"
+#include "widgets/ModalFocus.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -140,7 +141,7 @@ void AbbreviationListDialog::done(int result)
 void AbbreviationListDialog::addAbbreviation()
 {
     AbbreviationEditDialog editor(this);
-    if (editor.exec() != QDialog::Accepted)
+    if (execModal(editor) != QDialog::Accepted)
         return;
     const int row = m_list.add(selectedRow(), editor.code(), editor.text());
     m_changed = true;
@@ -157,7 +158,7 @@ void AbbreviationListDialog::editAbbreviation()
     AbbreviationEditDialog editor(this);
     editor.setCode(m_list.code(row));
     editor.setText(m_list.text(row));
-    if (editor.exec() != QDialog::Accepted)
+    if (execModal(editor) != QDialog::Accepted)
         return;
     m_list.edit(row, editor.code(), editor.text());
     m_changed = true;

@@ -8,6 +8,7 @@
 #include "store/FileError.h"
 #include "store/TaskStore.h"
 #include "tasks/ui/CategoryCombo.h"
+#include "widgets/ModalFocus.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -108,7 +109,7 @@ bool CategoryListDialog::EditCategories(const TaskStore& store, FilterState& fil
     const QString path = CategoryFile::listPath();
     if (QFileInfo::exists(path))
         dialog.setItems(CategoryFile::readOrEmpty(path));
-    if (dialog.exec() != QDialog::Accepted)
+    if (execModal(dialog) != QDialog::Accepted)
         return false;
     reportFileErrors([&] { CategoryFile::write(path, dialog.items()); });
     return true;
@@ -123,7 +124,7 @@ bool CategoryListDialog::EditCategoryChoices(const TaskStore& store, FilterState
         dialog.setWindowTitle(editCaption());
         dialog.setItems(items);
         dialog.selectText(text);
-        ok = dialog.exec() == QDialog::Accepted;
+        ok = execModal(dialog) == QDialog::Accepted;
         if (ok) {
             items = dialog.items();
             const QStringList selected = dialog.selectedItems();

@@ -4,6 +4,7 @@
 #include "store/FileError.h"
 #include "tasks/PersonalWordList.h"
 #include "tasks/SpellChecker.h"
+#include "widgets/ModalFocus.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -93,7 +94,7 @@ bool SpellCheckDialog::checkMemo(SpellChecker& checker, QPlainTextEdit* memo, QW
     {
         SpellCheckDialog dialog(checker, memo, parent);
         if (dialog.start())
-            completed = dialog.exec() == QDialog::Accepted;
+            completed = execModal(dialog) == QDialog::Accepted;
     }
     memo->setFocus();
     if (completed)

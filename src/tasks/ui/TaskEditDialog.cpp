@@ -24,6 +24,7 @@
 #include "tasks/ui/SpellCheckDialog.h"
 #include "tasks/ui/TimePicker.h"
 #include "widgets/LocaleDateEdit.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
 #include <QAction>
@@ -561,7 +562,7 @@ void TaskEditDialog::rescheduleTask()
         dialog.date = m_request.selectedDate;
         dialog.shadowDepth = lblTitle->shadowDepth();
         dialog.headingColor = m_headingColor;
-        if (dialog.exec() == QDialog::Accepted)
+        if (execModal(dialog) == QDialog::Accepted)
             m_rescheduleDate = dialog.date;
     }
     if (m_rescheduleDate != m_request.selectedDate)
@@ -572,7 +573,7 @@ void TaskEditDialog::pickTime()
 {
     TimePicker picker(this);
     picker.setTime(dtTime->time());
-    if (picker.exec() != QDialog::Accepted)
+    if (execModal(picker) != QDialog::Accepted)
         return;
     dtTime->setTime(picker.returnedTime());
     dtTime->setFocus();
@@ -602,7 +603,7 @@ void TaskEditDialog::repeatTask()
         RecurrenceDialog recur(m_tasks, this);
         recur.init(task.time, task.category, task.notes, task.alarm);
         recur.startDate = m_request.selectedDate.addDays(1);
-        recur.exec();
+        execModal(recur);
     }
     // Whatever the recurrence dialog did, the caller stores the task on the selected date.
     accept();
@@ -629,7 +630,7 @@ void TaskEditDialog::editAbbreviations()
 {
     {
         AbbreviationListDialog dialog(this);
-        dialog.exec();
+        execModal(dialog);
     }
     visibleMemo()->setFocus();
 }

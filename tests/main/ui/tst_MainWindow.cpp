@@ -109,6 +109,7 @@ private Q_SLOTS:
     void addToAPastDateSortsByTime();
     void listCommandsSaveAtOnce();
     void editWithRescheduleMovesTheTask();
+    void focusReturnsAfterTheEditor();
     void calendarColours_data();
     void calendarColours();
     void holidayHeading();
@@ -570,6 +571,35 @@ void tst_MainWindow::listCommandsSaveAtOnce()
     window->actions().cloneDay->trigger();
     QCOMPARE((*m_boxes)->log(),
              QStringList{QStringLiteral("Error: There is nothing selected to clone.")});
+}
+
+void tst_MainWindow::focusReturnsAfterTheEditor()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->setFocus();
+    gridDay->selectRow(2);
+    QCOMPARE(QApplication::focusWidget(), gridDay);
+    // The editor closes straight after a dialog it opened: Reschedule to another date.
+    window->commands().runEditor = [](TaskEditDialog& edit) {
+        onModal<TaskEditDialog>([](TaskEditDialog* dialog) {
+            onModal<RescheduleDialog>([](RescheduleDialog* reschedule) {
+                reschedule->findChild<QDateEdit*>(QStringLiteral("date1"))
+                    ->setDate(QDate(2007, 1, 2));
+                reschedule->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+            });
+            dialog->findChild<QPushButton*>(QStringLiteral("btReschedule"))->click();
+        });
+        return edit.exec();
+    };
+    window->actions().editExistingTask->trigger();
+    QCOMPARE(window->tasks().day().rowCount() - 1, 2);
+    // The window system reports the activation as an event of its own.
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), gridDay);
 }
 
 void tst_MainWindow::editWithRescheduleMovesTheTask()

@@ -151,6 +151,7 @@ private Q_SLOTS:
     void reschedule_data();
     void reschedule();
 
+    void focusReturnsAfterADialog();
     void escapeMovesToCancel();
     void contextMenu();
     void spellingButtons_data();
@@ -234,7 +235,9 @@ void tst_TaskEditDialog::creationDefaults()
     QVERIFY(write(settings, Opt::Category, QStringLiteral("Home")));
     CategoryFile::write(homeFile("category.xxx"), {"work", "Garden", "home"});
 
-    TaskEditDialog edit(*m_tasks, *m_filter, TaskEditDialog::Request{.dated = true});
+    TaskEditDialog::Request request;
+    request.dated = true;
+    TaskEditDialog edit(*m_tasks, *m_filter, request);
     QCOMPARE(edit.windowTitle(), QStringLiteral("Edit Task"));
     QCOMPARE(child<ShadowLabel>(&edit, "lblTitle")->text(), QStringLiteral("To-do Tasks"));
     QCOMPARE(child<QComboBox>(&edit, "cbCategory")->currentText(), QStringLiteral("Home"));
@@ -287,7 +290,11 @@ void tst_TaskEditDialog::showStates()
     QFETCH(bool, existing);
     QFETCH(bool, done);
 
-    makeDialog({.dated = dated, .existing = existing, .done = done})->show();
+    TaskEditDialog::Request request;
+    request.dated = dated;
+    request.existing = existing;
+    request.done = done;
+    makeDialog(request)->show();
 
     QTEST(control<QPushButton>("btRepeat")->isVisible(), "repeat");
     QTEST(control<QPushButton>("btReschedule")->isVisible(), "reschedule");
@@ -331,7 +338,9 @@ void tst_TaskEditDialog::typingOffersRepeat()
 
 void tst_TaskEditDialog::captionLosesLineBreaks()
 {
-    makeDialog({.windowTitle = QStringLiteral("Task: Call\r\nAnna ...")})->show();
+    TaskEditDialog::Request request;
+    request.windowTitle = QStringLiteral("Task: Call\r\nAnna ...");
+    makeDialog(request)->show();
     QCOMPARE(m_edit->windowTitle(), QStringLiteral("Task: CallAnna ..."));
 }
 
@@ -464,16 +473,17 @@ void tst_TaskEditDialog::completionPutsRecordOnTop()
     old.setRow(1, {"1/1/2024", "08:00", "Home", "Mon 1/1/2024", "Old\r\n", ""});
     GridFile::SaveGridFile(old, homeFile("gridComp.grd"));
 
-    makeDialog({.dated = true,
-                .existing = true,
-                .completeOnShow = onShow,
-                .time = QTime(10, 15),
-                .category = QStringLiteral("Work"),
-                .notes = QStringLiteral("Send the report\r\n"),
-                .alarm = true,
-                .selectedDate = day("2024-01-02"),
-                .taskDateText = QStringLiteral("Tue 2/1/2024")})
-        ->show();
+    TaskEditDialog::Request request;
+    request.dated = true;
+    request.existing = true;
+    request.completeOnShow = onShow;
+    request.time = QTime(10, 15);
+    request.category = QStringLiteral("Work");
+    request.notes = QStringLiteral("Send the report\r\n");
+    request.alarm = true;
+    request.selectedDate = day("2024-01-02");
+    request.taskDateText = QStringLiteral("Tue 2/1/2024");
+    makeDialog(request)->show();
 
     if (!onShow)
         QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
@@ -636,6 +646,20 @@ void tst_TaskEditDialog::reschedule()
     QCOMPARE(m_edit->result(), int(closes ? QDialog::Accepted : QDialog::Rejected));
     QCOMPARE(m_edit->editedTask().rescheduleDate, ok ? picked : day("2008-02-29"));
     QVERIFY(!QFile::exists(homeFile("grid.grd")));
+}
+
+void tst_TaskEditDialog::focusReturnsAfterADialog()
+{
+    makeEditor(true, true, QStringLiteral("Dentist\r\n"));
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.get()));
+    control<NotesEdit>("memMain")->setFocus();
+    // Reschedule cancelled: the editor stays open and takes the keyboard back.
+    whenOpen<RescheduleDialog>(
+        [](RescheduleDialog* dialog) { child<QPushButton>(dialog, "btCancel")->click(); });
+    control<QPushButton>("btReschedule")->click();
+    QVERIFY(m_edit->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.get()));
+    QCOMPARE(QApplication::focusWidget(), control<NotesEdit>("memMain"));
 }
 
 void tst_TaskEditDialog::escapeMovesToCancel()
