@@ -26,14 +26,6 @@ public:
 
     void done(int result) override;
 
-    QTableView* grid = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btEdit = nullptr;
-    QPushButton* btDel = nullptr;
-    QPushButton* btClone = nullptr;
-    QPushButton* btClose = nullptr;
-    QLabel* lblNote = nullptr;
-
 public Q_SLOTS:
     void addAbbreviation();
     void editAbbreviation();
@@ -44,6 +36,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QTableView* grid = nullptr;
+    QPushButton* btAdd = nullptr;
+    QPushButton* btEdit = nullptr;
+    QPushButton* btDel = nullptr;
+    QPushButton* btClone = nullptr;
+    QPushButton* btClose = nullptr;
+    QLabel* lblNote = nullptr;
     void restorePosition();
     void savePosition();
     // Writes "abbrev.grd"; false (after an error box) when it could not be written.

@@ -45,14 +45,6 @@ public:
 
     void reject() override;
 
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* lbDelete = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btDelete = nullptr;
-    QPushButton* btRebuild = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-
 public Q_SLOTS:
     void addCategory();
     void deleteCategories();
@@ -65,6 +57,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QListWidget* ListBox1 = nullptr;
+    QListWidget* lbDelete = nullptr;
+    QPushButton* btAdd = nullptr;
+    QPushButton* btDelete = nullptr;
+    QPushButton* btRebuild = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
     // Inserts the text at its sorted place; the row it took.
     static int insertSorted(QListWidget* list, const QString& text);
 

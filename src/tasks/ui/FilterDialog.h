@@ -41,19 +41,6 @@ public:
 
     void done(int result) override;
 
-    ShadowLabel* lblTitle = nullptr;
-    QListWidget* cbWhat = nullptr;
-    QCheckBox* cbDone = nullptr;
-    QCheckBox* cbNotDone = nullptr;
-    ColorPanel* pnlDone = nullptr;
-    ColorPanel* pnlNotDone = nullptr;
-    QPushButton* btAll = nullptr;
-    QPushButton* btNone = nullptr;
-    QPushButton* btFiltersOff = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-    QPushButton* btHelp = nullptr;
-
 public Q_SLOTS:
     void tickAll();
     void tickNone();
@@ -72,6 +59,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ShadowLabel* lblTitle = nullptr;
+    QListWidget* cbWhat = nullptr;
+    QCheckBox* cbDone = nullptr;
+    QCheckBox* cbNotDone = nullptr;
+    ColorPanel* pnlDone = nullptr;
+    ColorPanel* pnlNotDone = nullptr;
+    QPushButton* btAll = nullptr;
+    QPushButton* btNone = nullptr;
+    QPushButton* btFiltersOff = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
+    QPushButton* btHelp = nullptr;
     // The controls take the filter's state.
     void showState();
     void updateHeading();

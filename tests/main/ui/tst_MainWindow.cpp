@@ -791,7 +791,9 @@ void tst_MainWindow::filterIndicatorAndNote()
     for (int row = 1; row < window->tasks().day().rowCount(); ++row)
         QVERIFY(window->tasks().day().cell(DayColumn::Category, row) != QLatin1String("Home"));
 
-    onModal<FilterDialog>([](FilterDialog* dialog) { dialog->btFiltersOff->click(); });
+    onModal<FilterDialog>([](FilterDialog* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("btFiltersOff"))->click();
+    });
     window->actions().filters->trigger();
     QCOMPARE(window->actions().filters->text(), QStringLiteral("Fi&lters"));
     QCOMPARE(heading->palette().color(QPalette::Window), window->palette().color(QPalette::Button));

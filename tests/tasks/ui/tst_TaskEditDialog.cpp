@@ -767,11 +767,12 @@ void tst_TaskEditDialog::spellCheck()
     whenOpen<SpellCheckDialog>([&](SpellCheckDialog* dialog) {
         for (const QString& answer : answers) {
             seen << dialog->session().word() + QLatin1Char('|') +
-                        dialog->memContext->toPlainText() + QLatin1Char('|') +
-                        dialog->edChangeTo->text();
-            QPushButton* button = answer == QLatin1String("ignore")    ? dialog->btIgnore
-                                  : answer == QLatin1String("replace") ? dialog->btReplace
-                                                                       : dialog->btCancel;
+                        child<QTextEdit>(dialog, "memContext")->toPlainText() + QLatin1Char('|') +
+                        child<QLineEdit>(dialog, "edChangeTo")->text();
+            QPushButton* button =
+                answer == QLatin1String("ignore")    ? child<QPushButton>(dialog, "btIgnore")
+                : answer == QLatin1String("replace") ? child<QPushButton>(dialog, "btReplace")
+                                                     : child<QPushButton>(dialog, "btCancel");
             button->click();
         }
         QVERIFY(!dialog->isVisible());
