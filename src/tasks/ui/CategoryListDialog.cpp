@@ -62,11 +62,12 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     setObjectName(QStringLiteral("frmListBox"));
     setWindowTitle(QStringLiteral("Edit Combo Box"));
 
-    ListBox1 = makeList(QStringLiteral("ListBox1"));
-    ListBox1->installEventFilter(this);
+    categoryList = makeList(QStringLiteral("ListBox1"));
+    categoryList->installEventFilter(this);
     lbDelete = makeList(QStringLiteral("lbDelete"));
     lbDelete->hide();
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::acceptChanges);
+    connect(categoryList, &QListWidget::itemDoubleClicked, this,
+            &CategoryListDialog::acceptChanges);
     connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::acceptChanges);
 
     btAdd = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
@@ -93,11 +94,11 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     buttons->addWidget(btCancel);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(categoryList, 1);
     layout->addWidget(lbDelete);
     layout->addLayout(buttons);
 
-    ListBox1->setFocus();
+    categoryList->setFocus();
     resize(340, 320);
 }
 
@@ -153,13 +154,13 @@ void CategoryListDialog::setItems(const QStringList& items)
 {
     QStringList sorted = items;
     CategoryLists::sortCategories(sorted);
-    ListBox1->clear();
-    ListBox1->addItems(sorted);
+    categoryList->clear();
+    categoryList->addItems(sorted);
 }
 
 QStringList CategoryListDialog::items() const
 {
-    return textsOf(ListBox1);
+    return textsOf(categoryList);
 }
 
 QStringList CategoryListDialog::deletedItems() const
@@ -170,9 +171,9 @@ QStringList CategoryListDialog::deletedItems() const
 QStringList CategoryListDialog::selectedItems() const
 {
     QStringList out;
-    for (int row = 0; row < ListBox1->count(); ++row)
-        if (ListBox1->item(row)->isSelected())
-            out.append(ListBox1->item(row)->text());
+    for (int row = 0; row < categoryList->count(); ++row)
+        if (categoryList->item(row)->isSelected())
+            out.append(categoryList->item(row)->text());
     return out;
 }
 
@@ -180,7 +181,7 @@ void CategoryListDialog::selectText(const QString& text)
 {
     const int row = CategoryLists::indexOfText(items(), text);
     if (row >= 0)
-        ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 int CategoryListDialog::insertSorted(QListWidget* list, const QString& text)
@@ -196,10 +197,10 @@ void CategoryListDialog::addCategory()
         QStringLiteral("Quick Pick"), QStringLiteral("New Quick Pick"), QString(), false);
     if (!text || text->isEmpty() || CategoryLists::containsText(items(), *text))
         return;
-    const int row = insertSorted(ListBox1, *text);
-    ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    ListBox1->scrollToItem(ListBox1->item(row));
-    ListBox1->setFocus();
+    const int row = insertSorted(categoryList, *text);
+    categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    categoryList->scrollToItem(categoryList->item(row));
+    categoryList->setFocus();
     m_changed = true;
 }
 
@@ -216,13 +217,13 @@ void CategoryListDialog::deleteCategories()
         MessageBoxes::instance().show(MessageBoxes::Kind::Error, QStringLiteral("Error"), message);
         return;
     }
-    for (int row = ListBox1->count() - 1; row >= 0; --row) {
-        if (!ListBox1->item(row)->isSelected())
+    for (int row = categoryList->count() - 1; row >= 0; --row) {
+        if (!categoryList->item(row)->isSelected())
             continue;
-        insertSorted(lbDelete, ListBox1->item(row)->text());
-        delete ListBox1->takeItem(row);
+        insertSorted(lbDelete, categoryList->item(row)->text());
+        delete categoryList->takeItem(row);
     }
-    ListBox1->setFocus();
+    categoryList->setFocus();
 }
 
 void CategoryListDialog::rebuildFromTasks()
@@ -232,7 +233,7 @@ void CategoryListDialog::rebuildFromTasks()
         return;
     const QStringList added = CategoryLists::RebuildAdditions(m_store.store(), items());
     for (const QString& category : added)
-        insertSorted(ListBox1, category);
+        insertSorted(categoryList, category);
     InfoBox(CategoryLists::RebuildMessage(added));
 }
 
@@ -265,7 +266,7 @@ void CategoryListDialog::showEvent(QShowEvent* event)
 
 bool CategoryListDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == categoryList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
             addCategory();

@@ -57,7 +57,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* ListBox1 = nullptr;
+    QListWidget* categoryList = nullptr;
     QListWidget* lbDelete = nullptr;
     QPushButton* btAdd = nullptr;
     QPushButton* btDelete = nullptr;

@@ -99,8 +99,8 @@ private:
     LocaleDateEdit* date2 = nullptr;
     QLabel* lblNdays = nullptr;
 
-    QListWidget* ListBox1 = nullptr;
-    QLabel* Label12 = nullptr;
+    QListWidget* dateList = nullptr;
+    QLabel* lblCount = nullptr;
     QPushButton* btPreview = nullptr;
     QPushButton* btDelete = nullptr;
     QPushButton* btReset = nullptr;
