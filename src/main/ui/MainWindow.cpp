@@ -39,6 +39,7 @@
 #include "tasks/ui/NotesEdit.h"
 #include "widgets/Contrast.h"
 #include "widgets/GridTableModel.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
 #include <QApplication>
@@ -367,7 +368,7 @@ void MainWindow::connectListCommands()
          [this] { CategoryListDialog::EditCategories(m_tasks, m_filter, this); });
     bind(m_actions->abbreviations, [this] {
         AbbreviationListDialog dialog(this);
-        dialog.exec();
+        execModal(dialog);
     });
     connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
     connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
@@ -899,13 +900,13 @@ void MainWindow::recolourCalendars()
 
 void MainWindow::showOptions()
 {
-    m_optionsDialog->exec();
+    execModal(*m_optionsDialog);
     ReadSettings();
 }
 
 void MainWindow::showFilters()
 {
-    m_filterDialog->exec();
+    execModal(*m_filterDialog);
     updateFilterIndicator();
 }
 

@@ -14,16 +14,9 @@
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
-#include "tasks/ui/NotesEdit.h"
 #include "tasks/ui/TaskEditDialog.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimeEdit>
-#include <QToolButton>
 
 namespace {
 // Notes as Add stores them: without trailing blanks, line breaks and control characters.
@@ -73,55 +66,59 @@ void TaskListCommands::sortDayList()
     SortTaskList(m_tasks.day(), column, column == DayColumn::Time);
 }
 
-void TaskListCommands::prepareEditor(TaskEditDialog& edit, List list) const
+TaskEditDialog::Request TaskListCommands::editorRequest(List list) const
 {
-    edit.setHeadingStyle(m_dateHeading->shadowDepth(), m_dateHeading->textColor());
-    edit.lblTitle->setFont(m_dateHeading->font());
-    edit.selectedDate = selectedDate();
-    edit.isDated = list == List::Day;
-    if (list == List::Todo) {
-        edit.lblTime->hide();
-        edit.dtTime->hide();
-        edit.cbAlarm->hide();
-    }
+    TaskEditDialog::Request request;
+    request.dated = list == List::Day;
+    request.selectedDate = selectedDate();
+    request.headingStyle = TaskEditDialog::HeadingStyle{
+        m_dateHeading->shadowDepth(), m_dateHeading->textColor(), m_dateHeading->font()};
+    return request;
+}
+
+int TaskListCommands::openEditor(TaskEditDialog& edit)
+{
+    // The list keeps the keyboard when the editor closes, also straight after a dialog of its
+    // own (Repeat, Reschedule).
+    const ModalFocus focus;
+    return runEditor(edit);
 }
 
 void TaskListCommands::Add(List list)
 {
-    TaskEditDialog edit(m_tasks, m_filter, m_window);
-    prepareEditor(edit, list);
-    const QDate date = selectedDate();
+    TaskEditDialog::Request request = editorRequest(list);
+    const QDate date = request.selectedDate;
     if (list == List::Day) {
         const QString dated = FormatDate(QStringLiteral("ddd ddddd"), date);
         QString heading = dated + QLatin1Char(' ') + RelativeDayText(date);
-        edit.taskDateText = dated;
+        request.taskDateText = dated;
         if (date < Clock::today()) {
             heading = QStringLiteral("PAST ") + heading;
-            edit.lblTitle->setTextColor(Qt::red);
+            request.pastDate = true;
         }
-        edit.lblTitle->setText(heading);
+        request.heading = heading;
     } else {
-        edit.taskDateText = QStringLiteral("To-do task");
-        edit.lblTitle->setText(edit.taskDateText);
+        request.taskDateText = QStringLiteral("To-do task");
+        request.heading = request.taskDateText;
     }
-    edit.cbAlarm->setChecked(read(SettingsStore(), Opt::NewTaskAlarm));
-    edit.btComplete->setEnabled(false);
-    if (runEditor(edit) != QDialog::Accepted) {
+    request.alarm = read(SettingsStore(), Opt::NewTaskAlarm);
+    TaskEditDialog edit(m_tasks, m_filter, request, m_window);
+    if (openEditor(edit) != QDialog::Accepted) {
         if (list == List::Todo)
             store(List::Todo);
         return;
     }
+    const TaskEditDialog::Result task = edit.editedTask();
     GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
     const int row = FindOrAddEmptyRow(table);
-    const QString notes = trimmedNotes(edit.memMain->storedText());
-    const QString done = YesNo(edit.cbDone->isChecked());
+    const QString notes = trimmedNotes(task.notes);
+    const QString done = YesNo(task.done);
     if (list == List::Day) {
-        table.setRow(row, {FormatTime(QStringLiteral("t"), edit.dtTime->time()),
-                           edit.cbCategory->currentText(), notes, done,
-                           YesNo(edit.cbAlarm->isChecked())});
+        table.setRow(row, {FormatTime(QStringLiteral("t"), task.time), task.category, notes, done,
+                           YesNo(task.alarm)});
         sortDayList();
     } else {
-        table.setRow(row, {edit.cbCategory->currentText(), notes, done});
+        table.setRow(row, {task.category, notes, done});
     }
     store(list);
     // The editor's Repeat may have put copies on other dates: every calendar is redrawn.
@@ -153,40 +150,36 @@ void TaskListCommands::Edit(List list, bool completion)
         ErrorBox(QStringLiteral("The task is already marked as complete."));
         return;
     }
-    const QDate date = selectedDate();
-    TaskEditDialog edit(m_tasks, m_filter, m_window);
-    prepareEditor(edit, list);
-    edit.setWindowTitle(QStringLiteral("Task: ") + table.cell(notesColumn, row).left(50) +
-                        QStringLiteral(" ..."));
-    edit.isExisting = true;
+    TaskEditDialog::Request request = editorRequest(list);
+    const QDate date = request.selectedDate;
+    request.windowTitle =
+        QStringLiteral("Task: ") + table.cell(notesColumn, row).left(50) + QStringLiteral(" ...");
+    request.existing = true;
     if (list == List::Day) {
-        edit.taskDateText = FormatDate(QStringLiteral("ddd ddddd"), date);
-        edit.lblTitle->setText(edit.taskDateText + QLatin1Char(' ') + RelativeDayText(date));
-        edit.dtTime->setTime(StrToTimeOrNow(table.cell(DayColumn::Time, row)).time());
-        edit.cbAlarm->setChecked(table.cell(DayColumn::Alarm, row) == QLatin1String("Yes"));
+        request.taskDateText = FormatDate(QStringLiteral("ddd ddddd"), date);
+        request.heading = request.taskDateText + QLatin1Char(' ') + RelativeDayText(date);
+        request.time = StrToTimeOrNow(table.cell(DayColumn::Time, row)).time();
+        request.alarm = table.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
     } else {
-        edit.taskDateText = QStringLiteral("Non date task");
-        edit.lblTitle->setText(edit.taskDateText);
+        request.taskDateText = QStringLiteral("Non date task");
+        request.heading = request.taskDateText;
     }
-    edit.cbCategory->setEditText(table.cell(categoryColumn, row));
-    edit.cbDone->setChecked(isDone);
-    if (isDone) {
-        edit.cbAlarm->hide();
-        edit.lblTime->hide();
-        edit.dtTime->hide();
-    }
-    edit.memMain->setStoredText(table.cell(notesColumn, row));
-    edit.completeOnShow = completion;
-    if (runEditor(edit) != QDialog::Accepted)
+    request.category = table.cell(categoryColumn, row);
+    request.done = isDone;
+    request.notes = table.cell(notesColumn, row);
+    request.completeOnShow = completion;
+    TaskEditDialog edit(m_tasks, m_filter, request, m_window);
+    if (openEditor(edit) != QDialog::Accepted)
         return;
 
-    const QString time = FormatTime(QStringLiteral("t"), edit.dtTime->time());
-    const QStringList dayCells{time, edit.cbCategory->currentText(), edit.memMain->storedText(),
-                               YesNo(edit.cbDone->isChecked()), YesNo(edit.cbAlarm->isChecked())};
-    if (list == List::Day && edit.rescheduleDate.isValid() && edit.rescheduleDate != date) {
+    const TaskEditDialog::Result task = edit.editedTask();
+    const QString time = FormatTime(QStringLiteral("t"), task.time);
+    const QStringList dayCells{time, task.category, task.notes, YesNo(task.done),
+                               YesNo(task.alarm)};
+    if (list == List::Day && task.rescheduleDate.isValid() && task.rescheduleDate != date) {
         try {
             m_tasks.moveTask(TaskStore::List::Day, row, DateSerial::fromDate(date),
-                             DateSerial::fromDate(edit.rescheduleDate), dayCells);
+                             DateSerial::fromDate(task.rescheduleDate), dayCells);
         } catch (const FileError& e) {
             ErrorBox(e.message());
         }

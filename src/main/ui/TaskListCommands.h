@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tasks/ui/TaskEditDialog.h"
+
 #include <QDate>
 #include <QObject>
 
@@ -9,7 +11,6 @@ class FilterState;
 class TaskGrid;
 class ShadowLabel;
 class TaskStore;
-class TaskEditDialog;
 
 // The commands on the two task lists: Add, Edit, Mark as completed, Delete, Clone and Toggle
 // alarm. Every change of the day list is written back into the store at once; Add, Edit and
@@ -49,7 +50,9 @@ private:
     void store(List list);
     // Sorts the day list by its current sort column (Time until a heading is clicked).
     void sortDayList();
-    void prepareEditor(TaskEditDialog& edit, List list) const;
+    // What every editor is told: the list, the selected date and the heading style.
+    TaskEditDialog::Request editorRequest(List list) const;
+    int openEditor(TaskEditDialog& edit);
 
     TaskStore& m_tasks;
     FilterState& m_filter;

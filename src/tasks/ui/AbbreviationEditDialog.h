@@ -18,13 +18,14 @@ public:
     QString text() const;
     void setText(const QString& text);
 
+Q_SIGNALS:
+    // "&Help" was pressed; whoever shows the program's help connects to it.
+    void helpRequested();
+
+private:
     QLineEdit* edCode = nullptr;
     QLineEdit* edText = nullptr;
     QPushButton* btOK = nullptr;
     QPushButton* btCancel = nullptr;
     QPushButton* btHelp = nullptr;
-
-Q_SIGNALS:
-    // "&Help" was pressed; whoever shows the program's help connects to it.
-    void helpRequested();
 };

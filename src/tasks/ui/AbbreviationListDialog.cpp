@@ -9,6 +9,7 @@
 #include "store/FileError.h"
 #include "tasks/ui/AbbreviationEditDialog.h"
 #include "widgets/GridTableModel.h"
+#include "widgets/ModalFocus.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -60,7 +61,7 @@ AbbreviationListDialog::AbbreviationListDialog(QWidget* parent) : QDialog(parent
     grid->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
-            btEditClick();
+            editAbbreviation();
     });
 
     btAdd = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
@@ -68,10 +69,10 @@ AbbreviationListDialog::AbbreviationListDialog(QWidget* parent) : QDialog(parent
     btDel = makeDialogButton(QStringLiteral("Del"), QStringLiteral("btDel"));
     btClone = makeDialogButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
     btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    connect(btAdd, &QPushButton::clicked, this, &AbbreviationListDialog::btAddClick);
-    connect(btEdit, &QPushButton::clicked, this, &AbbreviationListDialog::btEditClick);
-    connect(btDel, &QPushButton::clicked, this, &AbbreviationListDialog::btDelClick);
-    connect(btClone, &QPushButton::clicked, this, &AbbreviationListDialog::btCloneClick);
+    connect(btAdd, &QPushButton::clicked, this, &AbbreviationListDialog::addAbbreviation);
+    connect(btEdit, &QPushButton::clicked, this, &AbbreviationListDialog::editAbbreviation);
+    connect(btDel, &QPushButton::clicked, this, &AbbreviationListDialog::deleteAbbreviation);
+    connect(btClone, &QPushButton::clicked, this, &AbbreviationListDialog::cloneAbbreviation);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
 
     lblNote = new QLabel(QStringLiteral(
@@ -137,17 +138,17 @@ void AbbreviationListDialog::done(int result)
     QDialog::done(result);
 }
 
-void AbbreviationListDialog::btAddClick()
+void AbbreviationListDialog::addAbbreviation()
 {
     AbbreviationEditDialog editor(this);
-    if (editor.exec() != QDialog::Accepted)
+    if (execModal(editor) != QDialog::Accepted)
         return;
     const int row = m_list.add(selectedRow(), editor.code(), editor.text());
     m_changed = true;
     refresh(row);
 }
 
-void AbbreviationListDialog::btEditClick()
+void AbbreviationListDialog::editAbbreviation()
 {
     const int row = selectedRow();
     if (m_list.code(row).isEmpty()) {
@@ -157,14 +158,14 @@ void AbbreviationListDialog::btEditClick()
     AbbreviationEditDialog editor(this);
     editor.setCode(m_list.code(row));
     editor.setText(m_list.text(row));
-    if (editor.exec() != QDialog::Accepted)
+    if (execModal(editor) != QDialog::Accepted)
         return;
     m_list.edit(row, editor.code(), editor.text());
     m_changed = true;
     refresh(row);
 }
 
-void AbbreviationListDialog::btDelClick()
+void AbbreviationListDialog::deleteAbbreviation()
 {
     const int row = selectedRow();
     if (read(SettingsStore(), Opt::Confirm) &&
@@ -175,7 +176,7 @@ void AbbreviationListDialog::btDelClick()
     refresh(next);
 }
 
-void AbbreviationListDialog::btCloneClick()
+void AbbreviationListDialog::cloneAbbreviation()
 {
     const int row = selectedRow();
     const QString code = m_list.code(row);
@@ -195,11 +196,11 @@ bool AbbreviationListDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Insert) {
-                btAddClick();
+                addAbbreviation();
                 return true;
             }
             if (key->key() == Qt::Key_Delete) {
-                btDelClick();
+                deleteAbbreviation();
                 return true;
             }
         }

@@ -26,6 +26,16 @@ public:
 
     void done(int result) override;
 
+public Q_SLOTS:
+    void addAbbreviation();
+    void editAbbreviation();
+    void deleteAbbreviation();
+    void cloneAbbreviation();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
     QTableView* grid = nullptr;
     QPushButton* btAdd = nullptr;
     QPushButton* btEdit = nullptr;
@@ -33,17 +43,6 @@ public:
     QPushButton* btClone = nullptr;
     QPushButton* btClose = nullptr;
     QLabel* lblNote = nullptr;
-
-public Q_SLOTS:
-    void btAddClick();
-    void btEditClick();
-    void btDelClick();
-    void btCloneClick();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
     void restorePosition();
     void savePosition();
     // Writes "abbrev.grd"; false (after an error box) when it could not be written.

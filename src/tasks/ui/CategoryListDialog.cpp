@@ -8,6 +8,7 @@
 #include "store/FileError.h"
 #include "store/TaskStore.h"
 #include "tasks/ui/CategoryCombo.h"
+#include "widgets/ModalFocus.h"
 
 #include <QComboBox>
 #include <QFileInfo>
@@ -61,12 +62,13 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     setObjectName(QStringLiteral("frmListBox"));
     setWindowTitle(QStringLiteral("Edit Combo Box"));
 
-    ListBox1 = makeList(QStringLiteral("ListBox1"));
-    ListBox1->installEventFilter(this);
+    categoryList = makeList(QStringLiteral("ListBox1"));
+    categoryList->installEventFilter(this);
     lbDelete = makeList(QStringLiteral("lbDelete"));
     lbDelete->hide();
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::btOKClick);
-    connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::btOKClick);
+    connect(categoryList, &QListWidget::itemDoubleClicked, this,
+            &CategoryListDialog::acceptChanges);
+    connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::acceptChanges);
 
     btAdd = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
                              QStringLiteral("Press INS to add a new one'"));
@@ -77,11 +79,11 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btOK->setDefault(true);
     btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    connect(btAdd, &QPushButton::clicked, this, &CategoryListDialog::btAddClick);
-    connect(btDelete, &QPushButton::clicked, this, &CategoryListDialog::btDeleteClick);
-    connect(btRebuild, &QPushButton::clicked, this, &CategoryListDialog::btRebuildClick);
-    connect(btOK, &QPushButton::clicked, this, &CategoryListDialog::btOKClick);
-    connect(btCancel, &QPushButton::clicked, this, &CategoryListDialog::btCancelClick);
+    connect(btAdd, &QPushButton::clicked, this, &CategoryListDialog::addCategory);
+    connect(btDelete, &QPushButton::clicked, this, &CategoryListDialog::deleteCategories);
+    connect(btRebuild, &QPushButton::clicked, this, &CategoryListDialog::rebuildFromTasks);
+    connect(btOK, &QPushButton::clicked, this, &CategoryListDialog::acceptChanges);
+    connect(btCancel, &QPushButton::clicked, this, &CategoryListDialog::cancelChanges);
 
     auto* buttons = new QVBoxLayout;
     buttons->addWidget(btAdd);
@@ -92,11 +94,11 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     buttons->addWidget(btCancel);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(ListBox1, 1);
+    layout->addWidget(categoryList, 1);
     layout->addWidget(lbDelete);
     layout->addLayout(buttons);
 
-    ListBox1->setFocus();
+    categoryList->setFocus();
     resize(340, 320);
 }
 
@@ -108,7 +110,7 @@ bool CategoryListDialog::EditCategories(const TaskStore& store, FilterState& fil
     const QString path = CategoryFile::listPath();
     if (QFileInfo::exists(path))
         dialog.setItems(CategoryFile::readOrEmpty(path));
-    if (dialog.exec() != QDialog::Accepted)
+    if (execModal(dialog) != QDialog::Accepted)
         return false;
     reportFileErrors([&] { CategoryFile::write(path, dialog.items()); });
     return true;
@@ -123,7 +125,7 @@ bool CategoryListDialog::EditCategoryChoices(const TaskStore& store, FilterState
         dialog.setWindowTitle(editCaption());
         dialog.setItems(items);
         dialog.selectText(text);
-        ok = dialog.exec() == QDialog::Accepted;
+        ok = execModal(dialog) == QDialog::Accepted;
         if (ok) {
             items = dialog.items();
             const QStringList selected = dialog.selectedItems();
@@ -152,13 +154,13 @@ void CategoryListDialog::setItems(const QStringList& items)
 {
     QStringList sorted = items;
     CategoryLists::sortCategories(sorted);
-    ListBox1->clear();
-    ListBox1->addItems(sorted);
+    categoryList->clear();
+    categoryList->addItems(sorted);
 }
 
 QStringList CategoryListDialog::items() const
 {
-    return textsOf(ListBox1);
+    return textsOf(categoryList);
 }
 
 QStringList CategoryListDialog::deletedItems() const
@@ -169,9 +171,9 @@ QStringList CategoryListDialog::deletedItems() const
 QStringList CategoryListDialog::selectedItems() const
 {
     QStringList out;
-    for (int row = 0; row < ListBox1->count(); ++row)
-        if (ListBox1->item(row)->isSelected())
-            out.append(ListBox1->item(row)->text());
+    for (int row = 0; row < categoryList->count(); ++row)
+        if (categoryList->item(row)->isSelected())
+            out.append(categoryList->item(row)->text());
     return out;
 }
 
@@ -179,7 +181,7 @@ void CategoryListDialog::selectText(const QString& text)
 {
     const int row = CategoryLists::indexOfText(items(), text);
     if (row >= 0)
-        ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 int CategoryListDialog::insertSorted(QListWidget* list, const QString& text)
@@ -189,20 +191,20 @@ int CategoryListDialog::insertSorted(QListWidget* list, const QString& text)
     return row;
 }
 
-void CategoryListDialog::btAddClick()
+void CategoryListDialog::addCategory()
 {
     const std::optional<QString> text = MessageBoxes::instance().input(
         QStringLiteral("Quick Pick"), QStringLiteral("New Quick Pick"), QString(), false);
     if (!text || text->isEmpty() || CategoryLists::containsText(items(), *text))
         return;
-    const int row = insertSorted(ListBox1, *text);
-    ListBox1->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    ListBox1->scrollToItem(ListBox1->item(row));
-    ListBox1->setFocus();
+    const int row = insertSorted(categoryList, *text);
+    categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    categoryList->scrollToItem(categoryList->item(row));
+    categoryList->setFocus();
     m_changed = true;
 }
 
-void CategoryListDialog::btDeleteClick()
+void CategoryListDialog::deleteCategories()
 {
     const QStringList selected = selectedItems();
     if (selected.isEmpty()) {
@@ -215,34 +217,34 @@ void CategoryListDialog::btDeleteClick()
         MessageBoxes::instance().show(MessageBoxes::Kind::Error, QStringLiteral("Error"), message);
         return;
     }
-    for (int row = ListBox1->count() - 1; row >= 0; --row) {
-        if (!ListBox1->item(row)->isSelected())
+    for (int row = categoryList->count() - 1; row >= 0; --row) {
+        if (!categoryList->item(row)->isSelected())
             continue;
-        insertSorted(lbDelete, ListBox1->item(row)->text());
-        delete ListBox1->takeItem(row);
+        insertSorted(lbDelete, categoryList->item(row)->text());
+        delete categoryList->takeItem(row);
     }
-    ListBox1->setFocus();
+    categoryList->setFocus();
 }
 
-void CategoryListDialog::btRebuildClick()
+void CategoryListDialog::rebuildFromTasks()
 {
     if (!YesNoBox(QStringLiteral("Confirm"), CategoryLists::RebuildQuestion(),
                   MessageBoxes::Icon::Question, true))
         return;
     const QStringList added = CategoryLists::RebuildAdditions(m_store.store(), items());
     for (const QString& category : added)
-        insertSorted(ListBox1, category);
+        insertSorted(categoryList, category);
     InfoBox(CategoryLists::RebuildMessage(added));
 }
 
-void CategoryListDialog::btOKClick()
+void CategoryListDialog::acceptChanges()
 {
     reportFileErrors(
         [this] { CategoryLists::UpdateFilterList(m_filter, items(), deletedItems()); });
     accept();
 }
 
-void CategoryListDialog::btCancelClick()
+void CategoryListDialog::cancelChanges()
 {
     done(m_changed ? QDialog::Accepted : QDialog::Rejected);
 }
@@ -250,7 +252,7 @@ void CategoryListDialog::btCancelClick()
 void CategoryListDialog::reject()
 {
     // Esc and the window's close button count as Cancel.
-    btCancelClick();
+    cancelChanges();
 }
 
 void CategoryListDialog::showEvent(QShowEvent* event)
@@ -264,14 +266,14 @@ void CategoryListDialog::showEvent(QShowEvent* event)
 
 bool CategoryListDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress) {
+    if (watched == categoryList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
-            btAddClick();
+            addCategory();
             return true;
         }
         if (key == Qt::Key_Delete) {
-            btDeleteClick();
+            deleteCategories();
             return true;
         }
     }

@@ -45,26 +45,25 @@ public:
 
     void reject() override;
 
-    QListWidget* ListBox1 = nullptr;
-    QListWidget* lbDelete = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btDelete = nullptr;
-    QPushButton* btRebuild = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-
 public Q_SLOTS:
-    void btAddClick();
-    void btDeleteClick();
-    void btRebuildClick();
-    void btOKClick();
-    void btCancelClick();
+    void addCategory();
+    void deleteCategories();
+    void rebuildFromTasks();
+    void acceptChanges();
+    void cancelChanges();
 
 protected:
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QListWidget* categoryList = nullptr;
+    QListWidget* lbDelete = nullptr;
+    QPushButton* btAdd = nullptr;
+    QPushButton* btDelete = nullptr;
+    QPushButton* btRebuild = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
     // Inserts the text at its sorted place; the row it took.
     static int insertSorted(QListWidget* list, const QString& text);
 

@@ -95,10 +95,10 @@ FilterDialog::FilterDialog(FilterState& filter, QWidget* parent) : QDialog(paren
     btOK->setDefault(true);
     btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
     btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
-    connect(btAll, &QPushButton::clicked, this, &FilterDialog::btAllClick);
-    connect(btNone, &QPushButton::clicked, this, &FilterDialog::btNoneClick);
-    connect(btFiltersOff, &QPushButton::clicked, this, &FilterDialog::btFiltersOffClick);
-    connect(btOK, &QPushButton::clicked, this, &FilterDialog::btOKClick);
+    connect(btAll, &QPushButton::clicked, this, &FilterDialog::tickAll);
+    connect(btNone, &QPushButton::clicked, this, &FilterDialog::tickNone);
+    connect(btFiltersOff, &QPushButton::clicked, this, &FilterDialog::turnFiltersOff);
+    connect(btOK, &QPushButton::clicked, this, &FilterDialog::acceptFilters);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(btHelp, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
 
@@ -200,17 +200,17 @@ void FilterDialog::done(int result)
     Q_EMIT filterIndicatorChanged(m_filter.FiltersActive());
 }
 
-void FilterDialog::btAllClick()
+void FilterDialog::tickAll()
 {
     setAllTicks(true);
 }
 
-void FilterDialog::btNoneClick()
+void FilterDialog::tickNone()
 {
     setAllTicks(false);
 }
 
-void FilterDialog::btFiltersOffClick()
+void FilterDialog::turnFiltersOff()
 {
     m_filter.ResetFilters();
     m_changed = true;
@@ -219,7 +219,7 @@ void FilterDialog::btFiltersOffClick()
         accept();
 }
 
-void FilterDialog::btOKClick()
+void FilterDialog::acceptFilters()
 {
     if (!SaveCategories())
         return;

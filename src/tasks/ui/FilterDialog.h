@@ -41,24 +41,11 @@ public:
 
     void done(int result) override;
 
-    ShadowLabel* lblTitle = nullptr;
-    QListWidget* cbWhat = nullptr;
-    QCheckBox* cbDone = nullptr;
-    QCheckBox* cbNotDone = nullptr;
-    ColorPanel* pnlDone = nullptr;
-    ColorPanel* pnlNotDone = nullptr;
-    QPushButton* btAll = nullptr;
-    QPushButton* btNone = nullptr;
-    QPushButton* btFiltersOff = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-    QPushButton* btHelp = nullptr;
-
 public Q_SLOTS:
-    void btAllClick();
-    void btNoneClick();
-    void btFiltersOffClick();
-    void btOKClick();
+    void tickAll();
+    void tickNone();
+    void turnFiltersOff();
+    void acceptFilters();
 
 Q_SIGNALS:
     // The filter in force changed: repaint the month calendars and refill the selected day.
@@ -72,6 +59,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    ShadowLabel* lblTitle = nullptr;
+    QListWidget* cbWhat = nullptr;
+    QCheckBox* cbDone = nullptr;
+    QCheckBox* cbNotDone = nullptr;
+    ColorPanel* pnlDone = nullptr;
+    ColorPanel* pnlNotDone = nullptr;
+    QPushButton* btAll = nullptr;
+    QPushButton* btNone = nullptr;
+    QPushButton* btFiltersOff = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
+    QPushButton* btHelp = nullptr;
     // The controls take the filter's state.
     void showState();
     void updateHeading();

@@ -117,7 +117,7 @@ RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
     btOK->setAutoDefault(false);
     btCancel = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
     btCancel->setAutoDefault(false);
-    connect(btOK, &QPushButton::clicked, this, &RecurrenceDialog::btOKClick);
+    connect(btOK, &QPushButton::clicked, this, &RecurrenceDialog::addDatesToCalendar);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
@@ -235,7 +235,7 @@ QWidget* RecurrenceDialog::buildDaysOfMonthPage()
     sgMonth->verticalHeader()->setMinimumSectionSize(cellHeight);
     const int frame = 2 * sgMonth->frameWidth();
     sgMonth->setFixedSize(cellWidth * GridColumns + frame, cellHeight * GridRows + frame);
-    connect(sgMonth, &QTableWidget::cellClicked, this, &RecurrenceDialog::sgMonthClick);
+    connect(sgMonth, &QTableWidget::cellClicked, this, &RecurrenceDialog::toggleDayOfMonth);
 
     cbLastDay = named(new QCheckBox(QStringLiteral("Last day of the month")), "cbLastDay");
     cbDofMAvoidSat = named(new QCheckBox(QStringLiteral("Avoid Saturdays?")), "cbDofMAvoidSat");
@@ -338,16 +338,16 @@ QWidget* RecurrenceDialog::buildRangeBox()
 QWidget* RecurrenceDialog::buildPreviewBox()
 {
     auto* box = named(new QGroupBox(QStringLiteral("Preview of dates")), "gbPreview");
-    ListBox1 = named(new QListWidget, "ListBox1");
-    ListBox1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    ListBox1->setSortingEnabled(false);
-    ListBox1->setToolTip(QStringLiteral("Click and drag to select multiple dates to delete"));
-    ListBox1->setItemDelegate(new TabStopDelegate(PreviewTabStop, ListBox1));
-    ListBox1->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
-    connect(ListBox1, &QListWidget::itemSelectionChanged, this, &RecurrenceDialog::updateButtons);
-    ListBox1->installEventFilter(this);
+    dateList = named(new QListWidget, "ListBox1");
+    dateList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    dateList->setSortingEnabled(false);
+    dateList->setToolTip(QStringLiteral("Click and drag to select multiple dates to delete"));
+    dateList->setItemDelegate(new TabStopDelegate(PreviewTabStop, dateList));
+    dateList->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+    connect(dateList, &QListWidget::itemSelectionChanged, this, &RecurrenceDialog::updateButtons);
+    dateList->installEventFilter(this);
 
-    Label12 = named(new QLabel(QStringLiteral("Number of dates: ")), "Label12");
+    lblCount = named(new QLabel(QStringLiteral("Number of dates: ")), "Label12");
     auto* note =
         new QLabel(QStringLiteral("Highlight multiple dates then click Delete to remove dates."));
     note->setWordWrap(true);
@@ -359,9 +359,9 @@ QWidget* RecurrenceDialog::buildPreviewBox()
     btDelete->setAutoDefault(false);
     btReset = named(new QPushButton(QStringLiteral("&Reset")), "btReset");
     btReset->setAutoDefault(false);
-    connect(btPreview, &QPushButton::clicked, this, &RecurrenceDialog::btPreviewClick);
-    connect(btDelete, &QPushButton::clicked, this, &RecurrenceDialog::btDeleteClick);
-    connect(btReset, &QPushButton::clicked, this, &RecurrenceDialog::btResetClick);
+    connect(btPreview, &QPushButton::clicked, this, &RecurrenceDialog::previewDates);
+    connect(btDelete, &QPushButton::clicked, this, &RecurrenceDialog::deleteSelectedDates);
+    connect(btReset, &QPushButton::clicked, this, &RecurrenceDialog::clearPreview);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btPreview);
@@ -369,8 +369,8 @@ QWidget* RecurrenceDialog::buildPreviewBox()
     buttons->addWidget(btReset);
 
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(ListBox1, 1);
-    layout->addWidget(Label12);
+    layout->addWidget(dateList, 1);
+    layout->addWidget(lblCount);
     layout->addWidget(note);
     layout->addLayout(buttons);
     return box;
@@ -437,9 +437,9 @@ RecurrenceSettings RecurrenceDialog::settings() const
 bool RecurrenceDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // The Del key in the preview list deletes the selected lines.
-    if (watched == ListBox1 && event->type() == QEvent::KeyPress &&
+    if (watched == dateList && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
-        btDeleteClick();
+        deleteSelectedDates();
         return true;
     }
     return QDialog::eventFilter(watched, event);
@@ -466,7 +466,7 @@ void RecurrenceDialog::initMiniCalendar()
     }
 }
 
-void RecurrenceDialog::sgMonthClick(int row, int column)
+void RecurrenceDialog::toggleDayOfMonth(int row, int column)
 {
     const int day = rcIndex(row, column) + 1;
     if (day > 31)
@@ -488,47 +488,47 @@ void RecurrenceDialog::calculateNDays()
     lblNdays->setText(QString::number(date1->date().daysTo(date2->date())));
 }
 
-void RecurrenceDialog::btPreviewClick()
+void RecurrenceDialog::previewDates()
 {
     const auto dates = Recurrence::goforit(settings());
     if (!dates)
         return;
-    ListBox1->clear();
+    dateList->clear();
     for (const int date : *dates)
-        ListBox1->addItem(Recurrence::previewLine(date));
+        dateList->addItem(Recurrence::previewLine(date));
     showCount();
-    if (ListBox1->count() == 0)
+    if (dateList->count() == 0)
         ErrorBox(Recurrence::NoDatesText);
     updateButtons();
 }
 
-void RecurrenceDialog::btDeleteClick()
+void RecurrenceDialog::deleteSelectedDates()
 {
-    for (int row = ListBox1->count() - 1; row >= 0; --row)
-        if (ListBox1->item(row)->isSelected())
-            delete ListBox1->takeItem(row);
+    for (int row = dateList->count() - 1; row >= 0; --row)
+        if (dateList->item(row)->isSelected())
+            delete dateList->takeItem(row);
     showCount();
     updateButtons();
 }
 
-void RecurrenceDialog::btResetClick()
+void RecurrenceDialog::clearPreview()
 {
-    ListBox1->clear();
-    Label12->clear();
+    dateList->clear();
+    lblCount->clear();
     btOK->setEnabled(false);
     btDelete->setEnabled(false);
 }
 
-void RecurrenceDialog::btOKClick()
+void RecurrenceDialog::addDatesToCalendar()
 {
-    const int count = ListBox1->count();
+    const int count = dateList->count();
     if (!YesNoBox(QStringLiteral("Confirm"),
                   QStringLiteral("Really add %1 events to the calendar?").arg(count),
                   MessageBoxes::Icon::Information, true))
         return;
     QList<int> dates;
     for (int row = 0; row < count; ++row)
-        if (const auto date = Recurrence::previewLineDate(ListBox1->item(row)->text()))
+        if (const auto date = Recurrence::previewLineDate(dateList->item(row)->text()))
             dates.append(*date);
     try {
         Recurrence::insertEvents(m_tasks, dates, m_task);
@@ -542,11 +542,11 @@ void RecurrenceDialog::btOKClick()
 
 void RecurrenceDialog::showCount()
 {
-    Label12->setText(QStringLiteral("Number of dates: %1").arg(ListBox1->count()));
+    lblCount->setText(QStringLiteral("Number of dates: %1").arg(dateList->count()));
 }
 
 void RecurrenceDialog::updateButtons()
 {
-    btDelete->setEnabled(!ListBox1->selectedItems().isEmpty());
-    btOK->setEnabled(ListBox1->count() > 0);
+    btDelete->setEnabled(!dateList->selectedItems().isEmpty());
+    btOK->setEnabled(dateList->count() > 0);
 }

@@ -40,10 +40,10 @@ public:
     RecurrenceSettings settings() const;
 
 public Q_SLOTS:
-    void btPreviewClick();
-    void btDeleteClick();
-    void btResetClick();
-    void btOKClick();
+    void previewDates();
+    void deleteSelectedDates();
+    void clearPreview();
+    void addDatesToCalendar();
     void calculateNDays();
 
 protected:
@@ -61,7 +61,7 @@ private:
     QWidget* buildPreviewBox();
 
     void initMiniCalendar();
-    void sgMonthClick(int row, int column);
+    void toggleDayOfMonth(int row, int column);
     void paintDayCell(int day);
     void showCount();
     void updateButtons();
@@ -99,8 +99,8 @@ private:
     LocaleDateEdit* date2 = nullptr;
     QLabel* lblNdays = nullptr;
 
-    QListWidget* ListBox1 = nullptr;
-    QLabel* Label12 = nullptr;
+    QListWidget* dateList = nullptr;
+    QLabel* lblCount = nullptr;
     QPushButton* btPreview = nullptr;
     QPushButton* btDelete = nullptr;
     QPushButton* btReset = nullptr;

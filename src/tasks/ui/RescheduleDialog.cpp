@@ -34,7 +34,7 @@ RescheduleDialog::RescheduleDialog(QWidget* parent) : QDialog(parent), date(Cloc
     lblDate2->setObjectName(QStringLiteral("lblDate2"));
     lblDate2->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("Wednesday : ")) +
                               fontMetrics().horizontalAdvance(QStringLiteral("2 yrs 11 mons")));
-    connect(date1, &QDateEdit::dateChanged, this, &RescheduleDialog::date1Change);
+    connect(date1, &QDateEdit::dateChanged, this, &RescheduleDialog::showPickedWeekday);
 
     auto* buttons = new QDialogButtonBox;
     btOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
@@ -70,13 +70,13 @@ void RescheduleDialog::showEvent(QShowEvent* event)
         lblTitle->setShadowDepth(shadowDepth);
         lblTitle->setTextColor(headingColor);
         date1->setDate(date);
-        date1Change();
+        showPickedWeekday();
         date1->setFocus();
     }
     QDialog::showEvent(event);
 }
 
-void RescheduleDialog::date1Change()
+void RescheduleDialog::showPickedWeekday()
 {
     const QDate picked = date1->date();
     lblDate2->setText(FormatDate(QStringLiteral("dddd"), picked) + QStringLiteral(" : ") +

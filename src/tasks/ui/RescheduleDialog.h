@@ -23,7 +23,7 @@ public:
     QColor headingColor = Qt::blue;
 
 public Q_SLOTS:
-    void date1Change();
+    void showPickedWeekday();
 
 protected:
     void showEvent(QShowEvent* event) override;

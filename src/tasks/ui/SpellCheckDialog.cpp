@@ -4,6 +4,7 @@
 #include "store/FileError.h"
 #include "tasks/PersonalWordList.h"
 #include "tasks/SpellChecker.h"
+#include "widgets/ModalFocus.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -46,8 +47,7 @@ SpellCheckDialog::SpellCheckDialog(SpellChecker& checker, QPlainTextEdit* memo, 
     auto* lblSuggestions = new QLabel(QStringLiteral("S&uggestions:"));
     lblSuggestions->setBuddy(lbSuggestions);
     connect(lbSuggestions, &QListWidget::currentTextChanged, edChangeTo, &QLineEdit::setText);
-    connect(lbSuggestions, &QListWidget::itemDoubleClicked, this,
-            &SpellCheckDialog::btReplaceClick);
+    connect(lbSuggestions, &QListWidget::itemDoubleClicked, this, &SpellCheckDialog::replaceWord);
 
     btReplace = named(new QPushButton(QStringLiteral("&Replace")), "btReplace");
     btIgnore = named(new QPushButton(QStringLiteral("&Ignore")), "btIgnore");
@@ -55,10 +55,10 @@ SpellCheckDialog::SpellCheckDialog(SpellChecker& checker, QPlainTextEdit* memo, 
     btAdd = named(new QPushButton(QStringLiteral("&Add")), "btAdd");
     btCancel = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
     btReplace->setDefault(true);
-    connect(btReplace, &QPushButton::clicked, this, &SpellCheckDialog::btReplaceClick);
-    connect(btIgnore, &QPushButton::clicked, this, &SpellCheckDialog::btIgnoreClick);
-    connect(btIgnoreAll, &QPushButton::clicked, this, &SpellCheckDialog::btIgnoreAllClick);
-    connect(btAdd, &QPushButton::clicked, this, &SpellCheckDialog::btAddClick);
+    connect(btReplace, &QPushButton::clicked, this, &SpellCheckDialog::replaceWord);
+    connect(btIgnore, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWord);
+    connect(btIgnoreAll, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWordEverywhere);
+    connect(btAdd, &QPushButton::clicked, this, &SpellCheckDialog::addWordToDictionary);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
@@ -94,7 +94,7 @@ bool SpellCheckDialog::checkMemo(SpellChecker& checker, QPlainTextEdit* memo, QW
     {
         SpellCheckDialog dialog(checker, memo, parent);
         if (dialog.start())
-            completed = dialog.exec() == QDialog::Accepted;
+            completed = execModal(dialog) == QDialog::Accepted;
     }
     memo->setFocus();
     if (completed)
@@ -110,7 +110,7 @@ bool SpellCheckDialog::start()
     return true;
 }
 
-void SpellCheckDialog::btReplaceClick()
+void SpellCheckDialog::replaceWord()
 {
     const QString replacement = edChangeTo->text();
     QTextCursor cursor(m_memo->document());
@@ -121,19 +121,19 @@ void SpellCheckDialog::btReplaceClick()
     advance();
 }
 
-void SpellCheckDialog::btIgnoreClick()
+void SpellCheckDialog::ignoreWord()
 {
     m_session.ignore();
     advance();
 }
 
-void SpellCheckDialog::btIgnoreAllClick()
+void SpellCheckDialog::ignoreWordEverywhere()
 {
     m_session.ignoreAll();
     advance();
 }
 
-void SpellCheckDialog::btAddClick()
+void SpellCheckDialog::addWordToDictionary()
 {
     try {
         m_session.addToDictionary(PersonalWordList::path());

@@ -32,6 +32,13 @@ public:
     bool start();
     const SpellCheckSession& session() const { return m_session; }
 
+public Q_SLOTS:
+    void replaceWord();
+    void ignoreWord();
+    void ignoreWordEverywhere();
+    void addWordToDictionary();
+
+private:
     QLabel* lblNotFound = nullptr;
     QTextEdit* memContext = nullptr;
     QLineEdit* edChangeTo = nullptr;
@@ -41,14 +48,6 @@ public:
     QPushButton* btIgnoreAll = nullptr;
     QPushButton* btAdd = nullptr;
     QPushButton* btCancel = nullptr;
-
-public Q_SLOTS:
-    void btReplaceClick();
-    void btIgnoreClick();
-    void btIgnoreAllClick();
-    void btAddClick();
-
-private:
     // On to the next unknown word; closes with OK when there is none.
     void advance();
     void showWord();

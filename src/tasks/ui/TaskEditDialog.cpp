@@ -24,6 +24,7 @@
 #include "tasks/ui/SpellCheckDialog.h"
 #include "tasks/ui/TimePicker.h"
 #include "widgets/LocaleDateEdit.h"
+#include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
 #include <QAction>
@@ -108,18 +109,21 @@ bool isTyping(const QEvent* event)
 
 } // namespace
 
-TaskEditDialog::TaskEditDialog(TaskStore& tasks, FilterState& filter, QWidget* parent)
-    : QDialog(parent), selectedDate(Clock::today()), m_tasks(tasks), m_filter(filter)
+TaskEditDialog::TaskEditDialog(TaskStore& tasks, FilterState& filter, const Request& request,
+                               QWidget* parent)
+    : QDialog(parent), m_tasks(tasks), m_filter(filter), m_request(request)
 {
+    if (!m_request.selectedDate.isValid())
+        m_request.selectedDate = Clock::today();
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit Task"));
 
-    Abbreviations1 = new QAction(QStringLiteral("Abbreviations"), this);
-    Abbreviations1->setObjectName(QStringLiteral("Abbreviations1"));
-    SpellCheck1 = new QAction(QStringLiteral("Spell Check"), this);
-    SpellCheck1->setObjectName(QStringLiteral("SpellCheck1"));
-    connect(Abbreviations1, &QAction::triggered, this, &TaskEditDialog::AbbreviationsClick);
-    connect(SpellCheck1, &QAction::triggered, this, &TaskEditDialog::SpellCheckClick);
+    abbreviationsAction = new QAction(QStringLiteral("Abbreviations"), this);
+    abbreviationsAction->setObjectName(QStringLiteral("Abbreviations1"));
+    spellCheckAction = new QAction(QStringLiteral("Spell Check"), this);
+    spellCheckAction->setObjectName(QStringLiteral("SpellCheck1"));
+    connect(abbreviationsAction, &QAction::triggered, this, &TaskEditDialog::editAbbreviations);
+    connect(spellCheckAction, &QAction::triggered, this, &TaskEditDialog::spellCheckVisibleNotes);
 
     pages = named(new QStackedWidget, "pages");
     pages->addWidget(buildMainPage());
@@ -135,12 +139,54 @@ TaskEditDialog::TaskEditDialog(TaskStore& tasks, FilterState& filter, QWidget* p
     layout->addLayout(buildButtonBar());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    // On creation: no existing task, the default category, both dates now.
-    isExisting = false;
+    // On creation: the default category, both dates now.
     cbCategory->setEditText(read(SettingsStore(), Opt::Category));
     const QDateTime now = Clock::now();
     dtComplete->setDate(now.date());
     dtTime->setTime(QTime(now.time().hour(), now.time().minute()));
+    applyRequest();
+}
+
+void TaskEditDialog::applyRequest()
+{
+    if (m_request.headingStyle) {
+        m_headingColor = m_request.headingStyle->color;
+        for (ShadowLabel* label : {lblTitle, lblCompleteTitle}) {
+            label->setShadowDepth(m_request.headingStyle->shadowDepth);
+            label->setTextColor(m_request.headingStyle->color);
+        }
+        lblTitle->setFont(m_request.headingStyle->font);
+    }
+    if (m_request.heading)
+        lblTitle->setText(*m_request.heading);
+    if (m_request.pastDate)
+        lblTitle->setTextColor(Qt::red);
+    if (m_request.windowTitle)
+        setWindowTitle(*m_request.windowTitle);
+
+    if (m_request.time)
+        dtTime->setTime(*m_request.time);
+    if (m_request.category)
+        cbCategory->setEditText(*m_request.category);
+    cbAlarm->setChecked(m_request.alarm);
+    cbDone->setChecked(m_request.done);
+    if (!m_request.notes.isEmpty())
+        memMain->setStoredText(m_request.notes);
+    // A to-do task has no time and no alarm; nor has a completed task.
+    if (!m_request.dated || m_request.done) {
+        lblTime->hide();
+        dtTime->hide();
+        cbAlarm->hide();
+    }
+    // Only a task with notes can be marked complete; a new one gets them by typing.
+    if (!m_request.existing)
+        btComplete->setEnabled(false);
+}
+
+TaskEditDialog::Result TaskEditDialog::editedTask() const
+{
+    return {dtTime->time(),      cbCategory->currentText(), memMain->storedText(),
+            cbDone->isChecked(), cbAlarm->isChecked(),      m_rescheduleDate};
 }
 
 TaskEditDialog::~TaskEditDialog() = default;
@@ -163,7 +209,7 @@ QWidget* TaskEditDialog::buildMainPage()
     btTime->setText(QStringLiteral("\u25F7"));
     btTime->setToolTip(QStringLiteral("Pick the time"));
     btTime->setFocusPolicy(Qt::NoFocus);
-    connect(btTime, &QToolButton::clicked, this, &TaskEditDialog::btTimeClick);
+    connect(btTime, &QToolButton::clicked, this, &TaskEditDialog::pickTime);
     lblTime = named(new QLabel(QStringLiteral("&Time:")), "lblTime");
     lblTime->setBuddy(dtTime);
 
@@ -178,7 +224,7 @@ QWidget* TaskEditDialog::buildMainPage()
     btCategory = named(new QToolButton, "btCategory");
     btCategory->setText(QStringLiteral("..."));
     btCategory->setToolTip(QStringLiteral("Edit the category list"));
-    connect(btCategory, &QToolButton::clicked, this, &TaskEditDialog::btCategoryClick);
+    connect(btCategory, &QToolButton::clicked, this, &TaskEditDialog::editCategories);
     auto* lblCategory = new QLabel(QStringLiteral("&Category:"));
     lblCategory->setBuddy(cbCategory);
 
@@ -189,15 +235,15 @@ QWidget* TaskEditDialog::buildMainPage()
     memMain = memo("memMain", NotesMaxLength);
     memMain->setMinimumSize(fontMetrics().averageCharWidth() * 70,
                             fontMetrics().lineSpacing() * 14);
-    memMain->setLeadingContextActions({Abbreviations1, SpellCheck1});
+    memMain->setLeadingContextActions({abbreviationsAction, spellCheckAction});
     memMain->installEventFilter(this);
     auto* lblNotes = new QLabel(QStringLiteral("&Notes:"));
     lblNotes->setBuddy(memMain);
 
     btAbbrev1 = button("A&bbrev", "btAbbrev1");
     btSpell1 = button("&Spelling", "btSpell1");
-    connect(btAbbrev1, &QPushButton::clicked, this, &TaskEditDialog::AbbreviationsClick);
-    connect(btSpell1, &QPushButton::clicked, this, &TaskEditDialog::SpellCheckClick);
+    connect(btAbbrev1, &QPushButton::clicked, this, &TaskEditDialog::editAbbreviations);
+    connect(btSpell1, &QPushButton::clicked, this, &TaskEditDialog::spellCheckVisibleNotes);
 
     lblComplete = named(new ShadowLabel, "lblComplete");
     lblComplete->setText(QStringLiteral("Task is not yet completed"));
@@ -245,13 +291,13 @@ QWidget* TaskEditDialog::buildCompletePage()
     lblCompleteTitle = heading("Task Completion Notes", "lblCompleteTitle");
 
     memComplete = memo("memComplete", CompletionNotesMaxLength);
-    memComplete->setLeadingContextActions({Abbreviations1, SpellCheck1});
+    memComplete->setLeadingContextActions({abbreviationsAction, spellCheckAction});
     auto* lblNotes = new QLabel(QStringLiteral("&Notes"));
     lblNotes->setBuddy(memComplete);
     btAbbrev2 = button("A&bbrev", "btAbbrev2");
     btSpell2 = button("&Spelling", "btSpell2");
-    connect(btAbbrev2, &QPushButton::clicked, this, &TaskEditDialog::AbbreviationsClick);
-    connect(btSpell2, &QPushButton::clicked, this, &TaskEditDialog::btSpell2Click);
+    connect(btAbbrev2, &QPushButton::clicked, this, &TaskEditDialog::editAbbreviations);
+    connect(btSpell2, &QPushButton::clicked, this, &TaskEditDialog::spellCheckCompletionNotes);
 
     dtComplete = named(new LocaleDateEdit, "dtComplete");
     dtComplete->setMinimumWidth(fontMetrics().averageCharWidth() * 16);
@@ -261,10 +307,10 @@ QWidget* TaskEditDialog::buildCompletePage()
     btToday = button("Goto today", "btToday");
     btOK2 = button("&OK", "btOK2");
     btCancel2 = button("Cancel", "btCancel2");
-    connect(btOrigin, &QPushButton::clicked, this, &TaskEditDialog::btOriginClick);
-    connect(btToday, &QPushButton::clicked, this, &TaskEditDialog::btTodayClick);
-    connect(btOK2, &QPushButton::clicked, this, &TaskEditDialog::btOK2Click);
-    connect(btCancel2, &QPushButton::clicked, this, &TaskEditDialog::btCancel2Click);
+    connect(btOrigin, &QPushButton::clicked, this, &TaskEditDialog::setCompletionToOrigin);
+    connect(btToday, &QPushButton::clicked, this, &TaskEditDialog::setCompletionToToday);
+    connect(btOK2, &QPushButton::clicked, this, &TaskEditDialog::acceptCompletion);
+    connect(btCancel2, &QPushButton::clicked, this, &TaskEditDialog::leaveCompletionPage);
 
     auto* notesRow = new QHBoxLayout;
     notesRow->addWidget(lblNotes);
@@ -305,18 +351,18 @@ QLayout* TaskEditDialog::buildButtonBar()
 
     pmRepeat = new QMenu(this);
     pmRepeat->setObjectName(QStringLiteral("pmRepeat"));
-    Repeat1 = pmRepeat->addAction(QStringLiteral("Repeat"));
-    Repeat1->setObjectName(QStringLiteral("Repeat1"));
-    RepeatAnnually1 = pmRepeat->addAction(QStringLiteral("Repeat annually for 10 years"));
-    RepeatAnnually1->setObjectName(QStringLiteral("RepeatAnnually1"));
+    repeatAction = pmRepeat->addAction(QStringLiteral("Repeat"));
+    repeatAction->setObjectName(QStringLiteral("Repeat1"));
+    repeatAnnuallyAction = pmRepeat->addAction(QStringLiteral("Repeat annually for 10 years"));
+    repeatAnnuallyAction->setObjectName(QStringLiteral("RepeatAnnually1"));
 
-    connect(btReschedule, &QPushButton::clicked, this, &TaskEditDialog::btRescheduleClick);
-    connect(btRepeat, &QPushButton::clicked, this, &TaskEditDialog::btRepeatClick);
-    connect(btComplete, &QPushButton::clicked, this, &TaskEditDialog::btCompleteClick);
-    connect(btOK, &QPushButton::clicked, this, &TaskEditDialog::btOKClick);
+    connect(btReschedule, &QPushButton::clicked, this, &TaskEditDialog::rescheduleTask);
+    connect(btRepeat, &QPushButton::clicked, this, &TaskEditDialog::showRepeatMenu);
+    connect(btComplete, &QPushButton::clicked, this, &TaskEditDialog::openCompletionPage);
+    connect(btOK, &QPushButton::clicked, this, &TaskEditDialog::acceptTask);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Repeat1, &QAction::triggered, this, &TaskEditDialog::Repeat1Click);
-    connect(RepeatAnnually1, &QAction::triggered, this, &TaskEditDialog::RepeatAnnually1Click);
+    connect(repeatAction, &QAction::triggered, this, &TaskEditDialog::repeatTask);
+    connect(repeatAnnuallyAction, &QAction::triggered, this, &TaskEditDialog::repeatAnnually);
 
     auto* bar = new QHBoxLayout;
     bar->addWidget(btReschedule);
@@ -328,16 +374,7 @@ QLayout* TaskEditDialog::buildButtonBar()
     return bar;
 }
 
-void TaskEditDialog::setHeadingStyle(int shadowDepth, const QColor& color)
-{
-    m_headingColor = color;
-    for (ShadowLabel* label : {lblTitle, lblCompleteTitle}) {
-        label->setShadowDepth(shadowDepth);
-        label->setTextColor(color);
-    }
-}
-
-bool TaskEditDialog::IsMemoblank() const
+bool TaskEditDialog::isNotesBlank() const
 {
     return memMain->storedText().isEmpty();
 }
@@ -357,7 +394,7 @@ void TaskEditDialog::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        FormShow();
+        prepareForShow();
         layout()->activate();
         if (const QScreen* shown = screen())
             move(shown->availableGeometry().center() - rect().center());
@@ -365,11 +402,11 @@ void TaskEditDialog::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
 }
 
-void TaskEditDialog::FormShow()
+void TaskEditDialog::prepareForShow()
 {
-    if (notesFont) {
-        memMain->setFont(*notesFont);
-        memComplete->setFont(*notesFont);
+    if (m_request.notesFont) {
+        memMain->setFont(*m_request.notesFont);
+        memComplete->setFont(*m_request.notesFont);
     }
 
     QString caption = windowTitle();
@@ -402,19 +439,19 @@ void TaskEditDialog::FormShow()
         btComplete->show();
         btRepeat->show();
     }
-    if (!isDated) {
+    if (!m_request.dated) {
         btRepeat->hide();
         btReschedule->hide();
     }
     if (!btRepeat->isHidden()) {
-        const bool both = isDated && isExisting;
+        const bool both = m_request.dated && m_request.existing;
         btReschedule->setVisible(both);
         btRepeat->setVisible(both);
     }
 
-    if (completeOnShow)
-        btCompleteClick();
-    rescheduleDate = selectedDate;
+    if (m_request.completeOnShow)
+        openCompletionPage();
+    m_rescheduleDate = m_request.selectedDate;
 
     memMain->moveCursor(QTextCursor::Start);
     setTabOrder(dtTime, cbCategory);
@@ -438,7 +475,7 @@ void TaskEditDialog::applyTimeStyle()
 
 bool TaskEditDialog::refuseBlankNotes()
 {
-    if (!IsMemoblank())
+    if (!isNotesBlank())
         return false;
     ErrorBox(BlankNotesText());
     if (pages->currentWidget() != pnlMain)
@@ -461,7 +498,7 @@ void TaskEditDialog::showCompletionPage(bool show)
         memComplete->setFocus();
 }
 
-void TaskEditDialog::btOKClick()
+void TaskEditDialog::acceptTask()
 {
     if (refuseBlankNotes())
         return;
@@ -473,75 +510,76 @@ void TaskEditDialog::btOKClick()
     accept();
 }
 
-void TaskEditDialog::btCompleteClick()
+void TaskEditDialog::openCompletionPage()
 {
     if (refuseBlankNotes())
         return;
     showCompletionPage(true);
 }
 
-void TaskEditDialog::btOK2Click()
+void TaskEditDialog::acceptCompletion()
 {
     cbAlarm->setChecked(false);
     cbDone->setChecked(true);
-    AddToCompleteGrid();
+    addToCompletedTasks();
     accept();
 }
 
-void TaskEditDialog::btCancel2Click()
+void TaskEditDialog::leaveCompletionPage()
 {
     showCompletionPage(false);
     memMain->setFocus();
 }
 
-void TaskEditDialog::btOriginClick()
+void TaskEditDialog::setCompletionToOrigin()
 {
-    dtComplete->setDate(selectedDate);
+    dtComplete->setDate(m_request.selectedDate);
 }
 
-void TaskEditDialog::btTodayClick()
+void TaskEditDialog::setCompletionToToday()
 {
     dtComplete->setDate(Clock::today());
 }
 
-void TaskEditDialog::AddToCompleteGrid()
+void TaskEditDialog::addToCompletedTasks()
 {
-    const CompletedTasks::Record record =
-        CompletedTasks::makeRecord(dtComplete->date(), dtTime->time(), cbCategory->currentText(),
-                                   taskDateText, memMain->storedText(), memComplete->storedText());
+    const CompletedTasks::Record record = CompletedTasks::makeRecord(
+        dtComplete->date(), dtTime->time(), cbCategory->currentText(), m_request.taskDateText,
+        memMain->storedText(), memComplete->storedText());
     reportFileErrors([&] {
-        if (completedTasks)
-            CompletedTasks::AddToCompleteGrid(*completedTasks, record, CompletedTasks::filePath());
+        if (m_request.completedTasks)
+            CompletedTasks::AddToCompleteGrid(*m_request.completedTasks, record,
+                                              CompletedTasks::filePath());
         else
             CompletedTasks::AddToCompleteFile(record, CompletedTasks::filePath());
     });
 }
 
-void TaskEditDialog::btRescheduleClick()
+void TaskEditDialog::rescheduleTask()
 {
     {
         RescheduleDialog dialog(this);
-        dialog.date = selectedDate;
+        dialog.date = m_request.selectedDate;
         dialog.shadowDepth = lblTitle->shadowDepth();
         dialog.headingColor = m_headingColor;
-        if (dialog.exec() == QDialog::Accepted)
-            rescheduleDate = dialog.date;
+        if (execModal(dialog) == QDialog::Accepted)
+            m_rescheduleDate = dialog.date;
     }
-    if (rescheduleDate != selectedDate)
+    if (m_rescheduleDate != m_request.selectedDate)
         accept();
 }
 
-void TaskEditDialog::btTimeClick()
+void TaskEditDialog::pickTime()
 {
     TimePicker picker(this);
-    picker.settime(dtTime->time());
-    if (picker.exec() != QDialog::Accepted)
+    picker.setTime(dtTime->time());
+    if (execModal(picker) != QDialog::Accepted)
         return;
     dtTime->setTime(picker.returnedTime());
     dtTime->setFocus();
 }
 
-void TaskEditDialog::btRepeatClick()
+void TaskEditDialog::showRepeatMenu()
 {
     pmRepeat->popup(btRepeat->mapToGlobal(QPoint(btRepeat->width(), -RepeatMenuRise)));
 }
@@ -549,59 +587,60 @@ void TaskEditDialog::btRepeatClick()
 void TaskEditDialog::insertNewTask()
 {
     reportFileErrors([this] {
-        Recurrence::insertEvents(m_tasks, {DateSerial::fromDate(selectedDate)}, taskCopy());
+        Recurrence::insertEvents(m_tasks, {DateSerial::fromDate(m_request.selectedDate)},
+                                 taskCopy());
     });
 }
 
-void TaskEditDialog::Repeat1Click()
+void TaskEditDialog::repeatTask()
 {
     if (refuseBlankNotes())
         return;
-    if (!isExisting)
+    if (!m_request.existing)
         insertNewTask();
     {
         const TaskCopy task = taskCopy();
         RecurrenceDialog recur(m_tasks, this);
         recur.init(task.time, task.category, task.notes, task.alarm);
-        recur.startDate = selectedDate.addDays(1);
-        recur.exec();
+        recur.startDate = m_request.selectedDate.addDays(1);
+        execModal(recur);
     }
     // Whatever the recurrence dialog did, the caller stores the task on the selected date.
     accept();
 }
 
-void TaskEditDialog::RepeatAnnually1Click()
+void TaskEditDialog::repeatAnnually()
 {
     if (refuseBlankNotes())
         return;
     reportFileErrors([this] {
-        Recurrence::repeatAnnuallyForTenYears(m_tasks, DateSerial::fromDate(selectedDate),
-                                              taskCopy(), !isExisting);
+        Recurrence::repeatAnnuallyForTenYears(m_tasks, DateSerial::fromDate(m_request.selectedDate),
+                                              taskCopy(), !m_request.existing);
     });
     accept();
 }
 
-void TaskEditDialog::btCategoryClick()
+void TaskEditDialog::editCategories()
 {
     CategoryListDialog::EditCategoryChoices(m_tasks, m_filter, cbCategory, this);
     cbCategory->setFocus();
 }
 
-void TaskEditDialog::AbbreviationsClick()
+void TaskEditDialog::editAbbreviations()
 {
     {
         AbbreviationListDialog dialog(this);
-        dialog.exec();
+        execModal(dialog);
     }
     visibleMemo()->setFocus();
 }
 
-void TaskEditDialog::SpellCheckClick()
+void TaskEditDialog::spellCheckVisibleNotes()
 {
     checkSpelling(visibleMemo());
 }
 
-void TaskEditDialog::btSpell2Click()
+void TaskEditDialog::spellCheckCompletionNotes()
 {
     checkSpelling(memComplete);
 }
@@ -632,7 +671,7 @@ void TaskEditDialog::keyPressEvent(QKeyEvent* event)
 bool TaskEditDialog::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == memMain && event->type() == QEvent::KeyPress && isTyping(event)) {
-        if (isDated && !cbDone->isChecked())
+        if (m_request.dated && !cbDone->isChecked())
             btRepeat->show();
         btComplete->setEnabled(true);
         btOK->setEnabled(true);

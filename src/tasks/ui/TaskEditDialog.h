@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QString>
+#include <QTime>
 
 #include <memory>
 #include <optional>
@@ -29,9 +30,8 @@ class TaskStore;
 class NotesEdit;
 
 // "Edit Task": writes a new task or changes an existing one, dated or to-do, and marks a task
-// complete with completion notes. The caller creates it for one use, sets the public fields
-// and controls, shows it modally and, after OK, reads back dtTime, cbCategory, memMain,
-// cbDone, cbAlarm and rescheduleDate.
+// complete with completion notes. The caller creates it for one use with a Request, shows it
+// modally and, after OK, reads the task back with editedTask().
 //
 // The dialog writes to stored data itself only in the category list file, the completed-tasks
 // table (on completion) and the task store (the copies made by Repeat and "Repeat annually
@@ -40,39 +40,119 @@ class TaskEditDialog final : public QDialog
 {
     Q_OBJECT
 public:
-    TaskEditDialog(TaskStore& tasks, FilterState& filter, QWidget* parent = nullptr);
+    // The date heading of the main window, which both headings of the dialog copy.
+    struct HeadingStyle
+    {
+        int shadowDepth = 0;
+        QColor color = Qt::blue;
+        QFont font;
+    };
+
+    // What the caller knows when it opens the dialog.
+    struct Request
+    {
+        bool dated = false;          // a task of the day list; false for a to-do task
+        bool existing = false;       // an existing task is edited
+        bool completeOnShow = false; // open on the completion page ("Mark as completed")
+        // The task. Without a time the dialog offers the current minute, without a category
+        // the default category.
+        std::optional<QTime> time;
+        std::optional<QString> category;
+        QString notes;
+        bool done = false;
+        bool alarm = false;
+        // The main window's selected date: the task's date (today when none is given).
+        QDate selectedDate;
+        // The task's date as the completion record shows it: the date formatted "ddd ddddd",
+        // "To-do task" or "Non date task".
+        QString taskDateText;
+        // The heading above the task ("To-do Tasks" when none is given), red for a past date.
+        std::optional<QString> heading;
+        bool pastDate = false;
+        std::optional<HeadingStyle> headingStyle;
+        // The main window's notes font, taken by both memos when shown.
+        std::optional<QFont> notesFont;
+        // The completed-tasks table held by the completed-tasks window. When none is given, a
+        // completion is written into "gridComp.grd" directly.
+        GridTable* completedTasks = nullptr;
+        // The window title ("Edit Task" when none is given); line breaks are dropped.
+        std::optional<QString> windowTitle;
+    };
+
+    // The task as the dialog hands it back after OK.
+    struct Result
+    {
+        QTime time;
+        QString category;
+        QString notes; // as stored: line breaks "\r\n"
+        bool done = false;
+        bool alarm = false;
+        // The date Reschedule picked; the selected date when nothing was picked.
+        QDate rescheduleDate;
+    };
+
+    TaskEditDialog(TaskStore& tasks, FilterState& filter, const Request& request,
+                   QWidget* parent = nullptr);
     ~TaskEditDialog() override;
 
     static QString BlankNotesText();
 
-    // Fields the caller sets before showing.
-    bool completeOnShow = false; // open on the completion page ("Mark as completed")
-    bool isDated = false;        // a task of the day list; false for a to-do task
-    bool isExisting = false;     // an existing task is edited
-    // The date Reschedule picked; the selected date when the dialog is shown.
-    QDate rescheduleDate;
-    // The task's date as the completion record shows it: the date formatted "ddd ddddd",
-    // "To-do task" or "Non date task".
-    QString taskDateText;
-    // The main window's selected date: the task's date.
-    QDate selectedDate;
-    // The main window's notes font, taken by both memos when shown.
-    std::optional<QFont> notesFont;
-    // The completed-tasks table held by the completed-tasks window. When none is given, a
-    // completion is written into "gridComp.grd" directly.
-    GridTable* completedTasks = nullptr;
+    // The request as the dialog took it (the selected date filled in).
+    const Request& request() const { return m_request; }
+    Result editedTask() const;
 
-    // The shadow depth and text colour of the main window's date heading, for both headings.
-    // Call it before colouring lblTitle (a past date's red heading).
-    void setHeadingStyle(int shadowDepth, const QColor& color);
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
+private:
+    QWidget* buildMainPage();
+    QWidget* buildCompletePage();
+    QLayout* buildButtonBar();
+    void applyRequest();
+    void prepareForShow();
+    void applyTimeStyle();
     // The notes of memMain are completely empty (a blank or a line break is not empty).
-    bool IsMemoblank() const;
+    bool isNotesBlank() const;
     // The task as repeated copies take it: the time in the long time format, the category,
     // the notes of memMain and the alarm as "Yes"/"No".
     TaskCopy taskCopy() const;
     // The memo of the visible page.
     NotesEdit* visibleMemo() const;
+    // The blank-notes refusal of OK, Mark complete and both repeats: true (after the error
+    // box, with the focus in the notes) when the notes are empty.
+    bool refuseBlankNotes();
+    void showCompletionPage(bool show);
+    // Puts a new task itself into the store on the selected date, before its repeats.
+    void insertNewTask();
+    void addToCompletedTasks();
+    void checkSpelling(NotesEdit* memo);
+
+    // Handlers of the buttons and menu items.
+    void acceptTask();
+    void openCompletionPage();
+    void acceptCompletion();
+    void leaveCompletionPage();
+    void setCompletionToOrigin();
+    void setCompletionToToday();
+    void rescheduleTask();
+    void pickTime();
+    void showRepeatMenu();
+    void repeatTask();
+    void repeatAnnually();
+    void editCategories();
+    void editAbbreviations();
+    void spellCheckVisibleNotes();
+    void spellCheckCompletionNotes();
+
+    TaskStore& m_tasks;
+    FilterState& m_filter;
+    Request m_request;
+    std::unique_ptr<SpellChecker> m_speller;
+    QColor m_headingColor = Qt::blue;
+    QDate m_rescheduleDate;
+    bool m_shown = false;
 
     QStackedWidget* pages = nullptr;
     QWidget* pnlMain = nullptr;
@@ -109,52 +189,9 @@ public:
     QPushButton* btCancel = nullptr;
 
     QMenu* pmRepeat = nullptr;
-    QAction* Repeat1 = nullptr;
-    QAction* RepeatAnnually1 = nullptr;
+    QAction* repeatAction = nullptr;
+    QAction* repeatAnnuallyAction = nullptr;
     // The leading items of both memos' context menu.
-    QAction* Abbreviations1 = nullptr;
-    QAction* SpellCheck1 = nullptr;
-
-public Q_SLOTS:
-    void btOKClick();
-    void btCompleteClick();
-    void btOK2Click();
-    void btCancel2Click();
-    void btOriginClick();
-    void btTodayClick();
-    void btRescheduleClick();
-    void btTimeClick();
-    void btRepeatClick();
-    void Repeat1Click();
-    void RepeatAnnually1Click();
-    void btCategoryClick();
-    void AbbreviationsClick();
-    void SpellCheckClick();
-    void btSpell2Click();
-
-protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QWidget* buildMainPage();
-    QWidget* buildCompletePage();
-    QLayout* buildButtonBar();
-    void FormShow();
-    void applyTimeStyle();
-    // The blank-notes refusal of OK, Mark complete and both repeats: true (after the error
-    // box, with the focus in the notes) when the notes are empty.
-    bool refuseBlankNotes();
-    void showCompletionPage(bool show);
-    // Puts a new task itself into the store on the selected date, before its repeats.
-    void insertNewTask();
-    void AddToCompleteGrid();
-    void checkSpelling(NotesEdit* memo);
-
-    TaskStore& m_tasks;
-    FilterState& m_filter;
-    std::unique_ptr<SpellChecker> m_speller;
-    QColor m_headingColor = Qt::blue;
-    bool m_shown = false;
+    QAction* abbreviationsAction = nullptr;
+    QAction* spellCheckAction = nullptr;
 };

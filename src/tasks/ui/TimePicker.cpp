@@ -105,15 +105,15 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
     m_nowTimer = new QTimer(this);
     m_nowTimer->setInterval(1000);
 
-    connect(m_ruler, &TimeRulerBar::rulerMouseDown, this, &TimePicker::imgRulerMouseDown);
-    connect(m_ruler, &TimeRulerBar::rulerMouseMove, this, &TimePicker::imgRulerMouseMove);
-    connect(m_ruler, &TimeRulerBar::rulerMouseUp, this, &TimePicker::imgRulerMouseUp);
-    connect(m_ruler, &TimeRulerBar::rulerDoubleClick, this, &QDialog::accept);
-    connect(m_dtTime, &QTimeEdit::timeChanged, this, &TimePicker::dtTimeChange);
-    connect(m_sbNow, &QPushButton::clicked, this, &TimePicker::sbNowClick);
+    connect(m_ruler, &TimeRulerBar::pressed, this, &TimePicker::startRulerDrag);
+    connect(m_ruler, &TimeRulerBar::dragged, this, &TimePicker::dragRuler);
+    connect(m_ruler, &TimeRulerBar::released, this, &TimePicker::endRulerDrag);
+    connect(m_ruler, &TimeRulerBar::doubleClicked, this, &QDialog::accept);
+    connect(m_dtTime, &QTimeEdit::timeChanged, this, &TimePicker::onTimeEdited);
+    connect(m_sbNow, &QPushButton::clicked, this, &TimePicker::pickNow);
     connect(m_btOK, &QPushButton::clicked, this, &QDialog::accept);
     connect(m_btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(m_nowTimer, &QTimer::timeout, this, &TimePicker::ItIsNow);
+    connect(m_nowTimer, &QTimer::timeout, this, &TimePicker::showNow);
 
     // The picker's keys are seen before any control gets them.
     const QList<QWidget*> children = findChildren<QWidget*>();
@@ -122,12 +122,12 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
 
     applyTimeStyle();
     setPickedTime(Clock::now().time());
-    ItIsNow();
+    showNow();
 }
 
 TimePicker::~TimePicker() = default;
 
-void TimePicker::settime(const QTime& time)
+void TimePicker::setTime(const QTime& time)
 {
     const bool zero = !time.isValid() || time == QTime(0, 0);
     setPickedTime(zero ? Clock::now().time() : time);
@@ -165,13 +165,13 @@ void TimePicker::drawPointer(int p, bool setTime)
     placePnlTime();
 }
 
-void TimePicker::ItIsNow()
+void TimePicker::showNow()
 {
     const QString now = FormatTime(LocaleFormats::current().shortTimeFormat, Clock::now().time());
     m_sbNow->setText(QStringLiteral("It is %1").arg(now));
 }
 
-void TimePicker::kgTimeChange()
+void TimePicker::showEditedTime()
 {
     const QTime time = m_dtTime->time();
     drawPointer(TimeRuler::TimetoX(time.hour(), time.minute()), false);
@@ -186,7 +186,7 @@ void TimePicker::showEvent(QShowEvent* event)
     const QTime time = m_dtTime->time();
     m_lastX = TimeRuler::TimetoX(time.hour(), time.minute());
     drawPointer(m_lastX, false);
-    ItIsNow();
+    showNow();
     m_clock->setTime(time);
     m_nowTimer->start();
     QDialog::showEvent(event);
@@ -236,11 +236,11 @@ bool TimePicker::handleKey(QKeyEvent* event)
         handled = false;
         break;
     }
-    kgTimeChange();
+    showEditedTime();
     return handled;
 }
 
-void TimePicker::imgRulerMouseDown(int x)
+void TimePicker::startRulerDrag(int x)
 {
     m_dragging = true;
     m_pnlTime->show();
@@ -249,7 +249,7 @@ void TimePicker::imgRulerMouseDown(int x)
     m_lastX = x;
 }
 
-void TimePicker::imgRulerMouseMove(int x)
+void TimePicker::dragRuler(int x)
 {
     if (!m_dragging)
         return;
@@ -258,29 +258,29 @@ void TimePicker::imgRulerMouseMove(int x)
     m_lastX = x + TimeRuler::LineOffset;
 }
 
-void TimePicker::imgRulerMouseUp()
+void TimePicker::endRulerDrag()
 {
     m_dragging = false;
     m_pnlTime->hide();
 }
 
-void TimePicker::sbNowClick()
+void TimePicker::pickNow()
 {
     setPickedTime(Clock::now().time());
-    ItIsNow();
+    showNow();
 }
 
-void TimePicker::dtTimeChange()
+void TimePicker::onTimeEdited()
 {
     if (!m_settingFromRuler)
-        kgTimeChange();
+        showEditedTime();
 }
 
 void TimePicker::setPickedTime(const QTime& time)
 {
     // The picker works in hours and minutes; the seconds are dropped.
     m_dtTime->setTime(QTime(time.hour(), time.minute()));
-    kgTimeChange();
+    showEditedTime();
 }
 
 void TimePicker::applyTimeStyle()

@@ -11,7 +11,7 @@ class QTimer;
 class TimeRulerBar;
 
 // "Time Entry": a small modal dialog for picking a time of day by pointing at a ruler, by the
-// arrow, page and Home keys, or by typing. The caller passes a time with settime, shows the
+// arrow, page and Home keys, or by typing. The caller passes a time with setTime, shows the
 // dialog modally and, on OK, takes returnedTime().
 class TimePicker final : public QDialog
 {
@@ -21,7 +21,7 @@ public:
     ~TimePicker() override;
 
     // The time to start from; the current time when it is midnight (zero) or invalid.
-    void settime(const QTime& time);
+    void setTime(const QTime& time);
     // The picked time (hours and minutes).
     QTime returnedTime() const;
 
@@ -29,9 +29,9 @@ public:
     // from p as well.
     void drawPointer(int p, bool setTime);
     // Refreshes the "It is %s" caption.
-    void ItIsNow();
+    void showNow();
     // Moves the pointer and the clock to dtTime's time without changing it.
-    void kgTimeChange();
+    void showEditedTime();
 
     bool isDragging() const { return m_dragging; }
     // The pointer position last set by the mouse or by showing the dialog.
@@ -45,11 +45,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void imgRulerMouseDown(int x);
-    void imgRulerMouseMove(int x);
-    void imgRulerMouseUp();
-    void sbNowClick();
-    void dtTimeChange();
+    void startRulerDrag(int x);
+    void dragRuler(int x);
+    void endRulerDrag();
+    void pickNow();
+    void onTimeEdited();
     // The keys the dialog handles before its controls; true when the key was consumed.
     bool handleKey(QKeyEvent* event);
     void setPickedTime(const QTime& time);

@@ -146,12 +146,12 @@ void TimeRulerBar::mousePressEvent(QMouseEvent* event)
         QWidget::mousePressEvent(event);
         return;
     }
-    Q_EMIT rulerMouseDown(eventX(event));
+    Q_EMIT pressed(eventX(event));
 }
 
 void TimeRulerBar::mouseMoveEvent(QMouseEvent* event)
 {
-    Q_EMIT rulerMouseMove(eventX(event));
+    Q_EMIT dragged(eventX(event));
 }
 
 void TimeRulerBar::mouseReleaseEvent(QMouseEvent* event)
@@ -160,7 +160,7 @@ void TimeRulerBar::mouseReleaseEvent(QMouseEvent* event)
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    Q_EMIT rulerMouseUp();
+    Q_EMIT released();
 }
 
 void TimeRulerBar::mouseDoubleClickEvent(QMouseEvent* event)
@@ -169,5 +169,5 @@ void TimeRulerBar::mouseDoubleClickEvent(QMouseEvent* event)
         QWidget::mouseDoubleClickEvent(event);
         return;
     }
-    Q_EMIT rulerDoubleClick();
+    Q_EMIT doubleClicked();
 }

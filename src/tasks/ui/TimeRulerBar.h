@@ -28,10 +28,10 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    void rulerMouseDown(int x);
-    void rulerMouseMove(int x);
-    void rulerMouseUp();
-    void rulerDoubleClick();
+    void pressed(int x);
+    void dragged(int x);
+    void released();
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -35,6 +35,7 @@
 #include "support/ScopedTestFolders.h"
 #include "tasks/ui/FilterDialog.h"
 #include "tasks/ui/NotesEdit.h"
+#include "tasks/ui/RescheduleDialog.h"
 #include "tasks/ui/TaskEditDialog.h"
 #include "widgets/MonthCalendar.h"
 #include "widgets/ShadowLabel.h"
@@ -44,6 +45,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QTimeEdit>
 
 namespace {
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void addToAPastDateSortsByTime();
     void listCommandsSaveAtOnce();
     void editWithRescheduleMovesTheTask();
+    void focusReturnsAfterTheEditor();
     void calendarColours_data();
     void calendarColours();
     void holidayHeading();
@@ -508,10 +511,12 @@ void tst_MainWindow::addToAPastDateSortsByTime()
     window->changeDate(QDate(2006, 12, 29)); // before today, one task at 10:00
     QString heading;
     window->commands().runEditor = [&](TaskEditDialog& edit) {
-        heading = edit.lblTitle->text();
-        edit.dtTime->setTime(QTime(8, 30));
-        edit.cbCategory->setEditText(QStringLiteral("Work"));
-        edit.memMain->setStoredText(QStringLiteral("Early call  \r\n"));
+        heading = edit.findChild<QLabel*>(QStringLiteral("lblTitle"))->text();
+        edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(8, 30));
+        edit.findChild<QComboBox*>(QStringLiteral("cbCategory"))
+            ->setEditText(QStringLiteral("Work"));
+        edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
+            ->setStoredText(QStringLiteral("Early call  \r\n"));
         return int(QDialog::Accepted);
     };
     window->actions().insertNewTask->trigger();
@@ -569,6 +574,35 @@ void tst_MainWindow::listCommandsSaveAtOnce()
              QStringList{QStringLiteral("Error: There is nothing selected to clone.")});
 }
 
+void tst_MainWindow::focusReturnsAfterTheEditor()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->setFocus();
+    gridDay->selectRow(2);
+    QCOMPARE(QApplication::focusWidget(), gridDay);
+    // The editor closes straight after a dialog it opened: Reschedule to another date.
+    window->commands().runEditor = [](TaskEditDialog& edit) {
+        onModal<TaskEditDialog>([](TaskEditDialog* dialog) {
+            onModal<RescheduleDialog>([](RescheduleDialog* reschedule) {
+                reschedule->findChild<QDateEdit*>(QStringLiteral("date1"))
+                    ->setDate(QDate(2007, 1, 2));
+                reschedule->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+            });
+            dialog->findChild<QPushButton*>(QStringLiteral("btReschedule"))->click();
+        });
+        return edit.exec();
+    };
+    window->actions().editExistingTask->trigger();
+    QCOMPARE(window->tasks().day().rowCount() - 1, 2);
+    // The window system reports the activation as an event of its own.
+    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    QCOMPARE(QApplication::focusWidget(), gridDay);
+}
+
 void tst_MainWindow::editWithRescheduleMovesTheTask()
 {
     copyFixtures();
@@ -577,8 +611,13 @@ void tst_MainWindow::editWithRescheduleMovesTheTask()
     auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
     gridDay->selectRow(2); // 17:45 Water the roses
     window->commands().runEditor = [](TaskEditDialog& edit) {
-        edit.rescheduleDate = QDate(2007, 1, 2);
-        return int(QDialog::Accepted);
+        onModal<RescheduleDialog>([](RescheduleDialog* dialog) {
+            dialog->findChild<QDateEdit*>(QStringLiteral("date1"))->setDate(QDate(2007, 1, 2));
+            dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
+        });
+        edit.show();
+        edit.findChild<QPushButton*>(QStringLiteral("btReschedule"))->click();
+        return edit.result();
     };
     window->actions().editExistingTask->trigger();
     QCOMPARE(window->tasks().day().rowCount() - 1, 2);
@@ -736,8 +775,10 @@ void tst_MainWindow::filterIndicatorAndNote()
 
     // A task the filter hides: stored, gone from the list, and the note once per run.
     window->commands().runEditor = [](TaskEditDialog& edit) {
-        edit.cbCategory->setEditText(QStringLiteral("Home"));
-        edit.memMain->setStoredText(QStringLiteral("Hidden chore"));
+        edit.findChild<QComboBox*>(QStringLiteral("cbCategory"))
+            ->setEditText(QStringLiteral("Home"));
+        edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
+            ->setStoredText(QStringLiteral("Hidden chore"));
         return int(QDialog::Accepted);
     };
     window->actions().insertNewTask->trigger();
@@ -751,7 +792,9 @@ void tst_MainWindow::filterIndicatorAndNote()
     for (int row = 1; row < window->tasks().day().rowCount(); ++row)
         QVERIFY(window->tasks().day().cell(DayColumn::Category, row) != QLatin1String("Home"));
 
-    onModal<FilterDialog>([](FilterDialog* dialog) { dialog->btFiltersOff->click(); });
+    onModal<FilterDialog>([](FilterDialog* dialog) {
+        dialog->findChild<QPushButton*>(QStringLiteral("btFiltersOff"))->click();
+    });
     window->actions().filters->trigger();
     QCOMPARE(window->actions().filters->text(), QStringLiteral("Fi&lters"));
     QCOMPARE(heading->palette().color(QPalette::Window), window->palette().color(QPalette::Button));
@@ -793,7 +836,7 @@ void tst_MainWindow::keyboardExtras()
     auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
     QStringList opened;
     window->commands().runEditor = [&opened](TaskEditDialog& edit) {
-        opened.append(edit.lblTitle->text());
+        opened.append(edit.findChild<QLabel*>(QStringLiteral("lblTitle"))->text());
         return int(QDialog::Rejected);
     };
     QTest::keyClick(gridDay, Qt::Key_Insert);

@@ -1,10 +1,9 @@
-#include "support/ScopedMessageRecorder.h"
+#include "support/TestEnvironment.h"
 #include "tasks/ui/AbbreviationListDialog.h"
 
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
-#include "support/ScopedTestFolders.h"
 #include "tasks/ui/AbbreviationEditDialog.h"
 
 #include <QApplication>
@@ -16,8 +15,18 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
+
+// A control of a dialog by its name.
+template <typename T> T* findControl(const QObject& parent, const char* name)
+{
+    T* object = parent.findChild<T*>(QLatin1String(name));
+    if (!object)
+        qFatal("no control %s", name);
+    return object;
+}
 
 // Answers the next edit dialog once its exec() runs: records what it showed, puts in the
 // given code and text and presses OK, or Cancel when code is null.
@@ -76,30 +85,28 @@ private Q_SLOTS:
 
 private:
     void useFixture();
-    QString listPath() const { return m_folders->homeFile(QStringLiteral("abbrev.grd")); }
+    QString listPath() const { return m_env->homeFile(QStringLiteral("abbrev.grd")); }
     QStringList rowsOnDisk() const;
     static void click(QPushButton* button);
-    RecordingMessageBoxes& boxes() { return m_boxes->boxes(); }
+    RecordingMessageBoxes& boxes() { return m_env->boxes(); }
 
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    std::optional<TestEnvironment> m_env;
 };
 
 void tst_AbbreviationListDialog::init()
 {
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_boxes = std::make_unique<ScopedMessageRecorder>();
+    m_env.emplace();
+    QVERIFY(m_env->isValid());
 }
 
 void tst_AbbreviationListDialog::cleanup()
 {
-    m_boxes.reset();
+    m_env.reset();
 }
 
 void tst_AbbreviationListDialog::useFixture()
 {
-    QVERIFY(QFile::copy(QStringLiteral(ORVENDA_TEST_DATA "/abbrev/abbrev.grd"), listPath()));
+    QVERIFY(QFile::copy(fixture(QStringLiteral("abbrev/abbrev.grd")), listPath()));
 }
 
 QStringList tst_AbbreviationListDialog::rowsOnDisk() const
@@ -123,14 +130,14 @@ void tst_AbbreviationListDialog::addAndEditThenClose()
 
     // Add into the empty row.
     auto first = answerEditor(QStringLiteral("brb"), QStringLiteral("be right back"));
-    click(dialog.btAdd);
+    click(findControl<QPushButton>(dialog, "btAdd"));
     QVERIFY(first->seen);
     QCOMPARE(first->shownCode, QString());
     QCOMPARE(rowsOf(dialog.abbreviations()), QStringList({"brb=be right back"}));
 
     // Ins on the list adds again, before the selected filled row.
     auto second = answerEditor(QStringLiteral("ty"), QStringLiteral("thank you"));
-    QTest::keyClick(dialog.grid, Qt::Key_Insert);
+    QTest::keyClick(findControl<QTableView>(dialog, "grid"), Qt::Key_Insert);
     QVERIFY(second->seen);
     QCOMPARE(rowsOf(dialog.abbreviations()), QStringList({"ty=thank you", "brb=be right back"}));
     QCOMPARE(dialog.selectedRow(), 1);
@@ -138,7 +145,7 @@ void tst_AbbreviationListDialog::addAndEditThenClose()
     // Edit shows the row and writes the answer back.
     dialog.selectRow(2);
     auto edit = answerEditor(QStringLiteral("brb"), QStringLiteral("back soon"));
-    click(dialog.btEdit);
+    click(findControl<QPushButton>(dialog, "btEdit"));
     QVERIFY(edit->seen);
     QCOMPARE(edit->shownCode, QStringLiteral("brb"));
     QCOMPARE(edit->shownText, QStringLiteral("be right back"));
@@ -156,9 +163,9 @@ void tst_AbbreviationListDialog::cancelledEditorChangesNothing()
     AbbreviationListDialog dialog;
     dialog.show();
     auto add = answerEditor(QString(), QString());
-    click(dialog.btAdd);
+    click(findControl<QPushButton>(dialog, "btAdd"));
     auto edit = answerEditor(QString(), QString());
-    click(dialog.btEdit);
+    click(findControl<QPushButton>(dialog, "btEdit"));
     QVERIFY(add->seen && edit->seen);
     QCOMPARE(dialog.abbreviations().dataRowCount(), 3);
     QCOMPARE(dialog.abbreviations().code(1), QStringLiteral("brb"));
@@ -169,11 +176,11 @@ void tst_AbbreviationListDialog::editEmptyRow()
     AbbreviationListDialog dialog;
     dialog.show();
     auto editor = answerEditor(QString(), QString());
-    click(dialog.btEdit);
+    click(findControl<QPushButton>(dialog, "btEdit"));
     QCoreApplication::processEvents();
     QVERIFY(!editor->seen);
     // Nothing to clone either, and no question about it.
-    click(dialog.btClone);
+    click(findControl<QPushButton>(dialog, "btClone"));
     QCOMPARE(boxes().log(), QStringList({"Error: Nothing to edit"}));
 }
 
@@ -206,12 +213,12 @@ void tst_AbbreviationListDialog::deleteRow()
     AbbreviationListDialog dialog;
     dialog.show();
     dialog.selectRow(2);
-    QTest::keyClick(dialog.grid, Qt::Key_Delete);
+    QTest::keyClick(findControl<QTableView>(dialog, "grid"), Qt::Key_Delete);
     QCOMPARE(boxes().log(),
              asked ? QStringList({"Question: Confirm | Really delete \"ty\"?"}) : QStringList());
     QCOMPARE(rowsOf(dialog.abbreviations()), rows);
 
-    click(dialog.btClose);
+    click(findControl<QPushButton>(dialog, "btClose"));
     QCOMPARE(rowsOnDisk(), rows);
 }
 
@@ -220,9 +227,9 @@ void tst_AbbreviationListDialog::deleteOnlyRowLeavesEmptyRow()
     AbbreviationListDialog dialog;
     dialog.show();
     answerEditor(QStringLiteral("brb"), QStringLiteral("be right back"));
-    click(dialog.btAdd);
+    click(findControl<QPushButton>(dialog, "btAdd"));
     boxes().setNextAnswer(MessageBoxes::Answer::Yes);
-    click(dialog.btDel);
+    click(findControl<QPushButton>(dialog, "btDel"));
     QCOMPARE(rowsOf(dialog.abbreviations()), QStringList({"="}));
     dialog.close();
     QCOMPARE(rowsOnDisk(), QStringList({"="}));
@@ -236,11 +243,11 @@ void tst_AbbreviationListDialog::cloneSavesAtOnce()
     dialog.selectRow(2);
 
     boxes().setNextAnswer(MessageBoxes::Answer::No);
-    click(dialog.btClone);
+    click(findControl<QPushButton>(dialog, "btClone"));
     QCOMPARE(dialog.abbreviations().dataRowCount(), 3);
 
     boxes().setNextAnswer(MessageBoxes::Answer::Yes);
-    click(dialog.btClone);
+    click(findControl<QPushButton>(dialog, "btClone"));
     QCOMPARE(boxes().texts().constLast(),
              QStringLiteral("Confirm | Clone this abbreviation - \"ty\"?"));
     const QStringList cloned{"brb=be right back", "ty=thank you", "ty=thank you",

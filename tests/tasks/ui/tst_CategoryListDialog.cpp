@@ -1,12 +1,10 @@
 #include "platform/MessageBoxes.h"
-#include "platform/Sound.h"
 #include "store/CategoryFile.h"
 #include "store/CategoryLists.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "support/ScopedMessageRecorder.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "tasks/ui/CategoryListDialog.h"
 
 #include <QApplication>
@@ -20,6 +18,15 @@
 #include <functional>
 
 namespace {
+
+// A control of a dialog by its name.
+template <typename T> T* findControl(const QObject& parent, const char* name)
+{
+    T* object = parent.findChild<T*>(QLatin1String(name));
+    if (!object)
+        qFatal("no control %s", name);
+    return object;
+}
 
 QByteArray fileBytes(const QString& path)
 {
@@ -72,23 +79,17 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<CategoryListDialog> makeDialog(const QStringList& items);
-    RecordingMessageBoxes& boxes() { return m_boxes->boxes(); }
+    RecordingMessageBoxes& boxes() { return m_env->boxes(); }
 
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedMessageRecorder> m_boxes;
-    RecordingSound* m_sound = nullptr;
+    std::optional<TestEnvironment> m_env;
     FilterState m_filter;
     std::unique_ptr<TaskStore> m_store;
 };
 
 void tst_CategoryListDialog::init()
 {
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_boxes = std::make_unique<ScopedMessageRecorder>();
-    auto sound = std::make_unique<RecordingSound>();
-    m_sound = sound.get();
-    Sound::setInstance(std::move(sound));
+    m_env.emplace();
+    QVERIFY(m_env->isValid());
 
     m_filter = FilterState();
     m_store = std::make_unique<TaskStore>(m_filter);
@@ -103,9 +104,7 @@ void tst_CategoryListDialog::init()
 void tst_CategoryListDialog::cleanup()
 {
     m_store.reset();
-    Sound::setInstance(nullptr);
-    m_boxes.reset();
-    m_folders.reset();
+    m_env.reset();
 }
 
 std::unique_ptr<CategoryListDialog> tst_CategoryListDialog::makeDialog(const QStringList& items)
@@ -123,15 +122,18 @@ void tst_CategoryListDialog::controls()
     for (const char* name :
          {"ListBox1", "lbDelete", "btAdd", "btDelete", "btRebuild", "btOK", "btCancel"})
         QVERIFY2(dialog.findChild<QWidget*>(QLatin1String(name)), name);
-    QCOMPARE(dialog.btAdd->text(), QStringLiteral("&Add"));
-    QCOMPARE(dialog.btAdd->toolTip(), QStringLiteral("Press INS to add a new one'"));
-    QCOMPARE(dialog.btDelete->toolTip(), QStringLiteral("Press DEL to delete"));
-    QCOMPARE(dialog.btRebuild->toolTip(),
+    QCOMPARE(findControl<QPushButton>(dialog, "btAdd")->text(), QStringLiteral("&Add"));
+    QCOMPARE(findControl<QPushButton>(dialog, "btAdd")->toolTip(),
+             QStringLiteral("Press INS to add a new one'"));
+    QCOMPARE(findControl<QPushButton>(dialog, "btDelete")->toolTip(),
+             QStringLiteral("Press DEL to delete"));
+    QCOMPARE(findControl<QPushButton>(dialog, "btRebuild")->toolTip(),
              QStringLiteral("Rebuild category list from existing categories"));
-    QVERIFY(dialog.btOK->isDefault());
-    QCOMPARE(dialog.ListBox1->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QVERIFY(findControl<QPushButton>(dialog, "btOK")->isDefault());
+    QCOMPARE(findControl<QListWidget>(dialog, "ListBox1")->selectionMode(),
+             QAbstractItemView::ExtendedSelection);
     dialog.show();
-    QVERIFY(!dialog.lbDelete->isVisible());
+    QVERIFY(!findControl<QListWidget>(dialog, "lbDelete")->isVisible());
 }
 
 void tst_CategoryListDialog::add()
@@ -140,7 +142,7 @@ void tst_CategoryListDialog::add()
     QCOMPARE(dialog->items(), (QStringList{"Home", "work"}));
 
     boxes().setNextInput(QStringLiteral("Garden"));
-    dialog->btAdd->click();
+    findControl<QPushButton>(*dialog, "btAdd")->click();
     QCOMPARE(boxes().log(), QStringList{"Input: Quick Pick | New Quick Pick"});
     QCOMPARE(dialog->items(), (QStringList{"Garden", "Home", "work"}));
     QCOMPARE(dialog->selectedItems(), QStringList{"Garden"});
@@ -152,9 +154,9 @@ void tst_CategoryListDialog::add()
     boxes().setNextInput(std::nullopt);
     boxes().setNextInput(QStringLiteral("art"));
     for (int i = 0; i < 3; ++i)
-        dialog->btAdd->click();
+        findControl<QPushButton>(*dialog, "btAdd")->click();
     QCOMPARE(dialog->items(), (QStringList{"Garden", "Home", "work"}));
-    QTest::keyClick(dialog->ListBox1, Qt::Key_Insert);
+    QTest::keyClick(findControl<QListWidget>(*dialog, "ListBox1"), Qt::Key_Insert);
     QCOMPARE(dialog->items(), (QStringList{"art", "Garden", "Home", "work"}));
     QCOMPARE(dialog->selectedItems(), QStringList{"art"});
     QCOMPARE(boxes().log().size(), 5);
@@ -163,8 +165,8 @@ void tst_CategoryListDialog::add()
 void tst_CategoryListDialog::deleteFreeCategories()
 {
     auto dialog = makeDialog({"Home", "Todo", "Work"});
-    selectTexts(dialog->ListBox1, {"Home", "Todo"});
-    QTest::keyClick(dialog->ListBox1, Qt::Key_Delete);
+    selectTexts(findControl<QListWidget>(*dialog, "ListBox1"), {"Home", "Todo"});
+    QTest::keyClick(findControl<QListWidget>(*dialog, "ListBox1"), Qt::Key_Delete);
     QVERIFY(boxes().log().isEmpty());
     QCOMPARE(dialog->items(), QStringList{"Work"});
     QCOMPARE(dialog->deletedItems(), (QStringList{"Home", "Todo"}));
@@ -174,23 +176,23 @@ void tst_CategoryListDialog::deleteFreeCategories()
 void tst_CategoryListDialog::deleteWithoutSelection()
 {
     auto dialog = makeDialog({"Home", "Work"});
-    dialog->ListBox1->clearSelection();
-    dialog->btDelete->click();
+    findControl<QListWidget>(*dialog, "ListBox1")->clearSelection();
+    findControl<QPushButton>(*dialog, "btDelete")->click();
     QCOMPARE(boxes().log(), QStringList{"Error: Select one or more items"});
-    QCOMPARE(m_sound->log().size(), 1);
+    QCOMPARE(m_env->sound().log().size(), 1);
     QCOMPARE(dialog->items(), (QStringList{"Home", "Work"}));
 }
 
 void tst_CategoryListDialog::deleteInUseKeepsItems()
 {
     auto dialog = makeDialog({"Home", "Todo", "work"});
-    selectTexts(dialog->ListBox1, {"Home", "work"});
-    dialog->btDelete->click();
+    selectTexts(findControl<QListWidget>(*dialog, "ListBox1"), {"Home", "work"});
+    findControl<QPushButton>(*dialog, "btDelete")->click();
     QCOMPARE(boxes().log(),
              QStringList{"Error: The following category: \"work\" is in use and cannot be "
                          "deleted. \r\rThe following category may be deleted: \"Home\". Try "
                          "reselecting."});
-    QVERIFY(m_sound->log().isEmpty());
+    QVERIFY(m_env->sound().log().isEmpty());
     QCOMPARE(dialog->items(), (QStringList{"Home", "Todo", "work"}));
     QVERIFY(dialog->deletedItems().isEmpty());
 }
@@ -199,19 +201,19 @@ void tst_CategoryListDialog::rebuild()
 {
     auto dialog = makeDialog({"Home"});
     boxes().setNextAnswer(MessageBoxes::Answer::No);
-    dialog->btRebuild->click();
+    findControl<QPushButton>(*dialog, "btRebuild")->click();
     QCOMPARE(dialog->items(), QStringList{"Home"});
 
     m_store->store().setRow(2, {"39084.101", "10:00", "Art", "Drawing", "No", "No"});
     boxes().setNextAnswer(MessageBoxes::Answer::Yes);
-    dialog->btRebuild->click();
+    findControl<QPushButton>(*dialog, "btRebuild")->click();
     QCOMPARE(dialog->items(), (QStringList{"Art", "Home", "Work"}));
     QVERIFY(!dialog->changed());
     QCOMPARE(boxes().texts().constLast(),
              QStringLiteral("The following categories were added: \" Work, Art\"."));
 
     boxes().setNextAnswer(MessageBoxes::Answer::Yes);
-    dialog->btRebuild->click();
+    findControl<QPushButton>(*dialog, "btRebuild")->click();
     QCOMPARE(boxes().texts().constLast(), QStringLiteral("No existing categories were added."));
     QCOMPARE(boxes().log().size(), 5);
     QVERIFY(boxes().log().constFirst().startsWith(
@@ -249,19 +251,19 @@ void tst_CategoryListDialog::result()
     for (const QString& action : actions.split(QLatin1Char(' '))) {
         if (action == QLatin1String("add")) {
             boxes().setNextInput(QStringLiteral("Garden"));
-            dialog->btAdd->click();
+            findControl<QPushButton>(*dialog, "btAdd")->click();
         } else if (action == QLatin1String("delete")) {
-            selectTexts(dialog->ListBox1, {"Home"});
-            dialog->btDelete->click();
+            selectTexts(findControl<QListWidget>(*dialog, "ListBox1"), {"Home"});
+            findControl<QPushButton>(*dialog, "btDelete")->click();
         } else if (action == QLatin1String("cancel")) {
-            dialog->btCancel->click();
+            findControl<QPushButton>(*dialog, "btCancel")->click();
         } else if (action == QLatin1String("escape")) {
-            QTest::keyClick(dialog->ListBox1, Qt::Key_Escape);
+            QTest::keyClick(findControl<QListWidget>(*dialog, "ListBox1"), Qt::Key_Escape);
         } else if (action == QLatin1String("ok")) {
-            dialog->btOK->click();
+            findControl<QPushButton>(*dialog, "btOK")->click();
         } else if (action == QLatin1String("double")) {
-            QListWidgetItem* item = dialog->ListBox1->item(0);
-            Q_EMIT dialog->ListBox1->itemDoubleClicked(item);
+            QListWidgetItem* item = findControl<QListWidget>(*dialog, "ListBox1")->item(0);
+            Q_EMIT findControl<QListWidget>(*dialog, "ListBox1")->itemDoubleClicked(item);
         }
     }
     QCOMPARE(finished, result);
@@ -288,10 +290,10 @@ void tst_CategoryListDialog::categoriesCommand()
         QCOMPARE(dialog->windowTitle(), QStringLiteral("Edit Category Choices"));
         QCOMPARE(dialog->items(), (QStringList{"Home", "Todo", "Work"}));
         boxes().setNextInput(QStringLiteral("Garden"));
-        dialog->btAdd->click();
-        selectTexts(dialog->ListBox1, {"Todo"});
-        dialog->btDelete->click();
-        dialog->btOK->click();
+        findControl<QPushButton>(*dialog, "btAdd")->click();
+        selectTexts(findControl<QListWidget>(*dialog, "ListBox1"), {"Todo"});
+        findControl<QPushButton>(*dialog, "btDelete")->click();
+        findControl<QPushButton>(*dialog, "btOK")->click();
     });
     QVERIFY(CategoryListDialog::EditCategories(*m_store, m_filter));
 
@@ -306,8 +308,8 @@ void tst_CategoryListDialog::categoriesCommandAddThenCancel()
     onModalDialog([this](CategoryListDialog* dialog) {
         QVERIFY(dialog->items().isEmpty());
         boxes().setNextInput(QStringLiteral("Garden"));
-        dialog->btAdd->click();
-        dialog->btCancel->click();
+        findControl<QPushButton>(*dialog, "btAdd")->click();
+        findControl<QPushButton>(*dialog, "btCancel")->click();
     });
     QVERIFY(CategoryListDialog::EditCategories(*m_store, m_filter));
     QCOMPARE(fileBytes(CategoryFile::listPath()), QByteArray("Garden\r\n"));
@@ -355,9 +357,11 @@ void tst_CategoryListDialog::editorButton()
                  typed == QLatin1String("work") ? QStringList{"Work"} : QStringList{});
         if (!added.isEmpty()) {
             boxes().setNextInput(added);
-            dialog->btAdd->click();
+            findControl<QPushButton>(*dialog, "btAdd")->click();
         }
-        (pressOk ? dialog->btOK : dialog->btCancel)->click();
+        (pressOk ? findControl<QPushButton>(*dialog, "btOK")
+                 : findControl<QPushButton>(*dialog, "btCancel"))
+            ->click();
     });
     QCOMPARE(CategoryListDialog::EditCategoryChoices(*m_store, m_filter, &combo), accepted);
 

@@ -1,11 +1,9 @@
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
-#include "platform/Sound.h"
 #include "settings/OptionValues.h"
 #include "store/CategoryFile.h"
 #include "store/FilterState.h"
-#include "support/ScopedMessageRecorder.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "tasks/ui/FilterDialog.h"
 #include "widgets/ColorComboBox.h"
 #include "widgets/ColorPanel.h"
@@ -19,8 +17,18 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
+
+// A control of a dialog by its name.
+template <typename T> T* findControl(const QObject& parent, const char* name)
+{
+    T* object = parent.findChild<T*>(QLatin1String(name));
+    if (!object)
+        qFatal("no control %s", name);
+    return object;
+}
 
 QStringList tickedItems(const QListWidget* list)
 {
@@ -33,7 +41,7 @@ QStringList tickedItems(const QListWidget* list)
 
 QString heading(const FilterDialog& dialog)
 {
-    return dialog.lblTitle->text();
+    return findControl<ShadowLabel>(dialog, "lblTitle")->text();
 }
 
 } // namespace
@@ -61,24 +69,20 @@ private:
     std::unique_ptr<FilterDialog> makeDialog(const QStringList& categories,
                                              const std::optional<QStringList>& ticked);
 
-    std::unique_ptr<ScopedTestFolders> m_folders;
-    std::unique_ptr<ScopedMessageRecorder> m_boxes;
+    std::optional<TestEnvironment> m_env;
     FilterState m_filter;
 };
 
 void tst_FilterDialog::init()
 {
-    m_folders = std::make_unique<ScopedTestFolders>();
-    QVERIFY(m_folders->isValid());
-    m_boxes = std::make_unique<ScopedMessageRecorder>();
+    m_env.emplace();
+    QVERIFY(m_env->isValid());
     m_filter = FilterState();
 }
 
 void tst_FilterDialog::cleanup()
 {
-    Sound::setInstance(nullptr);
-    m_boxes.reset();
-    m_folders.reset();
+    m_env.reset();
 }
 
 std::unique_ptr<FilterDialog> tst_FilterDialog::makeDialog(const QStringList& categories,
@@ -96,8 +100,8 @@ void tst_FilterDialog::workTickedHomeNot()
 {
     auto dialog = makeDialog({"Work", "Home"}, QStringList{"Work"});
     QCOMPARE(dialog->windowTitle(), QStringLiteral("Task Filters"));
-    QCOMPARE(dialog->cbWhat->count(), 2);
-    QCOMPARE(tickedItems(dialog->cbWhat), QStringList{"Work"});
+    QCOMPARE(findControl<QListWidget>(*dialog, "cbWhat")->count(), 2);
+    QCOMPARE(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")), QStringList{"Work"});
     QVERIFY(m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("Work")));
     QVERIFY(!m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("Home")));
     QVERIFY(!m_filter.PassesFilter(QStringLiteral("No"), QString()));
@@ -108,19 +112,21 @@ void tst_FilterDialog::workTickedHomeNot()
 void tst_FilterDialog::noneTicked()
 {
     auto dialog = makeDialog({"Work", "Home"}, std::nullopt);
-    QCOMPARE(tickedItems(dialog->cbWhat), (QStringList{"Work", "Home"}));
+    QCOMPARE(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")),
+             (QStringList{"Work", "Home"}));
     QCOMPARE(heading(*dialog), QStringLiteral("Task Filters : Off"));
 
-    dialog->btNone->click();
-    QVERIFY(tickedItems(dialog->cbWhat).isEmpty());
+    findControl<QPushButton>(*dialog, "btNone")->click();
+    QVERIFY(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")).isEmpty());
     QVERIFY(!m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("Work")));
     QVERIFY(!m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("Home")));
     QVERIFY(m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("Misc")));
     QVERIFY(m_filter.PassesFilter(QStringLiteral("No"), QString()));
     QCOMPARE(heading(*dialog), QStringLiteral("Task Filters : On"));
 
-    dialog->btAll->click();
-    QCOMPARE(tickedItems(dialog->cbWhat), (QStringList{"Work", "Home"}));
+    findControl<QPushButton>(*dialog, "btAll")->click();
+    QCOMPARE(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")),
+             (QStringList{"Work", "Home"}));
     QCOMPARE(heading(*dialog), QStringLiteral("Task Filters : Off"));
 }
 
@@ -128,7 +134,7 @@ void tst_FilterDialog::matchingIgnoresCase()
 {
     // The saved ticks and the tasks' categories both match without regard to case.
     auto dialog = makeDialog({"Work", "Home"}, QStringList{"WORK"});
-    QCOMPARE(tickedItems(dialog->cbWhat), QStringList{"Work"});
+    QCOMPARE(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")), QStringList{"Work"});
     QVERIFY(m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("WORK")));
     QVERIFY(!m_filter.PassesFilter(QStringLiteral("No"), QStringLiteral("home")));
 }
@@ -156,11 +162,11 @@ void tst_FilterDialog::headingFollowsTicks()
     auto dialog = makeDialog({"Work", "Home"}, std::nullopt);
     QCOMPARE(heading(*dialog), QStringLiteral("Task Filters : Off"));
     if (control == QLatin1String("btAll")) {
-        dialog->cbWhat->item(0)->setCheckState(Qt::Unchecked);
+        findControl<QListWidget>(*dialog, "cbWhat")->item(0)->setCheckState(Qt::Unchecked);
         QCOMPARE(heading(*dialog), QStringLiteral("Task Filters : On"));
     }
     if (control == QLatin1String("item")) {
-        dialog->cbWhat->item(1)->setCheckState(Qt::Unchecked);
+        findControl<QListWidget>(*dialog, "cbWhat")->item(1)->setCheckState(Qt::Unchecked);
         QVERIFY(!m_filter.categories().at(1).ticked);
     } else if (auto* box = dialog->findChild<QCheckBox*>(control)) {
         box->click();
@@ -174,10 +180,10 @@ void tst_FilterDialog::headingFollowsTicks()
 void tst_FilterDialog::filtersOffWritesAllCategories()
 {
     auto dialog = makeDialog({"Work", "Home", "Errands"}, QStringList{"Home"});
-    dialog->cbDone->click();
+    findControl<QCheckBox>(*dialog, "cbDone")->click();
     QSignalSpy changed(dialog.get(), &FilterDialog::filterChanged);
     QSignalSpy indicator(dialog.get(), &FilterDialog::filterIndicatorChanged);
-    dialog->btFiltersOff->click();
+    findControl<QPushButton>(*dialog, "btFiltersOff")->click();
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
     QVERIFY(!dialog->isVisible());
@@ -194,13 +200,13 @@ void tst_FilterDialog::filtersOffWritesAllCategories()
 void tst_FilterDialog::bothUntickedWarnsAndStillFilters()
 {
     auto dialog = makeDialog({"Work"}, std::nullopt);
-    dialog->cbDone->click();
-    dialog->cbNotDone->click();
+    findControl<QCheckBox>(*dialog, "cbDone")->click();
+    findControl<QCheckBox>(*dialog, "cbNotDone")->click();
     QSignalSpy indicator(dialog.get(), &FilterDialog::filterIndicatorChanged);
-    dialog->btOK->click();
+    findControl<QPushButton>(*dialog, "btOK")->click();
 
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
-    QCOMPARE(m_boxes->boxes().log(),
+    QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral(
                  "Error: By un-checking both DONE and NOTDONE items you have effectively "
                  "eliminated ALL tasks from appearing on the calendar.  New events will seem to "
@@ -213,23 +219,23 @@ void tst_FilterDialog::bothUntickedWarnsAndStillFilters()
     QVERIFY(!read(store, Opt::Filter::NotDone));
 
     // One box alone gives no warning; the done states come back at the next creation.
-    m_boxes->boxes().clear();
+    m_env->boxes().clear();
     dialog->show();
-    dialog->cbNotDone->click();
-    dialog->btOK->click();
-    QVERIFY(m_boxes->boxes().log().isEmpty());
+    findControl<QCheckBox>(*dialog, "cbNotDone")->click();
+    findControl<QPushButton>(*dialog, "btOK")->click();
+    QVERIFY(m_env->boxes().log().isEmpty());
     FilterState nextRun;
     FilterDialog again(nextRun);
     QVERIFY(!nextRun.done());
     QVERIFY(nextRun.notDone());
-    QVERIFY(!again.cbDone->isChecked());
+    QVERIFY(!findControl<QCheckBox>(again, "cbDone")->isChecked());
 }
 
 void tst_FilterDialog::cancelKeepsTicksWithoutWritingFile()
 {
     auto dialog = makeDialog({"Work", "Home"}, std::nullopt);
     QSignalSpy changed(dialog.get(), &FilterDialog::filterChanged);
-    dialog->cbWhat->item(0)->setCheckState(Qt::Unchecked);
+    findControl<QListWidget>(*dialog, "cbWhat")->item(0)->setCheckState(Qt::Unchecked);
     QTest::keyClick(dialog.get(), Qt::Key_Escape);
 
     QCOMPARE(dialog->result(), int(QDialog::Rejected));
@@ -249,13 +255,15 @@ void tst_FilterDialog::showReticksSavedCategories()
     m_filter.setTicked(0, false);
     m_filter.setTicked(2, true);
     dialog->show();
-    QCOMPARE(tickedItems(dialog->cbWhat), (QStringList{"Work", "Errands"}));
+    QCOMPARE(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")),
+             (QStringList{"Work", "Errands"}));
 
     // A category added while hidden (the task editor's new category) is shown, ticked.
     dialog->hide();
     m_filter.addCategory(QStringLiteral("Garden"));
     dialog->show();
-    QCOMPARE(tickedItems(dialog->cbWhat), (QStringList{"Work", "Errands", "Garden"}));
+    QCOMPARE(tickedItems(findControl<QListWidget>(*dialog, "cbWhat")),
+             (QStringList{"Work", "Errands", "Garden"}));
 }
 
 void tst_FilterDialog::panelsToggleAndFollowOptions()
@@ -263,20 +271,22 @@ void tst_FilterDialog::panelsToggleAndFollowOptions()
     OptionValues options;
     auto dialog = makeDialog({"Work"}, std::nullopt);
     dialog->followOptionColours(options);
-    QCOMPARE(dialog->pnlDone->background(), ColorComboBox::toQColor(Opt::Aqua));
-    QCOMPARE(dialog->pnlNotDone->background(), ColorComboBox::toQColor(Opt::Red));
+    QCOMPARE(findControl<ColorPanel>(*dialog, "pnlDone")->background(),
+             ColorComboBox::toQColor(Opt::Aqua));
+    QCOMPARE(findControl<ColorPanel>(*dialog, "pnlNotDone")->background(),
+             ColorComboBox::toQColor(Opt::Red));
 
     options.setValue(Opt::NotDoneColorBG, 0x008000);
     options.setValue(Opt::DoneColorFG, 0x800000);
-    QCOMPARE(dialog->pnlNotDone->background(), QColor(0, 0x80, 0));
-    QCOMPARE(dialog->pnlDone->textColor(), QColor(0, 0, 0x80));
+    QCOMPARE(findControl<ColorPanel>(*dialog, "pnlNotDone")->background(), QColor(0, 0x80, 0));
+    QCOMPARE(findControl<ColorPanel>(*dialog, "pnlDone")->textColor(), QColor(0, 0, 0x80));
 
-    QTest::mouseClick(dialog->pnlDone, Qt::LeftButton);
-    QVERIFY(!dialog->cbDone->isChecked());
+    QTest::mouseClick(findControl<ColorPanel>(*dialog, "pnlDone"), Qt::LeftButton);
+    QVERIFY(!findControl<QCheckBox>(*dialog, "cbDone")->isChecked());
     QVERIFY(!m_filter.done());
-    QTest::mouseClick(dialog->pnlNotDone, Qt::LeftButton);
-    QVERIFY(!dialog->cbNotDone->isChecked());
-    QTest::mouseClick(dialog->pnlNotDone, Qt::LeftButton);
+    QTest::mouseClick(findControl<ColorPanel>(*dialog, "pnlNotDone"), Qt::LeftButton);
+    QVERIFY(!findControl<QCheckBox>(*dialog, "cbNotDone")->isChecked());
+    QTest::mouseClick(findControl<ColorPanel>(*dialog, "pnlNotDone"), Qt::LeftButton);
     QVERIFY(m_filter.notDone());
 }
 

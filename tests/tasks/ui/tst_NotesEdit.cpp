@@ -1,4 +1,4 @@
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "tasks/ui/NotesEdit.h"
 
 #include <QAction>
@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -26,7 +27,6 @@ class tst_NotesEdit final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void typing_data();
     void typing();
@@ -43,19 +43,15 @@ private:
     std::unique_ptr<NotesEdit> newMemo();
     void writeList(const QByteArray& bytes);
 
-    ScopedTestFolders m_folders;
+    std::optional<TestEnvironment> m_env;
 };
-
-void tst_NotesEdit::initTestCase()
-{
-    QVERIFY(m_folders.isValid());
-}
 
 void tst_NotesEdit::init()
 {
-    const QString target = m_folders.homeFile(QStringLiteral("abbrev.grd"));
-    QFile::remove(target);
-    QVERIFY(QFile::copy(QStringLiteral(ORVENDA_TEST_DATA "/abbrev/abbrev.grd"), target));
+    m_env.emplace();
+    QVERIFY(m_env->isValid());
+    QVERIFY(QFile::copy(fixture(QStringLiteral("abbrev/abbrev.grd")),
+                        m_env->homeFile(QStringLiteral("abbrev.grd"))));
 }
 
 std::unique_ptr<NotesEdit> tst_NotesEdit::newMemo()
@@ -68,7 +64,7 @@ std::unique_ptr<NotesEdit> tst_NotesEdit::newMemo()
 
 void tst_NotesEdit::writeList(const QByteArray& bytes)
 {
-    QFile file(m_folders.homeFile(QStringLiteral("abbrev.grd")));
+    QFile file(m_env->homeFile(QStringLiteral("abbrev.grd")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
 }
@@ -176,7 +172,7 @@ void tst_NotesEdit::listIsReadWhenCreated()
     QCOMPARE(before->toPlainText(), QStringLiteral("a nw be right back "));
     QCOMPARE(after->toPlainText(), QStringLiteral("a new code brb "));
 
-    QVERIFY(QFile::remove(m_folders.homeFile(QStringLiteral("abbrev.grd"))));
+    QVERIFY(QFile::remove(m_env->homeFile(QStringLiteral("abbrev.grd"))));
     auto missing = newMemo();
     QTest::keyClicks(missing.get(), QStringLiteral("brb "));
     QCOMPARE(missing->toPlainText(), QStringLiteral("brb "));

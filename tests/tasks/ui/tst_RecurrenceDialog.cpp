@@ -7,9 +7,7 @@
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
-#include "support/ScopedManualClock.h"
-#include "support/ScopedMessageRecorder.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "tasks/ui/RecurrenceDialog.h"
 #include "tasks/ui/RescheduleDialog.h"
 
@@ -25,6 +23,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -87,9 +86,7 @@ private Q_SLOTS:
     void rescheduleResult();
 
 private:
-    ScopedTestFolders m_folders;
-    std::optional<ScopedManualClock> m_clock;
-    std::optional<ScopedMessageRecorder> m_boxes;
+    std::optional<TestEnvironment> m_env;
     std::unique_ptr<FilterState> m_filter;
     std::unique_ptr<TaskStore> m_tasks;
     std::unique_ptr<RecurrenceDialog> m_dialog;
@@ -97,15 +94,13 @@ private:
 
 void tst_RecurrenceDialog::initTestCase()
 {
-    QVERIFY(m_folders.isValid());
     LocaleFormats::setCurrent(LocaleFormats());
 }
 
 void tst_RecurrenceDialog::init()
 {
-    QFile::remove(m_folders.homeFile(QStringLiteral("grid.grd")));
-    m_clock.emplace(QDateTime(day("2024-01-02"), QTime(9, 0)));
-    m_boxes.emplace();
+    m_env.emplace(QDateTime(day("2024-01-02"), QTime(9, 0)));
+    QVERIFY(m_env->isValid());
     m_filter = std::make_unique<FilterState>();
     m_tasks = std::make_unique<TaskStore>(*m_filter);
     m_dialog = std::make_unique<RecurrenceDialog>(*m_tasks);
@@ -121,8 +116,7 @@ void tst_RecurrenceDialog::cleanup()
     m_dialog.reset();
     m_tasks.reset();
     m_filter.reset();
-    m_boxes.reset();
-    m_clock.reset();
+    m_env.reset();
 }
 
 void tst_RecurrenceDialog::opensWithTheStartDateAndAMonth()
@@ -179,15 +173,15 @@ void tst_RecurrenceDialog::weeklyPreviewDeleteAndAdd()
              QStringLiteral("Number of dates: 3"));
     QVERIFY(!child<QPushButton>(m_dialog.get(), "btDelete")->isEnabled());
 
-    m_boxes->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
+    m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
     click(m_dialog.get(), "btOK");
     QCOMPARE(
-        m_boxes->boxes().log(),
+        m_env->boxes().log(),
         QStringList{QStringLiteral("Question: Confirm | Really add 3 events to the calendar?")});
     QCOMPARE(m_dialog->result(), int(QDialog::Accepted));
 
     GridTable saved;
-    GridFile::LoadGridFile(saved, m_folders.homeFile(QStringLiteral("grid.grd")));
+    GridFile::LoadGridFile(saved, m_env->homeFile(QStringLiteral("grid.grd")));
     QStringList rows;
     for (int r = 1; r < saved.rowCount(); ++r)
         rows << saved.row(r).join(QLatin1Char('|'));
@@ -202,11 +196,11 @@ void tst_RecurrenceDialog::declinedConfirmationKeepsTheDialogOpen()
 {
     click(m_dialog.get(), "rbDaily");
     click(m_dialog.get(), "btPreview");
-    m_boxes->boxes().setNextAnswer(MessageBoxes::Answer::No);
+    m_env->boxes().setNextAnswer(MessageBoxes::Answer::No);
     click(m_dialog.get(), "btOK");
     QVERIFY(m_dialog->isVisible());
     QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 31);
-    QVERIFY(!QFile::exists(m_folders.homeFile(QStringLiteral("grid.grd"))));
+    QVERIFY(!QFile::exists(m_env->homeFile(QStringLiteral("grid.grd"))));
 }
 
 void tst_RecurrenceDialog::cancelAddsNothing()
@@ -215,8 +209,8 @@ void tst_RecurrenceDialog::cancelAddsNothing()
     click(m_dialog.get(), "btPreview");
     click(m_dialog.get(), "btCancel");
     QCOMPARE(m_dialog->result(), int(QDialog::Rejected));
-    QVERIFY(m_boxes->boxes().log().isEmpty());
-    QVERIFY(!QFile::exists(m_folders.homeFile(QStringLiteral("grid.grd"))));
+    QVERIFY(m_env->boxes().log().isEmpty());
+    QVERIFY(!QFile::exists(m_env->homeFile(QStringLiteral("grid.grd"))));
     QVERIFY(m_tasks->store().isRowEmpty(1));
     QCOMPARE(m_tasks->store().rowCount(), 2);
 }
@@ -226,7 +220,7 @@ void tst_RecurrenceDialog::noDatesWhenTheEndIsBeforeTheStart()
     click(m_dialog.get(), "rbDaily");
     child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-01-01"));
     click(m_dialog.get(), "btPreview");
-    QCOMPARE(m_boxes->boxes().log(),
+    QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral("Error: No dates were generated.  Check your "
                                         "starting/ending dates and selections.")});
     QCOMPARE(child<QLabel>(m_dialog.get(), "Label12")->text(),
@@ -241,7 +235,7 @@ void tst_RecurrenceDialog::tooLongARangeKeepsTheList()
     QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 1);
     child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-01-03").addDays(7401));
     click(m_dialog.get(), "btPreview");
-    QCOMPARE(m_boxes->boxes().log(),
+    QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral("Error: Date range exceeds 20 years!")});
     QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 1);
     QVERIFY(child<QPushButton>(m_dialog.get(), "btOK")->isEnabled());

@@ -9,9 +9,7 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
-#include "support/ScopedManualClock.h"
-#include "support/ScopedMessageRecorder.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "tasks/SpellChecker.h"
 #include "tasks/ui/NotesEdit.h"
 #include "tasks/ui/RecurrenceDialog.h"
@@ -153,6 +151,7 @@ private Q_SLOTS:
     void reschedule_data();
     void reschedule();
 
+    void focusReturnsAfterADialog();
     void escapeMovesToCancel();
     void contextMenu();
     void spellingButtons_data();
@@ -161,13 +160,18 @@ private Q_SLOTS:
     void spellCheck();
 
 private:
-    TaskEditDialog* makeEditor(bool dated, bool existing, const QString& notes);
-    QString homeFile(const char* name) const { return m_folders.homeFile(QLatin1String(name)); }
-    QStringList boxes() { return m_boxes->boxes().log(); }
+    // A dialog for the request, not yet shown.
+    TaskEditDialog* makeDialog(const TaskEditDialog::Request& request);
+    TaskEditDialog* makeEditor(bool dated, bool existing, const QString& notes,
+                               GridTable* completedTasks = nullptr);
+    template <typename T> T* control(const char* name) const
+    {
+        return child<T>(m_edit.get(), name);
+    }
+    QString homeFile(const char* name) const { return m_env->homeFile(QLatin1String(name)); }
+    QStringList boxes() { return m_env->boxes().log(); }
 
-    ScopedTestFolders m_folders;
-    std::optional<ScopedManualClock> m_clock;
-    std::optional<ScopedMessageRecorder> m_boxes;
+    std::optional<TestEnvironment> m_env;
     std::unique_ptr<FilterState> m_filter;
     std::unique_ptr<TaskStore> m_tasks;
     std::unique_ptr<TaskEditDialog> m_edit;
@@ -175,7 +179,6 @@ private:
 
 void tst_TaskEditDialog::initTestCase()
 {
-    QVERIFY(m_folders.isValid());
     LocaleFormats formats;
     formats.fix2000(); // d/m/yyyy, hh:nn
     LocaleFormats::setCurrent(formats);
@@ -183,12 +186,9 @@ void tst_TaskEditDialog::initTestCase()
 
 void tst_TaskEditDialog::init()
 {
-    for (const char* name : {"grid.grd", "gridComp.grd", "category.xxx", "category.yyy"})
-        QFile::remove(homeFile(name));
-    QFile::remove(SettingsStore::filePath());
     SpellChecker::setFactory([] { return std::make_unique<FakeChecker>(); });
-    m_clock.emplace(QDateTime(day("2024-01-02"), QTime(9, 0, 42)));
-    m_boxes.emplace();
+    m_env.emplace(QDateTime(day("2024-01-02"), QTime(9, 0, 42)));
+    QVERIFY(m_env->isValid());
     m_filter = std::make_unique<FilterState>();
     m_tasks = std::make_unique<TaskStore>(*m_filter);
 }
@@ -198,34 +198,34 @@ void tst_TaskEditDialog::cleanup()
     m_edit.reset();
     m_tasks.reset();
     m_filter.reset();
-    m_boxes.reset();
-    m_clock.reset();
+    m_env.reset();
     SpellChecker::setFactory({});
+}
+
+TaskEditDialog* tst_TaskEditDialog::makeDialog(const TaskEditDialog::Request& request)
+{
+    m_edit = std::make_unique<TaskEditDialog>(*m_tasks, *m_filter, request);
+    return m_edit.get();
 }
 
 // An editor as the main window sets it up for a task of the selected date 29 February 2008
 // (or a to-do task), shown without blocking.
-TaskEditDialog* tst_TaskEditDialog::makeEditor(bool dated, bool existing, const QString& notes)
+TaskEditDialog* tst_TaskEditDialog::makeEditor(bool dated, bool existing, const QString& notes,
+                                               GridTable* completedTasks)
 {
-    m_edit = std::make_unique<TaskEditDialog>(*m_tasks, *m_filter);
-    m_edit->isDated = dated;
-    m_edit->isExisting = existing;
-    m_edit->selectedDate = day("2008-02-29");
-    m_edit->taskDateText =
+    TaskEditDialog::Request request;
+    request.dated = dated;
+    request.existing = existing;
+    request.selectedDate = day("2008-02-29");
+    request.taskDateText =
         dated ? QStringLiteral("Fri 29/2/2008")
               : (existing ? QStringLiteral("Non date task") : QStringLiteral("To-do task"));
-    m_edit->dtTime->setTime(QTime(10, 15));
-    m_edit->cbCategory->setEditText(QStringLiteral("Work"));
-    m_edit->cbAlarm->setChecked(true);
-    m_edit->memMain->setStoredText(notes);
-    if (!existing)
-        m_edit->btComplete->setEnabled(false);
-    if (!dated) {
-        m_edit->lblTime->hide();
-        m_edit->dtTime->hide();
-        m_edit->cbAlarm->hide();
-    }
-    m_edit->show();
+    request.time = QTime(10, 15);
+    request.category = QStringLiteral("Work");
+    request.alarm = true;
+    request.notes = notes;
+    request.completedTasks = completedTasks;
+    makeDialog(request)->show();
     return m_edit.get();
 }
 
@@ -235,30 +235,32 @@ void tst_TaskEditDialog::creationDefaults()
     QVERIFY(write(settings, Opt::Category, QStringLiteral("Home")));
     CategoryFile::write(homeFile("category.xxx"), {"work", "Garden", "home"});
 
-    TaskEditDialog edit(*m_tasks, *m_filter);
+    TaskEditDialog::Request request;
+    request.dated = true;
+    TaskEditDialog edit(*m_tasks, *m_filter, request);
     QCOMPARE(edit.windowTitle(), QStringLiteral("Edit Task"));
-    QCOMPARE(edit.lblTitle->text(), QStringLiteral("To-do Tasks"));
-    QCOMPARE(edit.cbCategory->currentText(), QStringLiteral("Home"));
-    QCOMPARE(edit.dtTime->time(), QTime(9, 0));
-    QCOMPARE(edit.dtComplete->date(), day("2024-01-02"));
-    QVERIFY(!edit.isExisting);
-    QVERIFY(!edit.cbDone->isChecked());
+    QCOMPARE(child<ShadowLabel>(&edit, "lblTitle")->text(), QStringLiteral("To-do Tasks"));
+    QCOMPARE(child<QComboBox>(&edit, "cbCategory")->currentText(), QStringLiteral("Home"));
+    QCOMPARE(child<QTimeEdit>(&edit, "dtTime")->time(), QTime(9, 0));
+    QCOMPARE(child<LocaleDateEdit>(&edit, "dtComplete")->date(), day("2024-01-02"));
+    QVERIFY(!edit.request().existing);
+    QVERIFY(!child<QCheckBox>(&edit, "cbDone")->isChecked());
 
     edit.show();
-    QVERIFY(!edit.cbDone->isVisible());
-    QVERIFY(edit.pnlMain->isVisible());
-    QVERIFY(!edit.pnlComplete->isVisible());
-    QVERIFY(!edit.btOK2->isEnabled());
-    QCOMPARE(edit.rescheduleDate, edit.selectedDate);
-    QCOMPARE(edit.dtTime->displayFormat(), QStringLiteral("HH:mm"));
+    QVERIFY(!child<QCheckBox>(&edit, "cbDone")->isVisible());
+    QVERIFY(child<QWidget>(&edit, "pnlMain")->isVisible());
+    QVERIFY(!child<QWidget>(&edit, "pnlComplete")->isVisible());
+    QVERIFY(!child<QPushButton>(&edit, "btOK2")->isEnabled());
+    QCOMPARE(edit.editedTask().rescheduleDate, edit.request().selectedDate);
+    QCOMPARE(child<QTimeEdit>(&edit, "dtTime")->displayFormat(), QStringLiteral("HH:mm"));
     QStringList items;
-    for (int i = 0; i < edit.cbCategory->count(); ++i)
-        items << edit.cbCategory->itemText(i);
+    for (int i = 0; i < child<QComboBox>(&edit, "cbCategory")->count(); ++i)
+        items << child<QComboBox>(&edit, "cbCategory")->itemText(i);
     QCOMPARE(items, (QStringList{"Garden", "home", "work"}));
-    QCOMPARE(edit.cbCategory->currentText(), QStringLiteral("Home"));
-    QCOMPARE(edit.focusWidget(), edit.dtTime);
+    QCOMPARE(child<QComboBox>(&edit, "cbCategory")->currentText(), QStringLiteral("Home"));
+    QCOMPARE(edit.focusWidget(), child<QTimeEdit>(&edit, "dtTime"));
     // A category of the full 20 characters is shown whole.
-    const QLineEdit* category = edit.cbCategory->lineEdit();
+    const QLineEdit* category = child<QComboBox>(&edit, "cbCategory")->lineEdit();
     QVERIFY(category->width() >=
             category->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))));
 }
@@ -288,17 +290,17 @@ void tst_TaskEditDialog::showStates()
     QFETCH(bool, existing);
     QFETCH(bool, done);
 
-    m_edit = std::make_unique<TaskEditDialog>(*m_tasks, *m_filter);
-    m_edit->isDated = dated;
-    m_edit->isExisting = existing;
-    m_edit->cbDone->setChecked(done);
-    m_edit->show();
+    TaskEditDialog::Request request;
+    request.dated = dated;
+    request.existing = existing;
+    request.done = done;
+    makeDialog(request)->show();
 
-    QTEST(m_edit->btRepeat->isVisible(), "repeat");
-    QTEST(m_edit->btReschedule->isVisible(), "reschedule");
-    QTEST(m_edit->btComplete->isVisible(), "complete");
-    QTEST(m_edit->lblComplete->text(), "status");
-    QCOMPARE(m_edit->lblComplete->font(), m_edit->lblTitle->font());
+    QTEST(control<QPushButton>("btRepeat")->isVisible(), "repeat");
+    QTEST(control<QPushButton>("btReschedule")->isVisible(), "reschedule");
+    QTEST(control<QPushButton>("btComplete")->isVisible(), "complete");
+    QTEST(control<ShadowLabel>("lblComplete")->text(), "status");
+    QCOMPARE(control<ShadowLabel>("lblComplete")->font(), control<ShadowLabel>("lblTitle")->font());
 }
 
 void tst_TaskEditDialog::typingOffersRepeat_data()
@@ -322,23 +324,23 @@ void tst_TaskEditDialog::typingOffersRepeat()
     QFETCH(bool, dated);
     QFETCH(int, key);
     makeEditor(dated, false, QString());
-    QVERIFY(!m_edit->btComplete->isEnabled());
+    QVERIFY(!control<QPushButton>("btComplete")->isEnabled());
 
     if (key == 0)
-        QTest::keyClicks(m_edit->memMain, QStringLiteral("Buy"));
+        QTest::keyClicks(control<NotesEdit>("memMain"), QStringLiteral("Buy"));
     else
-        QTest::keyClick(m_edit->memMain, Qt::Key(key));
-    QTEST(m_edit->btRepeat->isVisible(), "repeat");
-    QVERIFY(!m_edit->btReschedule->isVisible());
-    QTEST(m_edit->btComplete->isEnabled(), "complete");
-    QVERIFY(m_edit->btOK->isEnabled());
+        QTest::keyClick(control<NotesEdit>("memMain"), Qt::Key(key));
+    QTEST(control<QPushButton>("btRepeat")->isVisible(), "repeat");
+    QVERIFY(!control<QPushButton>("btReschedule")->isVisible());
+    QTEST(control<QPushButton>("btComplete")->isEnabled(), "complete");
+    QVERIFY(control<QPushButton>("btOK")->isEnabled());
 }
 
 void tst_TaskEditDialog::captionLosesLineBreaks()
 {
-    m_edit = std::make_unique<TaskEditDialog>(*m_tasks, *m_filter);
-    m_edit->setWindowTitle(QStringLiteral("Task: Call\r\nAnna ..."));
-    m_edit->show();
+    TaskEditDialog::Request request;
+    request.windowTitle = QStringLiteral("Task: Call\r\nAnna ...");
+    makeDialog(request)->show();
     QCOMPARE(m_edit->windowTitle(), QStringLiteral("Task: CallAnna ..."));
 }
 
@@ -355,22 +357,22 @@ void tst_TaskEditDialog::blankNotesRefused()
 {
     QFETCH(QString, path);
     makeEditor(true, true, QString());
-    m_edit->btCancel->setFocus();
+    control<QPushButton>("btCancel")->setFocus();
 
     if (path == QLatin1String("OK"))
-        QTest::mouseClick(m_edit->btOK, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
     else if (path == QLatin1String("Mark complete"))
-        QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
     else if (path == QLatin1String("Repeat"))
-        m_edit->Repeat1->trigger();
+        control<QAction>("Repeat1")->trigger();
     else
-        m_edit->RepeatAnnually1->trigger();
+        control<QAction>("RepeatAnnually1")->trigger();
 
     QCOMPARE(boxes(), QStringList{QStringLiteral("Error: The Notes are blank!")});
     QVERIFY(m_edit->isVisible());
     QCOMPARE(m_edit->result(), int(QDialog::Rejected));
-    QCOMPARE(m_edit->pages->currentWidget(), m_edit->pnlMain);
-    QCOMPARE(m_edit->focusWidget(), m_edit->memMain);
+    QCOMPARE(control<QStackedWidget>("pages")->currentWidget(), control<QWidget>("pnlMain"));
+    QCOMPARE(m_edit->focusWidget(), control<NotesEdit>("memMain"));
     QVERIFY(!QFile::exists(homeFile("grid.grd")));
     QVERIFY(!QFile::exists(homeFile("category.xxx")));
     QCOMPARE(m_tasks->store().rowCount(), 2);
@@ -388,27 +390,28 @@ void tst_TaskEditDialog::notesOfBlanksAreAccepted()
 {
     QFETCH(int, key);
     makeEditor(true, false, QString());
-    QTest::keyClick(m_edit->memMain, Qt::Key(key));
-    QTest::mouseClick(m_edit->btOK, Qt::LeftButton);
+    QTest::keyClick(control<NotesEdit>("memMain"), Qt::Key(key));
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
     QVERIFY(boxes().isEmpty());
     QCOMPARE(m_edit->result(), int(QDialog::Accepted));
-    QTEST(m_edit->memMain->storedText(), "stored");
+    QTEST(control<NotesEdit>("memMain")->storedText(), "stored");
 }
 
 void tst_TaskEditDialog::okHandsTheTaskBack()
 {
     makeEditor(true, true, QStringLiteral("Water the roses\r\nand the pots\r\n"));
-    m_edit->cbCategory->setEditText(QStringLiteral("Garden"));
-    QTest::mouseClick(m_edit->btOK, Qt::LeftButton);
+    control<QComboBox>("cbCategory")->setEditText(QStringLiteral("Garden"));
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
 
     QVERIFY(!m_edit->isVisible());
     QCOMPARE(m_edit->result(), int(QDialog::Accepted));
-    QCOMPARE(m_edit->dtTime->time(), QTime(10, 15));
-    QCOMPARE(m_edit->cbCategory->currentText(), QStringLiteral("Garden"));
-    QCOMPARE(m_edit->memMain->storedText(), QStringLiteral("Water the roses\r\nand the pots\r\n"));
-    QVERIFY(!m_edit->cbDone->isChecked());
-    QVERIFY(m_edit->cbAlarm->isChecked());
-    QCOMPARE(m_edit->rescheduleDate, day("2008-02-29"));
+    QCOMPARE(control<QTimeEdit>("dtTime")->time(), QTime(10, 15));
+    QCOMPARE(control<QComboBox>("cbCategory")->currentText(), QStringLiteral("Garden"));
+    QCOMPARE(control<NotesEdit>("memMain")->storedText(),
+             QStringLiteral("Water the roses\r\nand the pots\r\n"));
+    QVERIFY(!control<QCheckBox>("cbDone")->isChecked());
+    QVERIFY(control<QCheckBox>("cbAlarm")->isChecked());
+    QCOMPARE(m_edit->editedTask().rescheduleDate, day("2008-02-29"));
     // The dialog itself stored nothing but the category.
     QVERIFY(!QFile::exists(homeFile("grid.grd")));
     QVERIFY(!QFile::exists(homeFile("gridComp.grd")));
@@ -437,8 +440,8 @@ void tst_TaskEditDialog::categoryList()
     m_filter->setCategories({{QStringLiteral("Home"), true}});
 
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
-    m_edit->cbCategory->setEditText(typed);
-    QTest::mouseClick(m_edit->btOK, Qt::LeftButton);
+    control<QComboBox>("cbCategory")->setEditText(typed);
+    QTest::mouseClick(control<QPushButton>("btOK"), Qt::LeftButton);
     QCOMPARE(m_edit->result(), int(QDialog::Accepted));
 
     QTEST(CategoryFile::readOrEmpty(homeFile("category.xxx")), "file");
@@ -470,33 +473,33 @@ void tst_TaskEditDialog::completionPutsRecordOnTop()
     old.setRow(1, {"1/1/2024", "08:00", "Home", "Mon 1/1/2024", "Old\r\n", ""});
     GridFile::SaveGridFile(old, homeFile("gridComp.grd"));
 
-    m_edit = std::make_unique<TaskEditDialog>(*m_tasks, *m_filter);
-    m_edit->completeOnShow = onShow;
-    m_edit->isDated = true;
-    m_edit->isExisting = true;
-    m_edit->selectedDate = day("2024-01-02");
-    m_edit->taskDateText = QStringLiteral("Tue 2/1/2024");
-    m_edit->dtTime->setTime(QTime(10, 15));
-    m_edit->cbCategory->setEditText(QStringLiteral("Work"));
-    m_edit->cbAlarm->setChecked(true);
-    m_edit->memMain->setStoredText(QStringLiteral("Send the report\r\n"));
-    m_edit->show();
+    TaskEditDialog::Request request;
+    request.dated = true;
+    request.existing = true;
+    request.completeOnShow = onShow;
+    request.time = QTime(10, 15);
+    request.category = QStringLiteral("Work");
+    request.notes = QStringLiteral("Send the report\r\n");
+    request.alarm = true;
+    request.selectedDate = day("2024-01-02");
+    request.taskDateText = QStringLiteral("Tue 2/1/2024");
+    makeDialog(request)->show();
 
     if (!onShow)
-        QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
-    QCOMPARE(m_edit->pages->currentWidget(), m_edit->pnlComplete);
-    QVERIFY(!m_edit->btOK->isEnabled());
-    QVERIFY(m_edit->btOK2->isEnabled());
-    QCOMPARE(m_edit->focusWidget(), m_edit->memComplete);
+        QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
+    QCOMPARE(control<QStackedWidget>("pages")->currentWidget(), control<QWidget>("pnlComplete"));
+    QVERIFY(!control<QPushButton>("btOK")->isEnabled());
+    QVERIFY(control<QPushButton>("btOK2")->isEnabled());
+    QCOMPARE(m_edit->focusWidget(), control<NotesEdit>("memComplete"));
     if (!onShow) {
-        m_edit->memComplete->setStoredText(compNotes);
-        m_edit->dtComplete->setDate(day("2024-01-03"));
+        control<NotesEdit>("memComplete")->setStoredText(compNotes);
+        control<LocaleDateEdit>("dtComplete")->setDate(day("2024-01-03"));
     }
-    QTest::mouseClick(m_edit->btOK2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("btOK2"), Qt::LeftButton);
 
     QCOMPARE(m_edit->result(), int(QDialog::Accepted));
-    QVERIFY(m_edit->cbDone->isChecked());
-    QVERIFY(!m_edit->cbAlarm->isChecked());
+    QVERIFY(control<QCheckBox>("cbDone")->isChecked());
+    QVERIFY(!control<QCheckBox>("cbAlarm")->isChecked());
     const GridTable saved = loadFile(homeFile("gridComp.grd"));
     QCOMPARE(saved.rowCount(), 3);
     QCOMPARE(saved.row(0),
@@ -511,10 +514,9 @@ void tst_TaskEditDialog::completionIntoTheWindowsTable()
 {
     GridTable table(6, 2);
     table.setRow(1, {"1/1/2024", "08:00", "Home", "To-do task", "Old\r\n", ""});
-    makeEditor(false, true, QStringLiteral("Call Anna\r\n"));
-    m_edit->completedTasks = &table;
-    QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
-    QTest::mouseClick(m_edit->btOK2, Qt::LeftButton);
+    makeEditor(false, true, QStringLiteral("Call Anna\r\n"), &table);
+    QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("btOK2"), Qt::LeftButton);
 
     QCOMPARE(table.rowCount(), 3);
     QCOMPARE(table.cell(3, 1), QStringLiteral("Non date task"));
@@ -525,31 +527,33 @@ void tst_TaskEditDialog::completionIntoTheWindowsTable()
 void tst_TaskEditDialog::completionCancelReturns()
 {
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
-    const QList<QPushButton*> commands{m_edit->btReschedule, m_edit->btRepeat, m_edit->btComplete};
-    QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
+    const QList<QPushButton*> commands{control<QPushButton>("btReschedule"),
+                                       control<QPushButton>("btRepeat"),
+                                       control<QPushButton>("btComplete")};
+    QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
     // While the completion page is open its own buttons decide; the task commands wait.
     for (QPushButton* command : commands)
         QVERIFY2(!command->isEnabled(), qPrintable(command->objectName()));
-    QTest::mouseClick(m_edit->btCancel2, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("btCancel2"), Qt::LeftButton);
 
     QVERIFY(m_edit->isVisible());
-    QCOMPARE(m_edit->pages->currentWidget(), m_edit->pnlMain);
+    QCOMPARE(control<QStackedWidget>("pages")->currentWidget(), control<QWidget>("pnlMain"));
     for (QPushButton* command : commands)
         QVERIFY2(command->isEnabled(), qPrintable(command->objectName()));
-    QVERIFY(m_edit->btOK->isEnabled());
-    QVERIFY(!m_edit->btOK2->isEnabled());
-    QVERIFY(!m_edit->cbDone->isChecked());
+    QVERIFY(control<QPushButton>("btOK")->isEnabled());
+    QVERIFY(!control<QPushButton>("btOK2")->isEnabled());
+    QVERIFY(!control<QCheckBox>("cbDone")->isChecked());
     QVERIFY(!QFile::exists(homeFile("gridComp.grd")));
 }
 
 void tst_TaskEditDialog::completionDateButtons()
 {
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
-    QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
-    QTest::mouseClick(m_edit->btOrigin, Qt::LeftButton);
-    QCOMPARE(m_edit->dtComplete->date(), day("2008-02-29"));
-    QTest::mouseClick(m_edit->btToday, Qt::LeftButton);
-    QCOMPARE(m_edit->dtComplete->date(), day("2024-01-02"));
+    QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("btOrigin"), Qt::LeftButton);
+    QCOMPARE(control<LocaleDateEdit>("dtComplete")->date(), day("2008-02-29"));
+    QTest::mouseClick(control<QPushButton>("btToday"), Qt::LeftButton);
+    QCOMPARE(control<LocaleDateEdit>("dtComplete")->date(), day("2024-01-02"));
 }
 
 void tst_TaskEditDialog::repeatThenCancelStillStores_data()
@@ -573,7 +577,7 @@ void tst_TaskEditDialog::repeatThenCancelStillStores()
         recurStart = recur->startDate;
         recur->reject();
     });
-    m_edit->Repeat1->trigger();
+    control<QAction>("Repeat1")->trigger();
 
     QCOMPARE(recurStart, day("2008-03-01"));
     QCOMPARE(m_edit->result(), int(QDialog::Accepted));
@@ -600,8 +604,8 @@ void tst_TaskEditDialog::repeatAnnually()
     QFETCH(bool, existing);
     QFETCH(QStringList, dates);
     makeEditor(true, existing, QStringLiteral("Birthday\r\n"));
-    m_edit->cbAlarm->setChecked(false);
-    m_edit->RepeatAnnually1->trigger();
+    control<QCheckBox>("cbAlarm")->setChecked(false);
+    control<QAction>("RepeatAnnually1")->trigger();
 
     QCOMPARE(m_edit->result(), int(QDialog::Accepted));
     QStringList expected;
@@ -635,28 +639,42 @@ void tst_TaskEditDialog::reschedule()
         date1->setDate(picked);
         child<QPushButton>(dialog, ok ? "btOK" : "btCancel")->click();
     });
-    QTest::mouseClick(m_edit->btReschedule, Qt::LeftButton);
+    QTest::mouseClick(control<QPushButton>("btReschedule"), Qt::LeftButton);
 
     QCOMPARE(offered, day("2008-02-29"));
     QCOMPARE(m_edit->isVisible(), !closes);
     QCOMPARE(m_edit->result(), int(closes ? QDialog::Accepted : QDialog::Rejected));
-    QCOMPARE(m_edit->rescheduleDate, ok ? picked : day("2008-02-29"));
+    QCOMPARE(m_edit->editedTask().rescheduleDate, ok ? picked : day("2008-02-29"));
     QVERIFY(!QFile::exists(homeFile("grid.grd")));
+}
+
+void tst_TaskEditDialog::focusReturnsAfterADialog()
+{
+    makeEditor(true, true, QStringLiteral("Dentist\r\n"));
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.get()));
+    control<NotesEdit>("memMain")->setFocus();
+    // Reschedule cancelled: the editor stays open and takes the keyboard back.
+    whenOpen<RescheduleDialog>(
+        [](RescheduleDialog* dialog) { child<QPushButton>(dialog, "btCancel")->click(); });
+    control<QPushButton>("btReschedule")->click();
+    QVERIFY(m_edit->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(m_edit.get()));
+    QCOMPARE(QApplication::focusWidget(), control<NotesEdit>("memMain"));
 }
 
 void tst_TaskEditDialog::escapeMovesToCancel()
 {
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
-    m_edit->memMain->setFocus();
-    QTest::keyClick(m_edit->memMain, Qt::Key_Escape);
+    control<NotesEdit>("memMain")->setFocus();
+    QTest::keyClick(control<NotesEdit>("memMain"), Qt::Key_Escape);
     QVERIFY(m_edit->isVisible());
-    QCOMPARE(m_edit->focusWidget(), m_edit->btCancel);
+    QCOMPARE(m_edit->focusWidget(), control<QPushButton>("btCancel"));
 }
 
 void tst_TaskEditDialog::contextMenu()
 {
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
-    for (NotesEdit* memo : {m_edit->memMain, m_edit->memComplete}) {
+    for (NotesEdit* memo : {control<NotesEdit>("memMain"), control<NotesEdit>("memComplete")}) {
         std::unique_ptr<QMenu> menu(memo->createContextMenu(nullptr));
         QCOMPARE(menuTexts(menu.get()),
                  (QStringList{"Abbreviations", "Spell Check", "", "&Undo", "", "Cu&t", "&Copy",
@@ -664,7 +682,7 @@ void tst_TaskEditDialog::contextMenu()
     }
 
     auto enabled = [this](const char* text) {
-        std::unique_ptr<QMenu> menu(m_edit->memMain->createContextMenu(nullptr));
+        std::unique_ptr<QMenu> menu(control<NotesEdit>("memMain")->createContextMenu(nullptr));
         for (QAction* action : menu->actions())
             if (action->text() == QLatin1String(text))
                 return action->isEnabled();
@@ -673,11 +691,11 @@ void tst_TaskEditDialog::contextMenu()
     QVERIFY(!enabled("&Undo"));
     QVERIFY(!enabled("Cu&t"));
     QVERIFY(!enabled("&Copy"));
-    m_edit->memMain->selectAll();
+    control<NotesEdit>("memMain")->selectAll();
     QVERIFY(enabled("Cu&t"));
     QVERIFY(enabled("&Copy"));
-    QTest::keyClick(m_edit->memMain, Qt::Key_End);
-    QTest::keyClicks(m_edit->memMain, QStringLiteral("x"));
+    QTest::keyClick(control<NotesEdit>("memMain"), Qt::Key_End);
+    QTest::keyClicks(control<NotesEdit>("memMain"), QStringLiteral("x"));
     QVERIFY(enabled("&Undo"));
     QVERIFY(!enabled("&Copy"));
 }
@@ -695,15 +713,15 @@ void tst_TaskEditDialog::spellingButtons()
     if (!dictionary)
         SpellChecker::setFactory([] { return std::unique_ptr<SpellChecker>(); });
     makeEditor(true, true, QStringLiteral("Notes\r\n"));
-    QCOMPARE(m_edit->btSpell1->isVisible(), dictionary);
-    QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
-    QCOMPARE(m_edit->btSpell2->isVisible(), dictionary);
+    QCOMPARE(control<QPushButton>("btSpell1")->isVisible(), dictionary);
+    QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
+    QCOMPARE(control<QPushButton>("btSpell2")->isVisible(), dictionary);
 
     // The menu item stays; without a dictionary it says so.
-    std::unique_ptr<QMenu> menu(m_edit->memComplete->createContextMenu(nullptr));
+    std::unique_ptr<QMenu> menu(control<NotesEdit>("memComplete")->createContextMenu(nullptr));
     QVERIFY(menuTexts(menu.get()).contains(QStringLiteral("Spell Check")));
     if (!dictionary) {
-        m_edit->SpellCheck1->trigger();
+        control<QAction>("SpellCheck1")->trigger();
         QCOMPARE(boxes(), QStringList{QStringLiteral("Error: No spelling dictionary was found.")});
     }
 }
@@ -741,28 +759,29 @@ void tst_TaskEditDialog::spellCheck()
     QFETCH(bool, completionPage);
     QFETCH(QStringList, answers);
     makeEditor(true, true, QStringLiteral("the cat sat\r\non teh mat\r\n"));
-    m_edit->memComplete->setStoredText(QStringLiteral("Done dga\r\n"));
+    control<NotesEdit>("memComplete")->setStoredText(QStringLiteral("Done dga\r\n"));
     if (completionPage)
-        QTest::mouseClick(m_edit->btComplete, Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>("btComplete"), Qt::LeftButton);
 
     QStringList seen;
     whenOpen<SpellCheckDialog>([&](SpellCheckDialog* dialog) {
         for (const QString& answer : answers) {
             seen << dialog->session().word() + QLatin1Char('|') +
-                        dialog->memContext->toPlainText() + QLatin1Char('|') +
-                        dialog->edChangeTo->text();
-            QPushButton* button = answer == QLatin1String("ignore")    ? dialog->btIgnore
-                                  : answer == QLatin1String("replace") ? dialog->btReplace
-                                                                       : dialog->btCancel;
+                        child<QTextEdit>(dialog, "memContext")->toPlainText() + QLatin1Char('|') +
+                        child<QLineEdit>(dialog, "edChangeTo")->text();
+            QPushButton* button =
+                answer == QLatin1String("ignore")    ? child<QPushButton>(dialog, "btIgnore")
+                : answer == QLatin1String("replace") ? child<QPushButton>(dialog, "btReplace")
+                                                     : child<QPushButton>(dialog, "btCancel");
             button->click();
         }
         QVERIFY(!dialog->isVisible());
     });
-    m_edit->SpellCheck1->trigger();
+    control<QAction>("SpellCheck1")->trigger();
 
     QTEST(seen, "seen");
-    QTEST(m_edit->memMain->storedText(), "mainNotes");
-    QTEST(m_edit->memComplete->storedText(), "completionNotes");
+    QTEST(control<NotesEdit>("memMain")->storedText(), "mainNotes");
+    QTEST(control<NotesEdit>("memComplete")->storedText(), "completionNotes");
     QTEST(boxes(), "messages");
     QVERIFY(m_edit->isVisible());
 }

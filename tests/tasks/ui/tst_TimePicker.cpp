@@ -1,7 +1,6 @@
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
-#include "support/ScopedManualClock.h"
-#include "support/ScopedTestFolders.h"
+#include "support/TestEnvironment.h"
 #include "tasks/TimeRuler.h"
 #include "tasks/ui/AnalogueClock.h"
 #include "tasks/ui/TimePicker.h"
@@ -27,12 +26,11 @@ class tst_TimePicker final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void init();
     void cleanup();
     void showPlacesPointerAtGivenTime_data();
     void showPlacesPointerAtGivenTime();
-    void settimeZeroShowsNow();
+    void setTimeZeroShowsNow();
     void drag_data();
     void drag();
     void keys_data();
@@ -48,31 +46,26 @@ private:
     std::unique_ptr<TimePicker> open(const QTime& time, QWidget* parent = nullptr);
     template <typename T> T* control(TimePicker& dlg, const char* name);
 
-    ScopedTestFolders m_folders;
-    std::unique_ptr<ScopedManualClock> m_clock;
+    std::optional<TestEnvironment> m_env;
 };
-
-void tst_TimePicker::initTestCase()
-{
-    QVERIFY(m_folders.isValid());
-}
 
 void tst_TimePicker::init()
 {
-    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2024, 3, 5), QTime(14, 37, 12)));
+    m_env.emplace(QDateTime(QDate(2024, 3, 5), QTime(14, 37, 12)));
+    QVERIFY(m_env->isValid());
     LocaleFormats::setCurrent(formats(false));
 }
 
 void tst_TimePicker::cleanup()
 {
-    m_clock.reset();
+    m_env.reset();
     LocaleFormats::setCurrent(LocaleFormats());
 }
 
 std::unique_ptr<TimePicker> tst_TimePicker::open(const QTime& time, QWidget* parent)
 {
     auto dlg = std::make_unique<TimePicker>(parent);
-    dlg->settime(time);
+    dlg->setTime(time);
     dlg->show();
     if (!QTest::qWaitForWindowExposed(dlg.get()))
         return nullptr;
@@ -114,7 +107,7 @@ void tst_TimePicker::showPlacesPointerAtGivenTime()
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Time Entry"));
 }
 
-void tst_TimePicker::settimeZeroShowsNow()
+void tst_TimePicker::setTimeZeroShowsNow()
 {
     auto dlg = open(QTime(0, 0));
     QVERIFY(dlg);
@@ -277,8 +270,8 @@ void tst_TimePicker::itIsCaptionAndRuler()
     QCOMPARE(control<QTimeEdit>(*dlg, "dtTime")->text(),
              QLatin1String(twelveHour ? "8:05 PM" : "20:05"));
 
-    m_clock->clock().advanceSecs(60);
-    dlg->ItIsNow();
+    m_env->clock().advanceSecs(60);
+    dlg->showNow();
     QCOMPARE(sbNow->text(), later);
 
     // The label over the line follows the long time format too.
@@ -292,7 +285,7 @@ void tst_TimePicker::sbNowSetsCurrentTime()
 {
     auto dlg = open(QTime(9, 30));
     QVERIFY(dlg);
-    m_clock->clock().advanceSecs(3600);
+    m_env->clock().advanceSecs(3600);
     QTest::mouseClick(control<QPushButton>(*dlg, "sbNow"), Qt::LeftButton);
 
     QCOMPARE(dlg->returnedTime(), QTime(15, 37));
