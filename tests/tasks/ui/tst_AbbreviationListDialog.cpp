@@ -1,3 +1,4 @@
+#include "support/FindControl.h"
 #include "support/TestEnvironment.h"
 #include "tasks/ui/AbbreviationListDialog.h"
 
@@ -18,15 +19,6 @@
 #include <optional>
 
 namespace {
-
-// A control of a dialog by its name.
-template <typename T> T* findControl(const QObject& parent, const char* name)
-{
-    T* object = parent.findChild<T*>(QLatin1String(name));
-    if (!object)
-        qFatal("no control %s", name);
-    return object;
-}
 
 // Answers the next edit dialog once its exec() runs: records what it showed, puts in the
 // given code and text and presses OK, or Cancel when code is null.

@@ -4,6 +4,7 @@
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/FindControl.h"
 #include "support/TestEnvironment.h"
 #include "tasks/ui/CategoryListDialog.h"
 
@@ -18,15 +19,6 @@
 #include <functional>
 
 namespace {
-
-// A control of a dialog by its name.
-template <typename T> T* findControl(const QObject& parent, const char* name)
-{
-    T* object = parent.findChild<T*>(QLatin1String(name));
-    if (!object)
-        qFatal("no control %s", name);
-    return object;
-}
 
 QByteArray fileBytes(const QString& path)
 {

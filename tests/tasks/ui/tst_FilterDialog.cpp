@@ -3,6 +3,7 @@
 #include "settings/OptionValues.h"
 #include "store/CategoryFile.h"
 #include "store/FilterState.h"
+#include "support/FindControl.h"
 #include "support/TestEnvironment.h"
 #include "tasks/ui/FilterDialog.h"
 #include "widgets/ColorComboBox.h"
@@ -20,15 +21,6 @@
 #include <optional>
 
 namespace {
-
-// A control of a dialog by its name.
-template <typename T> T* findControl(const QObject& parent, const char* name)
-{
-    T* object = parent.findChild<T*>(QLatin1String(name));
-    if (!object)
-        qFatal("no control %s", name);
-    return object;
-}
 
 QStringList tickedItems(const QListWidget* list)
 {

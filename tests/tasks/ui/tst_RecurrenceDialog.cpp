@@ -7,6 +7,7 @@
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
+#include "support/FindControl.h"
 #include "support/TestEnvironment.h"
 #include "tasks/ui/RecurrenceDialog.h"
 #include "tasks/ui/RescheduleDialog.h"
@@ -32,14 +33,6 @@ QDate day(const char* iso)
     return QDate::fromString(QLatin1String(iso), Qt::ISODate);
 }
 
-template <typename T> T* child(QWidget* dialog, const char* name)
-{
-    T* widget = dialog->findChild<T*>(QLatin1String(name));
-    if (!widget)
-        qFatal("no control %s", name);
-    return widget;
-}
-
 QStringList lines(QListWidget* list)
 {
     QStringList out;
@@ -58,7 +51,7 @@ QString line(const char* dateText, const char* dayName, const char* iso)
 // Clicks near the left edge, where radio buttons and check boxes have their indicator.
 void click(QWidget* dialog, const char* name)
 {
-    auto* button = child<QAbstractButton>(dialog, name);
+    auto* button = findControl<QAbstractButton>(*dialog, name);
     QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(8, button->height() / 2));
 }
 
@@ -121,24 +114,24 @@ void tst_RecurrenceDialog::cleanup()
 
 void tst_RecurrenceDialog::opensWithTheStartDateAndAMonth()
 {
-    QCOMPARE(child<QDateEdit>(m_dialog.get(), "date1")->date(), day("2024-01-03"));
-    QCOMPARE(child<QDateEdit>(m_dialog.get(), "date2")->date(), day("2024-02-02"));
-    QCOMPARE(child<QLabel>(m_dialog.get(), "lblNdays")->text(), QStringLiteral("30"));
+    QCOMPARE(findControl<QDateEdit>(*m_dialog.get(), "date1")->date(), day("2024-01-03"));
+    QCOMPARE(findControl<QDateEdit>(*m_dialog.get(), "date2")->date(), day("2024-02-02"));
+    QCOMPARE(findControl<QLabel>(*m_dialog.get(), "lblNdays")->text(), QStringLiteral("30"));
     QCOMPARE(m_dialog->windowTitle(),
              QStringLiteral("Repeating event for Water the plants on the balcony and..."));
-    QVERIFY(child<QRadioButton>(m_dialog.get(), "rbWofM")->isChecked());
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btOK")->isEnabled());
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btDelete")->isEnabled());
+    QVERIFY(findControl<QRadioButton>(*m_dialog.get(), "rbWofM")->isChecked());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btOK")->isEnabled());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btDelete")->isEnabled());
 
-    child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-01-10"));
-    QCOMPARE(child<QLabel>(m_dialog.get(), "lblNdays")->text(), QStringLiteral("7"));
+    findControl<QDateEdit>(*m_dialog.get(), "date2")->setDate(day("2024-01-10"));
+    QCOMPARE(findControl<QLabel>(*m_dialog.get(), "lblNdays")->text(), QStringLiteral("7"));
 }
 
 void tst_RecurrenceDialog::annualTextSitsBelowTheStartDate()
 {
     click(m_dialog.get(), "rbAnnual");
-    auto* text = child<QLabel>(m_dialog.get(), "lblAnnual");
-    auto* start = child<QDateEdit>(m_dialog.get(), "date1");
+    auto* text = findControl<QLabel>(*m_dialog.get(), "lblAnnual");
+    auto* start = findControl<QDateEdit>(*m_dialog.get(), "date1");
     QVERIFY(text->isVisible());
     QVERIFY(start->mapTo(m_dialog.get(), QPoint(0, start->height())).y() <
             text->mapTo(m_dialog.get(), QPoint(0, 0)).y());
@@ -147,31 +140,31 @@ void tst_RecurrenceDialog::annualTextSitsBelowTheStartDate()
 void tst_RecurrenceDialog::weeklyPreviewDeleteAndAdd()
 {
     click(m_dialog.get(), "rbWeekly");
-    child<QSpinBox>(m_dialog.get(), "cntWeekly")->setValue(2);
+    findControl<QSpinBox>(*m_dialog.get(), "cntWeekly")->setValue(2);
     click(m_dialog.get(), "cbWMon");
     click(m_dialog.get(), "cbWThu");
     click(m_dialog.get(), "btPreview");
 
-    auto* list = child<QListWidget>(m_dialog.get(), "ListBox1");
+    auto* list = findControl<QListWidget>(*m_dialog.get(), "ListBox1");
     QCOMPARE(
         lines(list),
         (QStringList{line("4/1/2024", "Thu", "2024-01-04"), line("15/1/2024", "Mon", "2024-01-15"),
                      line("18/1/2024", "Thu", "2024-01-18"), line("29/1/2024", "Mon", "2024-01-29"),
                      line("1/2/2024", "Thu", "2024-02-01")}));
-    QCOMPARE(child<QLabel>(m_dialog.get(), "Label12")->text(),
+    QCOMPARE(findControl<QLabel>(*m_dialog.get(), "Label12")->text(),
              QStringLiteral("Number of dates: 5"));
-    QVERIFY(child<QPushButton>(m_dialog.get(), "btOK")->isEnabled());
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btDelete")->isEnabled());
+    QVERIFY(findControl<QPushButton>(*m_dialog.get(), "btOK")->isEnabled());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btDelete")->isEnabled());
 
     list->item(2)->setSelected(true);
-    QVERIFY(child<QPushButton>(m_dialog.get(), "btDelete")->isEnabled());
+    QVERIFY(findControl<QPushButton>(*m_dialog.get(), "btDelete")->isEnabled());
     click(m_dialog.get(), "btDelete");
     list->item(0)->setSelected(true);
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(list->count(), 3);
-    QCOMPARE(child<QLabel>(m_dialog.get(), "Label12")->text(),
+    QCOMPARE(findControl<QLabel>(*m_dialog.get(), "Label12")->text(),
              QStringLiteral("Number of dates: 3"));
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btDelete")->isEnabled());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btDelete")->isEnabled());
 
     m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
     click(m_dialog.get(), "btOK");
@@ -199,7 +192,7 @@ void tst_RecurrenceDialog::declinedConfirmationKeepsTheDialogOpen()
     m_env->boxes().setNextAnswer(MessageBoxes::Answer::No);
     click(m_dialog.get(), "btOK");
     QVERIFY(m_dialog->isVisible());
-    QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 31);
+    QCOMPARE(findControl<QListWidget>(*m_dialog.get(), "ListBox1")->count(), 31);
     QVERIFY(!QFile::exists(m_env->homeFile(QStringLiteral("grid.grd"))));
 }
 
@@ -218,39 +211,39 @@ void tst_RecurrenceDialog::cancelAddsNothing()
 void tst_RecurrenceDialog::noDatesWhenTheEndIsBeforeTheStart()
 {
     click(m_dialog.get(), "rbDaily");
-    child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-01-01"));
+    findControl<QDateEdit>(*m_dialog.get(), "date2")->setDate(day("2024-01-01"));
     click(m_dialog.get(), "btPreview");
     QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral("Error: No dates were generated.  Check your "
                                         "starting/ending dates and selections.")});
-    QCOMPARE(child<QLabel>(m_dialog.get(), "Label12")->text(),
+    QCOMPARE(findControl<QLabel>(*m_dialog.get(), "Label12")->text(),
              QStringLiteral("Number of dates: 0"));
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btOK")->isEnabled());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btOK")->isEnabled());
 }
 
 void tst_RecurrenceDialog::tooLongARangeKeepsTheList()
 {
     click(m_dialog.get(), "rbAnnual");
     click(m_dialog.get(), "btPreview");
-    QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 1);
-    child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-01-03").addDays(7401));
+    QCOMPARE(findControl<QListWidget>(*m_dialog.get(), "ListBox1")->count(), 1);
+    findControl<QDateEdit>(*m_dialog.get(), "date2")->setDate(day("2024-01-03").addDays(7401));
     click(m_dialog.get(), "btPreview");
     QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral("Error: Date range exceeds 20 years!")});
-    QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 1);
-    QVERIFY(child<QPushButton>(m_dialog.get(), "btOK")->isEnabled());
+    QCOMPARE(findControl<QListWidget>(*m_dialog.get(), "ListBox1")->count(), 1);
+    QVERIFY(findControl<QPushButton>(*m_dialog.get(), "btOK")->isEnabled());
 }
 
 void tst_RecurrenceDialog::resetClearsTheList()
 {
     click(m_dialog.get(), "rbDaily");
     click(m_dialog.get(), "btPreview");
-    child<QListWidget>(m_dialog.get(), "ListBox1")->item(0)->setSelected(true);
+    findControl<QListWidget>(*m_dialog.get(), "ListBox1")->item(0)->setSelected(true);
     click(m_dialog.get(), "btReset");
-    QCOMPARE(child<QListWidget>(m_dialog.get(), "ListBox1")->count(), 0);
-    QCOMPARE(child<QLabel>(m_dialog.get(), "Label12")->text(), QString());
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btOK")->isEnabled());
-    QVERIFY(!child<QPushButton>(m_dialog.get(), "btDelete")->isEnabled());
+    QCOMPARE(findControl<QListWidget>(*m_dialog.get(), "ListBox1")->count(), 0);
+    QCOMPARE(findControl<QLabel>(*m_dialog.get(), "Label12")->text(), QString());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btOK")->isEnabled());
+    QVERIFY(!findControl<QPushButton>(*m_dialog.get(), "btDelete")->isEnabled());
 }
 
 void tst_RecurrenceDialog::fourthAndLastExcludeEachOther_data()
@@ -282,7 +275,7 @@ void tst_RecurrenceDialog::fourthAndLastExcludeEachOther()
 void tst_RecurrenceDialog::dayGridTogglesDays()
 {
     click(m_dialog.get(), "rbDofM");
-    auto* grid = child<QTableWidget>(m_dialog.get(), "sgMonth");
+    auto* grid = findControl<QTableWidget>(*m_dialog.get(), "sgMonth");
     auto clickCell = [grid](int row, int column) {
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualRect(grid->model()->index(row, column)).center());
@@ -293,9 +286,9 @@ void tst_RecurrenceDialog::dayGridTogglesDays()
     clickCell(0, 0);
     QCOMPARE(grid->item(4, 2)->background().color(), QColor(Qt::black));
     QCOMPARE(grid->item(0, 0)->background().color(), QColor(Qt::white));
-    child<QDateEdit>(m_dialog.get(), "date2")->setDate(day("2024-06-30"));
+    findControl<QDateEdit>(*m_dialog.get(), "date2")->setDate(day("2024-06-30"));
     click(m_dialog.get(), "btPreview");
-    const QStringList shown = lines(child<QListWidget>(m_dialog.get(), "ListBox1"));
+    const QStringList shown = lines(findControl<QListWidget>(*m_dialog.get(), "ListBox1"));
     QCOMPARE(shown.size(), 3);
     QVERIFY(shown.at(0).startsWith(QLatin1String("31/1/2024\t")));
     QVERIFY(shown.at(1).startsWith(QLatin1String("31/3/2024\t")));
@@ -317,8 +310,8 @@ void tst_RecurrenceDialog::rescheduleResult()
     RescheduleDialog dialog;
     dialog.date = day("2024-01-02");
     dialog.show();
-    auto* date1 = child<QDateEdit>(&dialog, "date1");
-    auto* lblDate2 = child<QLabel>(&dialog, "lblDate2");
+    auto* date1 = findControl<QDateEdit>(dialog, "date1");
+    auto* lblDate2 = findControl<QLabel>(dialog, "lblDate2");
     QCOMPARE(date1->date(), day("2024-01-02"));
     QCOMPARE(lblDate2->text(), QStringLiteral("Tuesday : Today"));
     date1->setDate(day("2024-01-03"));

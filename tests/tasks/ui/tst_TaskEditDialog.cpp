@@ -9,6 +9,7 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/FindControl.h"
 #include "support/TestEnvironment.h"
 #include "tasks/SpellChecker.h"
 #include "tasks/ui/NotesEdit.h"
@@ -71,14 +72,6 @@ template <typename T> void whenOpen(std::function<void(T*)> action)
         }
         whenOpen<T>(action);
     });
-}
-
-template <typename T> T* child(QObject* parent, const char* name)
-{
-    T* object = parent->findChild<T*>(QLatin1String(name));
-    if (!object)
-        qFatal("no control %s", name);
-    return object;
 }
 
 GridTable loadFile(const QString& path)
@@ -166,7 +159,7 @@ private:
                                GridTable* completedTasks = nullptr);
     template <typename T> T* control(const char* name) const
     {
-        return child<T>(m_edit.get(), name);
+        return findControl<T>(*m_edit.get(), name);
     }
     QString homeFile(const char* name) const { return m_env->homeFile(QLatin1String(name)); }
     QStringList boxes() { return m_env->boxes().log(); }
@@ -239,28 +232,28 @@ void tst_TaskEditDialog::creationDefaults()
     request.dated = true;
     TaskEditDialog edit(*m_tasks, *m_filter, request);
     QCOMPARE(edit.windowTitle(), QStringLiteral("Edit Task"));
-    QCOMPARE(child<ShadowLabel>(&edit, "lblTitle")->text(), QStringLiteral("To-do Tasks"));
-    QCOMPARE(child<QComboBox>(&edit, "cbCategory")->currentText(), QStringLiteral("Home"));
-    QCOMPARE(child<QTimeEdit>(&edit, "dtTime")->time(), QTime(9, 0));
-    QCOMPARE(child<LocaleDateEdit>(&edit, "dtComplete")->date(), day("2024-01-02"));
+    QCOMPARE(findControl<ShadowLabel>(edit, "lblTitle")->text(), QStringLiteral("To-do Tasks"));
+    QCOMPARE(findControl<QComboBox>(edit, "cbCategory")->currentText(), QStringLiteral("Home"));
+    QCOMPARE(findControl<QTimeEdit>(edit, "dtTime")->time(), QTime(9, 0));
+    QCOMPARE(findControl<LocaleDateEdit>(edit, "dtComplete")->date(), day("2024-01-02"));
     QVERIFY(!edit.request().existing);
-    QVERIFY(!child<QCheckBox>(&edit, "cbDone")->isChecked());
+    QVERIFY(!findControl<QCheckBox>(edit, "cbDone")->isChecked());
 
     edit.show();
-    QVERIFY(!child<QCheckBox>(&edit, "cbDone")->isVisible());
-    QVERIFY(child<QWidget>(&edit, "pnlMain")->isVisible());
-    QVERIFY(!child<QWidget>(&edit, "pnlComplete")->isVisible());
-    QVERIFY(!child<QPushButton>(&edit, "btOK2")->isEnabled());
+    QVERIFY(!findControl<QCheckBox>(edit, "cbDone")->isVisible());
+    QVERIFY(findControl<QWidget>(edit, "pnlMain")->isVisible());
+    QVERIFY(!findControl<QWidget>(edit, "pnlComplete")->isVisible());
+    QVERIFY(!findControl<QPushButton>(edit, "btOK2")->isEnabled());
     QCOMPARE(edit.editedTask().rescheduleDate, edit.request().selectedDate);
-    QCOMPARE(child<QTimeEdit>(&edit, "dtTime")->displayFormat(), QStringLiteral("HH:mm"));
+    QCOMPARE(findControl<QTimeEdit>(edit, "dtTime")->displayFormat(), QStringLiteral("HH:mm"));
     QStringList items;
-    for (int i = 0; i < child<QComboBox>(&edit, "cbCategory")->count(); ++i)
-        items << child<QComboBox>(&edit, "cbCategory")->itemText(i);
+    for (int i = 0; i < findControl<QComboBox>(edit, "cbCategory")->count(); ++i)
+        items << findControl<QComboBox>(edit, "cbCategory")->itemText(i);
     QCOMPARE(items, (QStringList{"Garden", "home", "work"}));
-    QCOMPARE(child<QComboBox>(&edit, "cbCategory")->currentText(), QStringLiteral("Home"));
-    QCOMPARE(edit.focusWidget(), child<QTimeEdit>(&edit, "dtTime"));
+    QCOMPARE(findControl<QComboBox>(edit, "cbCategory")->currentText(), QStringLiteral("Home"));
+    QCOMPARE(edit.focusWidget(), findControl<QTimeEdit>(edit, "dtTime"));
     // A category of the full 20 characters is shown whole.
-    const QLineEdit* category = child<QComboBox>(&edit, "cbCategory")->lineEdit();
+    const QLineEdit* category = findControl<QComboBox>(edit, "cbCategory")->lineEdit();
     QVERIFY(category->width() >=
             category->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))));
 }
@@ -634,10 +627,10 @@ void tst_TaskEditDialog::reschedule()
 
     QDate offered;
     whenOpen<RescheduleDialog>([&](RescheduleDialog* dialog) {
-        auto* date1 = child<QDateEdit>(dialog, "date1");
+        auto* date1 = findControl<QDateEdit>(*dialog, "date1");
         offered = date1->date();
         date1->setDate(picked);
-        child<QPushButton>(dialog, ok ? "btOK" : "btCancel")->click();
+        findControl<QPushButton>(*dialog, ok ? "btOK" : "btCancel")->click();
     });
     QTest::mouseClick(control<QPushButton>("btReschedule"), Qt::LeftButton);
 
@@ -655,7 +648,7 @@ void tst_TaskEditDialog::focusReturnsAfterADialog()
     control<NotesEdit>("memMain")->setFocus();
     // Reschedule cancelled: the editor stays open and takes the keyboard back.
     whenOpen<RescheduleDialog>(
-        [](RescheduleDialog* dialog) { child<QPushButton>(dialog, "btCancel")->click(); });
+        [](RescheduleDialog* dialog) { findControl<QPushButton>(*dialog, "btCancel")->click(); });
     control<QPushButton>("btReschedule")->click();
     QVERIFY(m_edit->isVisible());
     QVERIFY(QTest::qWaitForWindowActive(m_edit.get()));
@@ -767,12 +760,13 @@ void tst_TaskEditDialog::spellCheck()
     whenOpen<SpellCheckDialog>([&](SpellCheckDialog* dialog) {
         for (const QString& answer : answers) {
             seen << dialog->session().word() + QLatin1Char('|') +
-                        child<QTextEdit>(dialog, "memContext")->toPlainText() + QLatin1Char('|') +
-                        child<QLineEdit>(dialog, "edChangeTo")->text();
-            QPushButton* button =
-                answer == QLatin1String("ignore")    ? child<QPushButton>(dialog, "btIgnore")
-                : answer == QLatin1String("replace") ? child<QPushButton>(dialog, "btReplace")
-                                                     : child<QPushButton>(dialog, "btCancel");
+                        findControl<QTextEdit>(*dialog, "memContext")->toPlainText() +
+                        QLatin1Char('|') + findControl<QLineEdit>(*dialog, "edChangeTo")->text();
+            QPushButton* button = answer == QLatin1String("ignore")
+                                      ? findControl<QPushButton>(*dialog, "btIgnore")
+                                  : answer == QLatin1String("replace")
+                                      ? findControl<QPushButton>(*dialog, "btReplace")
+                                      : findControl<QPushButton>(*dialog, "btCancel");
             button->click();
         }
         QVERIFY(!dialog->isVisible());
