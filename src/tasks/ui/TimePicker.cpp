@@ -245,8 +245,9 @@ void TimePicker::startRulerDrag(int x)
     m_dragging = true;
     m_pnlTime->show();
     m_pnlTime->raise();
-    drawPointer(x, true);
-    m_lastX = x;
+    // As in a drag, the line goes under the mouse: a click on an hour's label gives that hour.
+    drawPointer(x + TimeRuler::LineOffset, true);
+    m_lastX = x + TimeRuler::LineOffset;
 }
 
 void TimePicker::dragRuler(int x)

@@ -33,6 +33,8 @@ private Q_SLOTS:
     void setTimeZeroShowsNow();
     void drag_data();
     void drag();
+    void clickOnHourLabel_data();
+    void clickOnHourLabel();
     void keys_data();
     void keys();
     void typingMovesPointerAndClock();
@@ -123,15 +125,14 @@ void tst_TimePicker::drag_data()
     QTest::addColumn<int>("expectedLineX");
     QTest::addColumn<bool>("night");
 
-    // A press reads the time at the pointer position of the mouse pixel, whose line is 8
-    // pixels further left; moving puts the line under the mouse.
-    QTest::newRow("press only: raw 14:12") << 300 << -1 << QTime(14, 10) << 292 << false;
+    // A press and a move both put the line under the mouse and read the time there.
+    QTest::newRow("press only: raw 14:36") << 300 << -1 << QTime(14, 35) << 300 << false;
     QTest::newRow("drag to ruler pixel 8") << 100 << 8 << QTime(0, 0) << 8 << true;
     QTest::newRow("raw 9:57 gives 10:00") << 100 << 207 << QTime(10, 0) << 207 << false;
     QTest::newRow("raw 10:27 gives 10:30") << 100 << 217 << QTime(10, 30) << 217 << false;
     QTest::newRow("raw 10:18 gives 10:15") << 100 << 214 << QTime(10, 15) << 214 << false;
     QTest::newRow("raw 23:57 gives 0:00") << 100 << 487 << QTime(0, 0) << 487 << true;
-    QTest::newRow("beyond pixel 487 nothing") << 300 << 488 << QTime(14, 10) << 292 << false;
+    QTest::newRow("beyond pixel 487 nothing") << 300 << 488 << QTime(14, 35) << 300 << false;
     QTest::newRow("6:55 is night") << 100 << 146 << QTime(6, 55) << 146 << true;
     QTest::newRow("7:00 is day") << 100 << 148 << QTime(7, 0) << 148 << false;
     QTest::newRow("18:55 is day") << 100 << 386 << QTime(18, 55) << 386 << false;
@@ -178,6 +179,27 @@ void tst_TimePicker::drag()
     // Without the button held, moves change nothing.
     QTest::mouseMove(ruler, QPoint(40, y));
     QCOMPARE(dlg->returnedTime(), expected);
+}
+
+void tst_TimePicker::clickOnHourLabel_data()
+{
+    QTest::addColumn<int>("hour");
+    for (int hour = 0; hour < 24; ++hour)
+        QTest::addRow("%d", hour) << hour;
+}
+
+void tst_TimePicker::clickOnHourLabel()
+{
+    QFETCH(int, hour);
+    auto dlg = open(QTime(9, 30));
+    QVERIFY(dlg);
+    auto* ruler = control<TimeRulerBar>(*dlg, "imgRuler");
+    // The hour's label and tick stand on this ruler pixel.
+    const int labelX = TimeRuler::rulerPixelOfMinutes(hour * 60);
+    QTest::mouseClick(ruler, Qt::LeftButton, {}, QPoint(labelX, ruler->rulerRect().center().y()));
+    QCOMPARE(dlg->returnedTime(), QTime(hour, 0));
+    QCOMPARE(ruler->lineX(), labelX);
+    QCOMPARE(TimeRuler::Xtotime(ruler->pointer()), QTime(hour, 0));
 }
 
 void tst_TimePicker::keys_data()
@@ -278,7 +300,7 @@ void tst_TimePicker::itIsCaptionAndRuler()
     auto* ruler = control<TimeRulerBar>(*dlg, "imgRuler");
     QTest::mousePress(ruler, Qt::LeftButton, {}, QPoint(386, 20));
     QCOMPARE(control<QLabel>(*dlg, "pnlTime")->text(),
-             QLatin1String(twelveHour ? "6:30 PM" : "18:30"));
+             QLatin1String(twelveHour ? "6:55 PM" : "18:55"));
 }
 
 void tst_TimePicker::sbNowSetsCurrentTime()
@@ -306,7 +328,7 @@ void tst_TimePicker::closing_data()
     QTest::newRow("Cancel") << "cancel" << int(QDialog::Rejected) << QTime(9, 30);
     QTest::newRow("Esc") << "esc" << int(QDialog::Rejected) << QTime(9, 30);
     QTest::newRow("double-click on the ruler")
-        << "dclick" << int(QDialog::Accepted) << QTime(14, 10);
+        << "dclick" << int(QDialog::Accepted) << QTime(14, 35);
 }
 
 void tst_TimePicker::closing()
