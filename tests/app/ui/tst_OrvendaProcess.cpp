@@ -1,6 +1,7 @@
 // The organiser as a real process: a second start on the same data folder hands over to the
 // first and writes nothing, whatever its runtime folder; SIGTERM (the end of the session)
-// saves both task files before the process ends.
+// saves both task files before the process ends; a save past the file size limit fails
+// without ending the process.
 #include <QFile>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -9,6 +10,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 QString fixture(const char* name)
@@ -41,6 +43,7 @@ class tst_OrvendaProcess final : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void secondStartWritesNothingAndTermSaves();
+    void fileSizeLimitFailsTheSaveOnly();
 
 private:
     // A data folder with the start-up task files and a settings folder without the version
@@ -116,6 +119,34 @@ void tst_OrvendaProcess::secondStartWritesNothingAndTermSaves()
     QCOMPARE(bytesOf(data.filePath(QStringLiteral("gridNon.grd"))),
              bytesOf(fixture("gridNon.grd")));
     // The lock and the socket go with the process.
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
+}
+
+void tst_OrvendaProcess::fileSizeLimitFailsTheSaveOnly()
+{
+    Setup setup;
+    QVERIFY(prepare(setup));
+    const QTemporaryDir& data = setup.data;
+    QProcess organiser;
+    organiser.setProcessEnvironment(setup.env);
+    // As with "ulimit -f": the sorted store (440 bytes) is larger than the limit.
+    organiser.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 300;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_DFL);
+    });
+    organiser.start(QStringLiteral(ORVENDA_BIN_DIR "/orvenda"), {});
+    QVERIFY(organiser.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(answersActivation(data.filePath(QStringLiteral("orvenda.socket"))),
+                             10000);
+    ::kill(static_cast<pid_t>(organiser.processId()), SIGTERM);
+    QVERIFY(organiser.waitForFinished(10000));
+    QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
+    // The failed save left the file as it was, and no temporary file.
+    QCOMPARE(bytesOf(data.filePath(QStringLiteral("grid.grd"))), bytesOf(fixture("grid.grd")));
     QCOMPARE(QDir(data.path()).entryList(QDir::Files),
              (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
 }
