@@ -40,7 +40,7 @@ void setPanelSize(QSplitter* splitter, int index, int size)
     if (sizes.size() != 2)
         return;
     const int total = sizes.at(0) + sizes.at(1);
-    sizes[index] = std::max(size, 0);
+    sizes[index] = std::clamp(size, 0, std::max(total, 0));
     sizes[1 - index] = std::max(total - sizes.at(index), 0);
     splitter->setSizes(sizes);
 }
@@ -88,6 +88,17 @@ void ScreenPositions::RecoverScreenSize(bool userCommand)
         window->resize(layout.width(screen.width()), window->height());
         const int top = layout.top(screen, window->height());
         window->move(layout.left(screen, window->width()), top);
+        // Stored bounds never put the window off the screens that exist now.
+        QList<QRect> screens{screen};
+        if (!m_screen) {
+            screens.clear();
+            for (const QScreen* each : QGuiApplication::screens())
+                screens.append(each->availableGeometry());
+        }
+        const QRect fitted =
+            ScreenLayout::fitToScreens(QRect(window->pos(), window->size()), screens);
+        window->resize(fitted.size());
+        window->move(fitted.topLeft());
     }
     setPanelSize(m_widgets.pnlTasks, 0, layout.split1Pos(window->width()));
     setPanelSize(m_widgets.sbTodo, 1, layout.split2Pos(window->height()));
