@@ -40,7 +40,7 @@ void setPanelSize(QSplitter* splitter, int index, int size)
     if (sizes.size() != 2)
         return;
     const int total = sizes.at(0) + sizes.at(1);
-    sizes[index] = std::clamp(size, 0, std::max(total, 0));
+    sizes[index] = std::max(size, 0);
     sizes[1 - index] = std::max(total - sizes.at(index), 0);
     splitter->setSizes(sizes);
 }
@@ -100,9 +100,12 @@ void ScreenPositions::RecoverScreenSize(bool userCommand)
         window->resize(fitted.size());
         window->move(fitted.topLeft());
     }
-    setPanelSize(m_widgets.pnlTasks, 0, layout.split1Pos(window->width()));
-    setPanelSize(m_widgets.sbTodo, 1, layout.split2Pos(window->height()));
-    setPanelSize(m_widgets.sbMemo, 1, layout.splitDay(clientHeight()));
+    // A stored size bar never takes more than the window has.
+    setPanelSize(m_widgets.pnlTasks, 0,
+                 std::min(layout.split1Pos(window->width()), window->width()));
+    setPanelSize(m_widgets.sbTodo, 1,
+                 std::min(layout.split2Pos(window->height()), window->height()));
+    setPanelSize(m_widgets.sbMemo, 1, std::min(layout.splitDay(clientHeight()), clientHeight()));
 }
 
 void ScreenPositions::maximizeDailyTasks()
