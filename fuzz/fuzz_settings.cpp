@@ -41,8 +41,11 @@ constexpr Probe kProbes[] = {{"Options", "AlarmMin"},
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
+    // In memory where there is such a folder: every write of the store syncs the file.
+    const QString base =
+        QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
     for (auto& folder : g_folders)
-        folder = std::make_unique<QTemporaryDir>();
+        folder = std::make_unique<QTemporaryDir>(base + QStringLiteral("/orvenda-fuzz-XXXXXX"));
     return 0;
 }
 
