@@ -9,6 +9,7 @@ ORVENDA_PACKAGES=(
     qt6-multimedia-dev qt6-charts-dev
     libhunspell-dev hunspell-en-us
     libbenchmark-dev
+    clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
 )
 

@@ -6,32 +6,39 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QList>
 #include <QLockFile>
+#include <QMutex>
+#include <QStringDecoder>
 #include <QThread>
 
 #include <limits>
+
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kLockWaitMs = 5000;
 constexpr int kLockPollMs = 5;
 
-// One "name=value" line; a line without an unescaped "=" is kept as it was read.
+// One "name=value" line; a line without an unescaped "=" (or a blank one) is kept as it was
+// read. `original` holds the line's bytes with their line end as read: an unchanged line is
+// written back with exactly these bytes; a new or changed line has none.
 struct Entry
 {
     QString name;
     QString value;
-    QString raw;
+    QByteArray original;
     bool valid = true;
 };
 
 // One "[key path]" header and the lines under it. A header without its closing bracket is
-// kept as read (raw) and its lines belong to no key; so do the lines before the first header.
+// kept as read and its lines belong to no key; so do the lines before the first header.
 struct Section
 {
     QString path;
-    QString raw;
+    QByteArray original;
     bool valid = true;
     QList<Entry> entries;
 };
@@ -40,6 +47,27 @@ struct Document
 {
     QList<Section> sections;
 };
+
+// Windows-1252 bytes 0x80..0x9F; the rest of the code page equals Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// A line's text: UTF-8 when its bytes are valid UTF-8, else Windows-1252, as the data files.
+QString decodeLine(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return text;
+    text.resize(bytes.size());
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
+        text[i] = QChar((c >= 0x80 && c < 0xA0) ? kCp1252High[c - 0x80] : c);
+    }
+    return text;
+}
 
 bool samePath(const QString& a, const QString& b)
 {
@@ -112,32 +140,41 @@ Document parse(const QByteArray& bytes)
 {
     Document doc;
     doc.sections.append(Section{{}, {}, false, {}});
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QList<QStringView> lines = QStringView(text).split(u'\n');
-    for (QStringView line : lines) {
-        if (line.endsWith(u'\r'))
-            line.chop(1);
-        if (line.trimmed().isEmpty())
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArray original = bytes.mid(start, end - start);
+        QByteArrayView content(bytes.constData() + start, end - start);
+        if (start == 0 && content.startsWith("\xEF\xBB\xBF"))
+            content = content.sliced(3);
+        start = end;
+        if (content.endsWith('\n'))
+            content.chop(1);
+        if (content.endsWith('\r'))
+            content.chop(1);
+        const QString text = decodeLine(content);
+        const QStringView line(text);
+        if (line.trimmed().isEmpty()) {
+            doc.sections.last().entries.append(Entry{{}, {}, original, false});
             continue;
+        }
         if (line.startsWith(u'[')) {
             Section section;
+            section.original = original;
             const QStringView trimmed = line.trimmed();
-            if (trimmed.size() >= 2 && trimmed.endsWith(u']')) {
+            if (trimmed.size() >= 2 && trimmed.endsWith(u']'))
                 section.path = trimmed.mid(1, trimmed.size() - 2).toString();
-            } else {
+            else
                 section.valid = false;
-                section.raw = line.toString();
-            }
             doc.sections.append(section);
             continue;
         }
         Entry entry;
+        entry.original = original;
         const qsizetype separator = findSeparator(line);
         if (separator < 0) {
             entry.valid = false;
-            entry.raw = line.toString();
         } else {
             entry.name = unescape(line.left(separator));
             entry.value = unescape(line.mid(separator + 1));
@@ -149,45 +186,144 @@ Document parse(const QByteArray& bytes)
 
 QByteArray serialize(const Document& doc)
 {
-    QString out;
+    QByteArray out;
+    // A new line never continues the last line of the file read.
+    auto startLine = [&out] {
+        if (!out.isEmpty() && !out.endsWith('\n'))
+            out += '\n';
+    };
     for (const Section& section : doc.sections) {
-        if (section.valid || !section.raw.isEmpty()) {
+        if (!section.original.isEmpty()) {
+            out += section.original;
+        } else if (section.valid) {
+            startLine();
             if (!out.isEmpty())
-                out += u'\n';
-            out += section.valid ? u'[' + section.path + u']' : section.raw;
-            out += u'\n';
+                out += '\n';
+            out += (u'[' + section.path + u']').toUtf8();
+            out += '\n';
         }
         for (const Entry& entry : section.entries) {
-            if (entry.valid)
-                out += escape(entry.name, true) + u'=' + escape(entry.value, false);
-            else
-                out += entry.raw;
-            out += u'\n';
+            if (!entry.original.isEmpty()) {
+                out += entry.original;
+            } else if (entry.valid) {
+                startLine();
+                out += (escape(entry.name, true) + u'=' + escape(entry.value, false)).toUtf8();
+                out += '\n';
+            }
         }
     }
-    return out.toUtf8();
+    return out;
+}
+
+// What tells a changed file from the one read last: its identity, size and times.
+struct FileStamp
+{
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    bool operator==(const FileStamp& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode &&
+               size == other.size && modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+FileStamp stampOf(const QString& path)
+{
+    FileStamp stamp;
+    struct stat info = {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return stamp;
+    stamp.exists = true;
+    stamp.device = info.st_dev;
+    stamp.inode = info.st_ino;
+    stamp.size = info.st_size;
+    stamp.modified = info.st_mtim;
+    stamp.changed = info.st_ctim;
+    return stamp;
+}
+
+// The file as parsed last, shared by every store of the process: the file is parsed again only
+// when its stamp changed, not at every read. Values are found through an index of the first
+// copy of each (key path, name), both case-folded.
+struct ParsedFile
+{
+    QString path;
+    FileStamp stamp;
+    Document doc;
+    QHash<QString, QString> values;
+    bool indexed = false;
+};
+
+QString valueKey(const QString& path, const QString& name)
+{
+    return path.toCaseFolded() + QChar(0) + name.toCaseFolded();
+}
+
+QMutex& cacheMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+std::optional<ParsedFile>& cachedFile()
+{
+    static std::optional<ParsedFile> file;
+    return file;
 }
 
 // The document in the file; empty when there is no file, nothing when it cannot be read.
-std::optional<Document> load(const QString& path)
+// Called with cacheMutex() held.
+ParsedFile* load(const QString& path)
 {
+    std::optional<ParsedFile>& cached = cachedFile();
+    const FileStamp stamp = stampOf(path);
+    if (cached && cached->path == path && cached->stamp == stamp)
+        return &*cached;
+    ParsedFile parsed;
+    parsed.path = path;
+    parsed.stamp = stamp;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.exists() ? std::nullopt : std::optional<Document>(parse({}));
-    return parse(file.readAll());
+    if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            cached.reset();
+            return nullptr;
+        }
+        parsed.doc = parse(bytes);
+    } else if (file.exists()) {
+        cached.reset();
+        return nullptr;
+    } else {
+        parsed.doc = parse({});
+    }
+    cached = std::move(parsed);
+    return &*cached;
 }
 
-std::optional<QString> find(const Document& doc, const QString& path, const QString& name)
+std::optional<QString> find(ParsedFile& file, const QString& path, const QString& name)
 {
-    for (const Section& section : doc.sections) {
-        if (!section.valid || !samePath(section.path, path))
-            continue;
-        for (const Entry& entry : section.entries) {
-            if (entry.valid && samePath(entry.name, name))
-                return entry.value;
+    if (!file.indexed) {
+        file.values.clear();
+        for (const Section& section : file.doc.sections) {
+            if (!section.valid)
+                continue;
+            for (const Entry& entry : section.entries)
+                if (entry.valid)
+                    file.values.insert(valueKey(section.path, entry.name), entry.value);
         }
+        file.indexed = true;
     }
-    return std::nullopt;
+    const auto it = file.values.constFind(valueKey(path, name));
+    if (it == file.values.constEnd())
+        return std::nullopt;
+    return *it;
 }
 
 // Sets the value, keeping the spelling of a name and key already in the file; later copies of
@@ -206,7 +342,10 @@ void set(Document& doc, const QString& path, const QString& name, const QString&
             if (!entry.valid || !samePath(entry.name, name)) {
                 ++i;
             } else if (!done) {
-                entry.value = value;
+                if (entry.value != value) {
+                    entry.value = value;
+                    entry.original.clear();
+                }
                 done = true;
                 ++i;
             } else {
@@ -216,9 +355,14 @@ void set(Document& doc, const QString& path, const QString& name, const QString&
     }
     if (done)
         return;
-    if (target)
-        target->entries.append(Entry{name, value, {}, true});
-    else
+    if (target) {
+        // After the section's last value, before the blank lines that end it.
+        qsizetype at = target->entries.size();
+        while (at > 0 && !target->entries.at(at - 1).valid &&
+               target->entries.at(at - 1).original.trimmed().isEmpty())
+            --at;
+        target->entries.insert(at, Entry{name, value, {}, true});
+    } else
         doc.sections.append(Section{path, {}, true, {Entry{name, value, {}, true}}});
 }
 
@@ -259,11 +403,18 @@ template <typename Change> bool modify(Change change)
     if (!acquire(lock))
         return false;
     // A file that exists but cannot be read is never overwritten: its values would be lost.
-    std::optional<Document> doc = load(path);
-    if (!doc || !change(*doc))
+    QMutexLocker locked(&cacheMutex());
+    ParsedFile* file = load(path);
+    if (!file)
         return false;
-    const QByteArray bytes = serialize(*doc);
-    return WriteFileAtomically(path, bytes);
+    Document doc = file->doc;
+    if (!change(doc))
+        return false;
+    if (!WriteFileAtomically(path, serialize(doc)))
+        return false;
+    std::optional<ParsedFile>& cached = cachedFile();
+    cached = ParsedFile{path, stampOf(path), std::move(doc), {}, false};
+    return true;
 }
 
 QString trimBackslashes(const QString& text)
@@ -311,10 +462,11 @@ std::optional<QString> SettingsStore::readValue(const QString& section, const QS
     const std::optional<QString> path = sectionPath(section);
     if (!path)
         return std::nullopt;
-    const std::optional<Document> doc = load(filePath());
-    if (!doc)
+    QMutexLocker locked(&cacheMutex());
+    ParsedFile* file = load(filePath());
+    if (!file)
         return std::nullopt;
-    return find(*doc, *path, name);
+    return find(*file, *path, name);
 }
 
 std::optional<int> SettingsStore::parseInteger(QStringView text)

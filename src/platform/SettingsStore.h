@@ -11,9 +11,11 @@
 // [SOFTWARE\Quillmere Corporation\Task\Options]; an empty section names the key itself.
 //
 // Key paths, sections and value names match without regard to case; the spelling first written
-// is the one kept. Every call opens the file, reads or writes it, and closes it: nothing is
-// cached, so a value written through one object is seen by the next read through any other,
-// also in another program. Writes replace the file atomically under a lock file beside it.
+// is the one kept. The file is parsed once and again only when it changed on disk (identity,
+// size, times), so a value written through one object is seen by the next read through any
+// other, also in another program. Writes replace the file atomically under a lock file beside
+// it; lines a write does not change keep their bytes (a line that is not UTF-8 is read as
+// Windows-1252 and written back as it was).
 // Integers are stored as decimal text, booleans as "0" / "1". An absent value, or one that
 // does not hold what the typed read expects, reads as the caller's default.
 class SettingsStore final

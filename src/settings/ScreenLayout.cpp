@@ -2,6 +2,8 @@
 
 #include "platform/SettingsStore.h"
 
+#include <algorithm>
+
 namespace {
 
 namespace Auto = Opt::Memorize;
@@ -125,4 +127,25 @@ int ScreenLayout::defaultSplit2Pos(int windowHeight)
 int ScreenLayout::defaultSplitDay(int clientHeight)
 {
     return clientHeight / 6;
+}
+
+QRect ScreenLayout::fitToScreens(const QRect& window, const QList<QRect>& screens)
+{
+    if (screens.isEmpty())
+        return window;
+    QRect room = screens.first();
+    qint64 best = 0;
+    for (const QRect& screen : screens) {
+        const QRect common = screen.intersected(window);
+        const qint64 area = qint64(common.width()) * common.height();
+        if (area > best) {
+            best = area;
+            room = screen;
+        }
+    }
+    const int width = std::clamp(window.width(), 1, std::max(1, room.width()));
+    const int height = std::clamp(window.height(), 1, std::max(1, room.height()));
+    const int left = std::clamp(window.left(), room.left(), room.left() + room.width() - width);
+    const int top = std::clamp(window.top(), room.top(), room.top() + room.height() - height);
+    return QRect(left, top, width, height);
 }

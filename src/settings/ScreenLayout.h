@@ -2,6 +2,7 @@
 
 #include "settings/Options.h"
 
+#include <QList>
 #include <QRect>
 #include <QString>
 
@@ -56,6 +57,10 @@ public:
     static int defaultSplit1Pos(int windowWidth);
     static int defaultSplit2Pos(int windowHeight);
     static int defaultSplitDay(int clientHeight);
+
+    // The bounds shrunk and moved so that the window lies whole on one screen: the one it
+    // overlaps most, else the first. Unchanged when there is no screen.
+    static QRect fitToScreens(const QRect& window, const QList<QRect>& screens);
 
     // A default window is this much smaller than the screen each way.
     static constexpr int ScreenMargin = 60;

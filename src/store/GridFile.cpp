@@ -7,8 +7,11 @@
 #include <QFile>
 #include <QIODevice>
 
+#include <algorithm>
 #include <charconv>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <string_view>
 
 namespace GridFile {
@@ -61,6 +64,11 @@ CellLine splitCellLine(std::string_view line)
     return out;
 }
 
+// A header past these counts is no table of the organiser's: it is refused rather than
+// trusted. Rows declared but not written cost nothing (see GridTable).
+constexpr int MaxColumns = 1000;
+constexpr int MaxRows = 10'000'000;
+
 bool applyHeader(GridTable& table, std::string_view line)
 {
     const size_t comma = line.find(',');
@@ -68,31 +76,46 @@ bool applyHeader(GridTable& table, std::string_view line)
         return false;
     const auto columns = parseInt(line.substr(0, comma));
     const auto rows = parseInt(line.substr(comma + 1));
-    if (!columns || !rows)
+    if (!columns || !rows || *columns > MaxColumns || *rows > MaxRows)
         return false;
     table.setDimensions(std::max(1, *columns), std::max(1, *rows));
     return true;
 }
 
-void applyWidth(GridTable& table, std::string_view indexText, std::string_view widthText)
+// False when the line's width was dropped.
+bool applyWidth(GridTable& table, std::string_view indexText, std::string_view widthText)
 {
     const auto index = parseInt(indexText);
     const auto width = parseInt(widthText);
-    if (index && width && *index >= 0 && *index < table.columnCount())
-        table.setColumnWidth(*index, *width);
+    if (!index || !width || *index < 0 || *index >= table.columnCount())
+        return false;
+    table.setColumnWidth(*index, *width);
+    return true;
 }
 
-void applyCell(GridTable& table, const CellLine& cell, SharedTextBuilder& texts)
+// False when the line's text was dropped: a cell outside the table, or a second text for a
+// cell that already holds one.
+bool applyCell(GridTable& table, const CellLine& cell, SharedTextBuilder& texts)
 {
     const auto column = parseInt(cell.column);
     const auto row = parseInt(cell.row);
     if (!column || !row || *column < 0 || *column >= table.columnCount() || *row < 0 ||
         *row >= table.rowCount())
-        return;
+        return false;
+    const bool replaced = !table.cellUnchecked(*column, *row).isEmpty();
     const bool escaped = cell.text.find(BS) != std::string_view::npos;
     table.setCell(
         *column, *row,
         texts.decode(cell.text.data(), static_cast<qsizetype>(cell.text.size()), escaped));
+    return !replaced;
+}
+
+// Bytes after an end-of-file mark that are more than padding.
+bool holdsDataAfterEnd(std::string_view rest)
+{
+    return std::any_of(rest.begin(), rest.end(), [](char c) {
+        return c != CtrlZ && c != CR && c != LF && c != '\0' && c != ' ' && c != TAB;
+    });
 }
 
 // A table of the same dimensions and widths with every cell empty.
@@ -140,7 +163,7 @@ QByteArray toBytes(const GridTable& table)
     const int columns = table.columnCount();
     const int rows = table.rowCount();
     qsizetype bound = 32 + static_cast<qsizetype>(columns) * 32;
-    for (int r = 0; r < rows; ++r)
+    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1))
         for (int c = 0; c < columns; ++c)
             if (const qsizetype n = table.cellUnchecked(c, r).size())
                 bound += 28 + 3 * n;
@@ -166,7 +189,7 @@ QByteArray toBytes(const GridTable& table)
         putInt(table.columnWidth(c));
         putLineEnd();
     }
-    for (int r = 0; r < rows; ++r) {
+    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1)) {
         for (int c = 0; c < columns; ++c) {
             const QString& text = table.cellUnchecked(c, r);
             if (text.isEmpty())
@@ -190,11 +213,14 @@ QByteArray toBytes(const GridTable& table)
     return out;
 }
 
-void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path)
+void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, bool* dropped)
 {
+    bool lost = false;
     std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
-    if (const size_t eof = data.find(CtrlZ); eof != std::string_view::npos)
+    if (const size_t eof = data.find(CtrlZ); eof != std::string_view::npos) {
+        lost = holdsDataAfterEnd(data.substr(eof));
         data = data.substr(0, eof);
+    }
 
     size_t pos = 0;
     auto nextLine = [&](std::string_view& line) {
@@ -226,15 +252,18 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path)
         if (line.starts_with("cw")) {
             const std::string_view rest = line.size() > 3 ? line.substr(3) : std::string_view();
             const size_t comma = rest.find(',');
-            if (comma != std::string_view::npos)
-                applyWidth(result, rest.substr(0, comma), rest.substr(comma + 1));
+            if (comma == std::string_view::npos ||
+                !applyWidth(result, rest.substr(0, comma), rest.substr(comma + 1)))
+                lost = true;
             continue;
         }
         const CellLine cell = splitCellLine(line);
-        if (cell.complete)
-            applyCell(result, cell, texts);
+        if (!cell.complete || !applyCell(result, cell, texts))
+            lost = true;
     }
     table = std::move(result);
+    if (dropped)
+        *dropped = lost;
 }
 
 void SaveGridFile(const GridTable& table, const QString& path)
@@ -243,15 +272,22 @@ void SaveGridFile(const GridTable& table, const QString& path)
         throw FileError(QStringLiteral("Cannot Create ") + path);
 }
 
-void LoadGridFile(GridTable& table, const QString& path)
+void LoadGridFile(GridTable& table, const QString& path, bool* dropped)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw FileError(QStringLiteral("Cannot open file ") + path);
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    // Only a file error leaves here: a file too large for memory is one that cannot be read.
+    try {
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            throw FileError(QStringLiteral("Cannot open file ") + path);
+        fromBytes(table, bytes, path, dropped);
+    } catch (const std::bad_alloc&) {
         throw FileError(QStringLiteral("Cannot open file ") + path);
-    fromBytes(table, bytes, path);
+    } catch (const std::length_error&) {
+        throw FileError(QStringLiteral("Cannot open file ") + path);
+    }
 }
 
 void SaveGridStream(const GridTable& table, QIODevice& stream)

@@ -20,15 +20,19 @@ QByteArray DecodeCellText(const QByteArray& text);
 // The bytes SaveGridFile writes.
 QByteArray toBytes(const GridTable& table);
 // Replaces the table's content by the file bytes (the rules of LoadGridFile). Throws
-// FileError when the header line is not "columns,rows".
-void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path = QString());
+// FileError("Not a grid data file: " + path) when the header line is not "columns,rows" or
+// declares more than 1000 columns or 10 million rows. `dropped`, when given, tells whether
+// the table lost anything the bytes held: a cell outside the declared table, a second text
+// for one cell, a line that does not parse, or data after an end-of-file mark (Ctrl-Z).
+void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path = QString(),
+               bool* dropped = nullptr);
 
 // Writes the whole table atomically: a failure leaves the old file whole and throws
 // FileError("Cannot Create " + path).
 void SaveGridFile(const GridTable& table, const QString& path);
 // Throws FileError("Cannot open file " + path) when the file cannot be read; the table is
-// then unchanged.
-void LoadGridFile(GridTable& table, const QString& path);
+// then unchanged. No other exception leaves it. `dropped` as for fromBytes.
+void LoadGridFile(GridTable& table, const QString& path, bool* dropped = nullptr);
 
 // The same lines written into and read from a byte stream (the enciphered password list).
 // Reading ends at a line whose column or row field is empty, leaving the device at the start

@@ -2,55 +2,143 @@
 
 #include <algorithm>
 
+namespace {
+const QString& emptyText()
+{
+    static const QString empty;
+    return empty;
+}
+} // namespace
+
 GridTable::GridTable(int columns, int rows)
 {
     m_columns = std::max(1, columns);
     m_rows = std::max(1, rows);
     m_widths.assign(m_columns, DefaultColumnWidth);
-    m_cells.resize(static_cast<size_t>(m_columns) * m_rows);
 }
 
 void GridTable::setDimensions(int columns, int rows)
 {
     columns = std::max(1, columns);
     rows = std::max(1, rows);
-    if (columns == m_columns) {
-        m_cells.resize(static_cast<size_t>(columns) * rows);
-        m_rows = rows;
-        return;
+    if (rows < m_denseRows) {
+        m_cells.resize(static_cast<size_t>(m_columns) * rows);
+        m_denseRows = rows;
     }
-    std::vector<QString> cells(static_cast<size_t>(columns) * rows);
-    const int keepRows = std::min(rows, m_rows);
-    const int keepColumns = std::min(columns, m_columns);
-    for (int r = 0; r < keepRows; ++r)
-        for (int c = 0; c < keepColumns; ++c)
-            cells[r * columns + c] = std::move(m_cells[index(c, r)]);
-    m_cells = std::move(cells);
-    m_widths.resize(columns, DefaultColumnWidth);
-    m_columns = columns;
+    m_sparse.erase(m_sparse.lower_bound(rows), m_sparse.end());
+    if (columns != m_columns) {
+        std::vector<QString> cells(static_cast<size_t>(columns) * m_denseRows);
+        const int keepColumns = std::min(columns, m_columns);
+        for (int r = 0; r < m_denseRows; ++r)
+            for (int c = 0; c < keepColumns; ++c)
+                cells[static_cast<size_t>(r) * columns + c] = std::move(m_cells[index(c, r)]);
+        m_cells = std::move(cells);
+        for (auto& [row, texts] : m_sparse)
+            texts.resize(columns);
+        m_widths.resize(columns, DefaultColumnWidth);
+        m_columns = columns;
+    }
     m_rows = rows;
 }
 
 const QString& GridTable::cell(int column, int row) const
 {
-    static const QString empty;
     if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
-        return empty;
-    return m_cells[index(column, row)];
+        return emptyText();
+    return cellUnchecked(column, row);
+}
+
+const QString& GridTable::sparseCell(int column, int row) const
+{
+    const auto it = m_sparse.find(row);
+    return it == m_sparse.end() ? emptyText() : it->second[column];
+}
+
+int GridTable::nextStoredRow(int row) const
+{
+    row = std::max(0, row);
+    if (row < m_denseRows)
+        return row;
+    const auto it = m_sparse.lower_bound(row);
+    return it == m_sparse.end() ? m_rows : it->first;
+}
+
+int GridTable::usedRowCount() const
+{
+    auto rowHoldsText = [](const QString* first, const QString* last) {
+        return std::any_of(first, last, [](const QString& text) { return !text.isEmpty(); });
+    };
+    for (auto it = m_sparse.rbegin(); it != m_sparse.rend(); ++it)
+        if (rowHoldsText(it->second.data(), it->second.data() + it->second.size()))
+            return it->first + 1;
+    for (int r = m_denseRows - 1; r >= 0; --r) {
+        const QString* first = m_cells.data() + static_cast<size_t>(r) * m_columns;
+        if (rowHoldsText(first, first + m_columns))
+            return r + 1;
+    }
+    return 0;
+}
+
+QString* GridTable::writableCell(int column, int row, bool nonEmpty)
+{
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return nullptr;
+    if (row < m_denseRows)
+        return &m_cells[index(column, row)];
+    if (const auto it = m_sparse.find(row); it != m_sparse.end())
+        return &it->second[column];
+    if (!nonEmpty)
+        return nullptr;
+    // Rows close to the dense block join it; a row far past it is kept on its own, so that a
+    // text at a high row number does not cost every row before it.
+    const qint64 gap = static_cast<qint64>(row + 1 - m_denseRows) * m_columns;
+    if (gap <= std::max<qint64>(4096, static_cast<qint64>(m_cells.size()))) {
+        growDense(row + 1);
+        return &m_cells[index(column, row)];
+    }
+    Row& texts = m_sparse[row];
+    texts.resize(m_columns);
+    return &texts[column];
+}
+
+void GridTable::growDense(int rows)
+{
+    m_cells.resize(static_cast<size_t>(m_columns) * rows);
+    while (!m_sparse.empty() && m_sparse.begin()->first < rows) {
+        auto& [row, texts] = *m_sparse.begin();
+        std::move(texts.begin(), texts.end(),
+                  m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns);
+        m_sparse.erase(m_sparse.begin());
+    }
+    m_denseRows = rows;
+}
+
+void GridTable::shiftSparse(int from, int to, int delta)
+{
+    if (m_sparse.empty())
+        return;
+    m_sparse.erase(m_sparse.lower_bound(from), m_sparse.lower_bound(to));
+    if (delta == 0)
+        return;
+    std::vector<std::map<int, Row>::node_type> moved;
+    for (auto it = m_sparse.lower_bound(to); it != m_sparse.end();)
+        moved.push_back(m_sparse.extract(it++));
+    for (auto& node : moved) {
+        node.key() += delta;
+        m_sparse.insert(std::move(node));
+    }
 }
 
 void GridTable::setCell(int column, int row, const QString& text)
 {
-    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
-        return;
-    m_cells[index(column, row)] = text;
+    if (QString* target = writableCell(column, row, !text.isEmpty()))
+        *target = text;
 }
 
 void GridTable::setCell(int column, int row, QString&& text)
 {
-    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
-        return;
-    m_cells[index(column, row)] = std::move(text);
+    if (QString* target = writableCell(column, row, !text.isEmpty()))
+        *target = std::move(text);
 }
 
 int GridTable::columnWidth(int column) const
@@ -81,13 +169,18 @@ void GridTable::setRow(int row, const QStringList& cells)
     if (row < 0 || row >= m_rows)
         return;
     for (int c = 0; c < m_columns; ++c)
-        m_cells[index(c, row)] = c < cells.size() ? cells.at(c) : QString();
+        setCell(c, row, c < cells.size() ? cells.at(c) : QString());
 }
 
 void GridTable::insertRow(int row)
 {
     row = std::clamp(row, 0, m_rows);
-    m_cells.insert(m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns, m_columns, QString());
+    if (row < m_denseRows) {
+        m_cells.insert(m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns, m_columns,
+                       QString());
+        ++m_denseRows;
+    }
+    shiftSparse(row, row, 1);
     ++m_rows;
 }
 
@@ -104,13 +197,19 @@ void GridTable::removeRows(int row, int count)
     count = std::min(count, m_rows - row);
     // A table keeps at least one row.
     if (count == m_rows) {
-        std::fill(m_cells.begin(), m_cells.begin() + m_columns, QString());
-        m_cells.resize(m_columns);
+        m_cells.clear();
+        m_denseRows = 0;
+        m_sparse.clear();
         m_rows = 1;
         return;
     }
-    const auto first = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
-    m_cells.erase(first, first + static_cast<ptrdiff_t>(count) * m_columns);
+    if (row < m_denseRows) {
+        const int dense = std::min(count, m_denseRows - row);
+        const auto first = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
+        m_cells.erase(first, first + static_cast<ptrdiff_t>(dense) * m_columns);
+        m_denseRows -= dense;
+    }
+    shiftSparse(row, row + count, -count);
     m_rows -= count;
 }
 
@@ -119,20 +218,28 @@ void GridTable::spliceRows(int row, int removeCount, int insertCount)
     row = std::clamp(row, 0, m_rows);
     removeCount = std::clamp(removeCount, 0, m_rows - row);
     insertCount = std::max(0, insertCount);
-    const auto at = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
-    const ptrdiff_t shared = std::min(removeCount, insertCount);
-    if (insertCount > removeCount)
-        m_cells.insert(at + shared * m_columns,
-                       static_cast<size_t>(insertCount - removeCount) * m_columns, QString());
-    else if (removeCount > insertCount)
-        m_cells.erase(at + shared * m_columns,
-                      at + static_cast<ptrdiff_t>(removeCount) * m_columns);
+    if (row < m_denseRows) {
+        // The dense rows move once; removed rows past the dense block are sparse rows.
+        const int denseRemove = std::min(removeCount, m_denseRows - row);
+        const auto at = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
+        const ptrdiff_t shared = std::min(denseRemove, insertCount);
+        if (insertCount > denseRemove)
+            m_cells.insert(at + shared * m_columns,
+                           static_cast<size_t>(insertCount - denseRemove) * m_columns, QString());
+        else if (denseRemove > insertCount)
+            m_cells.erase(at + shared * m_columns,
+                          at + static_cast<ptrdiff_t>(denseRemove) * m_columns);
+        const auto begin = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
+        std::fill(begin, begin + shared * m_columns, QString());
+        m_denseRows += insertCount - denseRemove;
+    }
+    shiftSparse(row, row + removeCount, insertCount - removeCount);
     m_rows += insertCount - removeCount;
-    const auto begin = m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns;
-    std::fill(begin, begin + shared * m_columns, QString());
     if (m_rows == 0) {
         // A table keeps at least one row.
-        m_cells.assign(m_columns, QString());
+        m_cells.clear();
+        m_denseRows = 0;
+        m_sparse.clear();
         m_rows = 1;
     }
 }
@@ -141,17 +248,26 @@ void GridTable::moveRow(int from, int to)
 {
     if (from < 0 || from >= m_rows || to < 0 || to >= m_rows || from == to)
         return;
-    const auto begin = m_cells.begin();
-    const ptrdiff_t f = static_cast<ptrdiff_t>(from) * m_columns;
-    const ptrdiff_t t = static_cast<ptrdiff_t>(to) * m_columns;
-    if (from < to)
-        std::rotate(begin + f, begin + f + m_columns, begin + t + m_columns);
-    else
-        std::rotate(begin + t, begin + f, begin + f + m_columns);
+    if (from < m_denseRows && to < m_denseRows) {
+        const auto begin = m_cells.begin();
+        const ptrdiff_t f = static_cast<ptrdiff_t>(from) * m_columns;
+        const ptrdiff_t t = static_cast<ptrdiff_t>(to) * m_columns;
+        if (from < to)
+            std::rotate(begin + f, begin + f + m_columns, begin + t + m_columns);
+        else
+            std::rotate(begin + t, begin + f, begin + f + m_columns);
+        return;
+    }
+    const QStringList texts = row(from);
+    removeRows(from, 1);
+    insertRow(to);
+    setRow(to, texts);
 }
 
 bool GridTable::isRowEmpty(int row) const
 {
+    if (row >= m_denseRows && !m_sparse.contains(row))
+        return true;
     for (int c = 0; c < m_columns; ++c)
         if (!cell(c, row).isEmpty())
             return false;
@@ -162,20 +278,48 @@ void GridTable::clearCells()
 {
     for (QString& text : m_cells)
         text.clear();
+    m_sparse.clear();
 }
 
 void GridTable::permuteRows(int first, const std::vector<int>& order)
 {
-    std::vector<QString> moved(order.size() * m_columns);
-    for (size_t i = 0; i < order.size(); ++i)
-        for (int c = 0; c < m_columns; ++c)
-            moved[i * m_columns + c] = std::move(m_cells[index(c, order[i])]);
-    std::move(moved.begin(), moved.end(),
-              m_cells.begin() + static_cast<ptrdiff_t>(first) * m_columns);
+    const int count = static_cast<int>(order.size());
+    if (first + count <= m_denseRows) {
+        std::vector<QString> moved(order.size() * m_columns);
+        for (size_t i = 0; i < order.size(); ++i)
+            for (int c = 0; c < m_columns; ++c)
+                moved[i * m_columns + c] = std::move(m_cells[index(c, order[i])]);
+        std::move(moved.begin(), moved.end(),
+                  m_cells.begin() + static_cast<ptrdiff_t>(first) * m_columns);
+        return;
+    }
+    // Rows past the dense block: only the rows that were written move texts.
+    std::vector<Row> moved(order.size());
+    for (int i = 0; i < count; ++i) {
+        const int from = order[i];
+        if (from < m_denseRows) {
+            Row& texts = moved[i];
+            texts.resize(m_columns);
+            for (int c = 0; c < m_columns; ++c)
+                texts[c] = std::move(m_cells[index(c, from)]);
+        } else if (const auto it = m_sparse.find(from); it != m_sparse.end()) {
+            moved[i] = std::move(it->second);
+        }
+    }
+    m_sparse.erase(m_sparse.lower_bound(first), m_sparse.lower_bound(first + count));
+    for (int i = 0; i < count; ++i)
+        for (int c = 0; c < static_cast<int>(moved[i].size()); ++c)
+            setCell(c, first + i, std::move(moved[i][c]));
 }
 
 bool GridTable::operator==(const GridTable& other) const
 {
-    return m_columns == other.m_columns && m_rows == other.m_rows && m_widths == other.m_widths &&
-           m_cells == other.m_cells;
+    if (m_columns != other.m_columns || m_rows != other.m_rows || m_widths != other.m_widths)
+        return false;
+    for (int r = std::min(nextStoredRow(0), other.nextStoredRow(0)); r < m_rows;
+         r = std::min(nextStoredRow(r + 1), other.nextStoredRow(r + 1)))
+        for (int c = 0; c < m_columns; ++c)
+            if (cellUnchecked(c, r) != other.cellUnchecked(c, r))
+                return false;
+    return true;
 }

@@ -3,11 +3,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 // A rectangular table of text cells, column count × row count (both at least 1), with one
 // pixel width per column. Row 0 is the header row; data rows start at row 1. Every list of
 // the organiser is one.
+// Rows are held in a dense block from row 0 and, past it, only the rows that hold text: rows
+// declared but never written cost nothing, so a file may declare far more rows than it fills.
 class GridTable final
 {
 public:
@@ -25,7 +28,15 @@ public:
     // An empty text for a cell outside the table.
     const QString& cell(int column, int row) const;
     // The cell at a position known to be inside the table (hot loops of the file form).
-    const QString& cellUnchecked(int column, int row) const { return m_cells[index(column, row)]; }
+    const QString& cellUnchecked(int column, int row) const
+    {
+        return row < m_denseRows ? m_cells[index(column, row)] : sparseCell(column, row);
+    }
+    // The first row at or after `row` that may hold text, or rowCount(): loops over the cells
+    // that can be non-empty skip the rows never written.
+    int nextStoredRow(int row) const;
+    // One more than the last row holding a non-empty cell (0 when every cell is empty).
+    int usedRowCount() const;
     // Ignored for a cell outside the table.
     void setCell(int column, int row, const QString& text);
     void setCell(int column, int row, QString&& text);
@@ -57,10 +68,20 @@ public:
     bool operator==(const GridTable& other) const;
 
 private:
+    using Row = std::vector<QString>;
+
     int index(int column, int row) const { return row * m_columns + column; }
+    const QString& sparseCell(int column, int row) const;
+    QString* writableCell(int column, int row, bool nonEmpty);
+    // Makes rows below `rows` dense, taking over the sparse rows among them.
+    void growDense(int rows);
+    // Drops the sparse rows in [from, to) and moves those at or after `to` by `delta`.
+    void shiftSparse(int from, int to, int delta);
 
     int m_columns = 1;
     int m_rows = 1;
+    int m_denseRows = 0;
     std::vector<int> m_widths;
-    std::vector<QString> m_cells; // row-major
+    std::vector<QString> m_cells; // rows 0..m_denseRows-1, row-major
+    std::map<int, Row> m_sparse;  // rows at or past m_denseRows that were written
 };

@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "store/DamagedFile.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
@@ -59,6 +60,27 @@ void removeOrEmpty(GridTable& table, int row)
     table.removeRow(row);
 }
 
+// Removes the data rows without any text, keeping one data row. Every save of the store drops
+// them anyway (they have no key); a header may declare millions that the file never fills.
+void dropEmptyRows(GridTable& table)
+{
+    std::vector<int> kept;
+    for (int r = table.nextStoredRow(1); r < table.rowCount(); r = table.nextStoredRow(r + 1))
+        if (!table.isRowEmpty(r))
+            kept.push_back(r);
+    if (static_cast<int>(kept.size()) == table.rowCount() - 1)
+        return;
+    GridTable compact(table.columnCount(), std::max(2, static_cast<int>(kept.size()) + 1));
+    for (int c = 0; c < table.columnCount(); ++c) {
+        compact.setColumnWidth(c, table.columnWidth(c));
+        compact.setCell(c, 0, table.cell(c, 0));
+    }
+    for (size_t i = 0; i < kept.size(); ++i)
+        for (int c = 0; c < table.columnCount(); ++c)
+            compact.setCell(c, static_cast<int>(i) + 1, table.cell(c, kept[i]));
+    table = std::move(compact);
+}
+
 } // namespace
 
 TaskStore::TaskStore(const FilterState& filter)
@@ -87,13 +109,14 @@ void TaskStore::load()
 
 void TaskStore::loadStore()
 {
-    GridFile::LoadGridFile(m_store, m_storePath);
+    DamagedFile::LoadGridFile(m_store, m_storePath);
+    dropEmptyRows(m_store);
     sortStoreRows();
 }
 
 void TaskStore::loadNonday()
 {
-    GridFile::LoadGridFile(m_nonday, m_nondayPath);
+    DamagedFile::LoadGridFile(m_nonday, m_nondayPath);
 }
 
 void TaskStore::readFromStore(int date)

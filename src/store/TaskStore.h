@@ -35,7 +35,9 @@ public:
     void setPaths(const QString& storePath, const QString& nondayPath);
 
     // Loads both task files (throws FileError). The store is put in key order in memory so
-    // that the by-date look-ups find every task even in a hand-edited file.
+    // that the by-date look-ups find every task even in a hand-edited file; its rows without
+    // any text are dropped. A file that loses anything on reading is kept beside it first
+    // (see DamagedFile).
     void load();
     void loadStore();
     void loadNonday();

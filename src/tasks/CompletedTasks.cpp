@@ -2,6 +2,7 @@
 
 #include "platform/DateTimeFormat.h"
 #include "platform/ProgramFolder.h"
+#include "store/DamagedFile.h"
 #include "store/GridFile.h"
 
 #include <QFile>
@@ -32,7 +33,7 @@ GridTable load(const QString& path)
 {
     GridTable table(ColumnCount, 2);
     if (QFile::exists(path))
-        GridFile::LoadGridFile(table, path);
+        DamagedFile::LoadGridFile(table, path);
     writeHeadings(table);
     return table;
 }

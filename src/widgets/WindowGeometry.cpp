@@ -1,6 +1,7 @@
 #include "widgets/WindowGeometry.h"
 
 #include "platform/SettingsStore.h"
+#include "settings/ScreenLayout.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -10,15 +11,19 @@ void WindowGeometry::restore(QWidget* window, const QSize& minimum) const
 {
     const SettingsStore store;
     const QPoint topLeft(read(store, left), read(store, top));
-    const QSize size = QSize(read(store, width), read(store, height)).expandedTo(minimum);
-    window->resize(size);
+    QSize size = QSize(read(store, width), read(store, height)).expandedTo(minimum);
     bool onScreen = false;
-    for (const QScreen* screen : QGuiApplication::screens())
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) {
         onScreen = onScreen || screen->availableGeometry().intersects(QRect(topLeft, size));
-    if (onScreen)
-        window->move(topLeft);
-    else
-        window->move(left.defaultValue(), top.defaultValue());
+        screens.append(screen->availableGeometry());
+    }
+    // Never larger than a screen, whatever the stored size.
+    const QRect place = onScreen ? QRect(topLeft, size)
+                                 : QRect(QPoint(left.defaultValue(), top.defaultValue()), size);
+    const QRect fitted = ScreenLayout::fitToScreens(place, screens);
+    window->resize(fitted.size().expandedTo(minimum));
+    window->move(onScreen ? fitted.topLeft() : place.topLeft());
 }
 
 void WindowGeometry::save(const QWidget* window) const

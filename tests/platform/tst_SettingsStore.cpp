@@ -52,6 +52,9 @@ private Q_SLOTS:
     void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void handWrittenFile();
+    void untouchedLinesKeepTheirBytes_data();
+    void untouchedLinesKeepTheirBytes();
+    void largeFileIsParsedOnce();
 
 private:
     std::optional<ScopedTestFolders> m_folders;
@@ -375,6 +378,71 @@ void tst_SettingsStore::handWrittenFile()
     const QByteArray bytes = fileBytes();
     QVERIFY(bytes.contains("\nthis line has no equals sign\n"));
     QVERIFY(bytes.contains("\n[broken header\n"));
+}
+
+void tst_SettingsStore::untouchedLinesKeepTheirBytes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("Latin-1 value") << "latin1_value.ini" << QStringLiteral("M\u00fcller");
+    QTest::newRow("line without = ending CR CR LF") << "cr_cr_lf.ini" << QString();
+    QTest::newRow("hand-written") << "hand_written.ini" << QString();
+}
+
+void tst_SettingsStore::untouchedLinesKeepTheirBytes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, user);
+    QVERIFY(QDir().mkpath(m_folders->configFile(QStringLiteral("orvenda"))));
+    QVERIFY(QFile::copy(QStringLiteral(ORVENDA_TEST_DATA "/settings/") + file,
+                        SettingsStore::filePath()));
+    QFile::setPermissions(SettingsStore::filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    const QByteArray original = fileBytes();
+
+    SettingsStore store;
+    QCOMPARE(store.ReadString(Options, QStringLiteral("User"), QString()), user);
+    // Writes of other values, and a value written as it stands, keep every other byte.
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY(store.WriteInteger(Options, QStringLiteral("Other"), i));
+        QVERIFY(store.DeleteValue(Options, QStringLiteral("Other")));
+    }
+    if (!user.isEmpty())
+        QVERIFY(store.WriteString(Options, QStringLiteral("User"), user));
+    QCOMPARE(fileBytes(), original);
+    QVERIFY(store.WriteInteger(Options, QStringLiteral("AlarmMin"), 7));
+    QCOMPARE(store.ReadString(Options, QStringLiteral("User"), QString()), user);
+    QVERIFY(fileBytes().contains("AlarmMin=7\n"));
+}
+
+void tst_SettingsStore::largeFileIsParsedOnce()
+{
+    // About 1 MB of values: every read parsing the file again took minutes.
+    QByteArray bytes = "[SOFTWARE\\Quillmere Corporation\\Task\\Options]\r\n";
+    constexpr int count = 40000;
+    for (int i = 0; i < count; ++i)
+        bytes += "Value" + QByteArray::number(i) + "=" + QByteArray(12, 'x') +
+                 QByteArray::number(i) + "\r\n";
+    QVERIFY(QDir().mkpath(m_folders->configFile(QStringLiteral("orvenda"))));
+    auto put = [&](const QByteArray& content) {
+        // As another program writes: a new file renamed over the old one.
+        QFile file(SettingsStore::filePath() + QStringLiteral(".new"));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        file.close();
+        QFile::remove(SettingsStore::filePath());
+        QVERIFY(file.rename(SettingsStore::filePath()));
+    };
+    put(bytes);
+    SettingsStore store;
+    for (int i = 0; i < count; i += 7)
+        QCOMPARE(store.ReadString(Options, "value" + QString::number(i), QString()),
+                 QString(12, u'x') + QString::number(i));
+
+    // A change of the file by another program is seen at the next read.
+    bytes.replace("Value7=xxxxxxxxxxxx7", "Value7=yyyyyyyyyyyy7");
+    put(bytes);
+    QCOMPARE(store.ReadString(Options, QStringLiteral("Value7"), QString()),
+             QStringLiteral("yyyyyyyyyyyy7"));
 }
 
 QTEST_GUILESS_MAIN(tst_SettingsStore)

@@ -25,6 +25,8 @@ private Q_SLOTS:
     void storedValuesUsedAsTheyAre();
     void sectionsAreSeparate();
     void storedMaximizedIsRead();
+    void fitToScreens_data();
+    void fitToScreens();
     void failedWriteLeavesSectionUnwritten();
 
 private:
@@ -156,6 +158,29 @@ void tst_ScreenLayout::failedWriteLeavesSectionUnwritten()
     const ScreenLayout layout(true);
     QVERIFY(!layout.write({1, 2, 3, 4, 5, 6, 7}));
     QVERIFY(!layout.done());
+}
+
+void tst_ScreenLayout::fitToScreens_data()
+{
+    QTest::addColumn<QRect>("window");
+    QTest::addColumn<QRect>("expected");
+    const QRect inside(100, 100, 800, 600);
+    QTest::newRow("on the screen") << inside << inside;
+    QTest::newRow("too tall") << QRect(100, 100, 800, 32767) << QRect(100, 0, 800, 768);
+    QTest::newRow("far right") << QRect(2000000000, 100, 800, 600) << QRect(224, 100, 800, 600);
+    QTest::newRow("far up") << QRect(100, -2000000000, 800, 600) << QRect(100, 0, 800, 600);
+    QTest::newRow("mostly on the second screen")
+        << QRect(1000, 100, 800, 600) << QRect(1024, 100, 800, 600);
+    QTest::newRow("wider than both") << QRect(0, 0, 5000, 600) << QRect(1024, 0, 1280, 600);
+}
+
+void tst_ScreenLayout::fitToScreens()
+{
+    QFETCH(QRect, window);
+    QFETCH(QRect, expected);
+    const QList<QRect> screens{QRect(0, 0, 1024, 768), QRect(1024, 0, 1280, 1024)};
+    QCOMPARE(ScreenLayout::fitToScreens(window, screens), expected);
+    QCOMPARE(ScreenLayout::fitToScreens(window, {}), window);
 }
 
 QTEST_GUILESS_MAIN(tst_ScreenLayout)

@@ -2,7 +2,12 @@
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+
+#include <algorithm>
+#include <numeric>
+#include <random>
 
 namespace {
 // Column 0 of every row, as one text: "h,a,b".
@@ -33,6 +38,8 @@ private Q_SLOTS:
     void keyOrderMatchesNumericOrder_data();
     void keyOrderMatchesNumericOrder();
     void findOrAddEmptyRow();
+    void rowsPastTheDenseBlock_data();
+    void rowsPastTheDenseBlock();
 };
 
 void tst_GridTable::rowOperations_data()
@@ -136,6 +143,130 @@ void tst_GridTable::findOrAddEmptyRow()
     ClearGridRows(table);
     QVERIFY(table.isRowEmpty(1) && table.isRowEmpty(2));
     QCOMPARE(table.rowCount(), 4);
+}
+
+// A plain list of rows that does what the table should.
+struct ReferenceTable
+{
+    int columns;
+    QList<QStringList> rows;
+
+    ReferenceTable(int c, int r) : columns(c), rows(r, QStringList(c)) {}
+    void setCell(int c, int r, const QString& text)
+    {
+        if (c >= 0 && c < columns && r >= 0 && r < rows.size())
+            rows[r][c] = text;
+    }
+    void remove(int r, int count)
+    {
+        if (r < 0 || count <= 0 || r >= rows.size())
+            return;
+        count = std::min<int>(count, int(rows.size()) - r);
+        rows.remove(r, count);
+        if (rows.isEmpty())
+            rows.append(QStringList(columns));
+    }
+    void splice(int r, int removeCount, int insertCount)
+    {
+        r = std::clamp<int>(r, 0, int(rows.size()));
+        removeCount = std::clamp<int>(removeCount, 0, int(rows.size()) - r);
+        rows.remove(r, removeCount);
+        for (int i = 0; i < insertCount; ++i)
+            rows.insert(r, QStringList(columns));
+        if (rows.isEmpty())
+            rows.append(QStringList(columns));
+    }
+};
+
+void tst_GridTable::rowsPastTheDenseBlock_data()
+{
+    QTest::addColumn<int>("seed");
+    for (int seed = 1; seed <= 8; ++seed)
+        QTest::addRow("seed %d", seed) << seed;
+}
+
+void tst_GridTable::rowsPastTheDenseBlock()
+{
+    // Random edits of a table whose rows lie far apart (held as single rows past the dense
+    // block) give the same cells as a plain list of rows.
+    QFETCH(int, seed);
+    QRandomGenerator random(seed);
+    constexpr int columns = 3;
+    constexpr int rows = 20000;
+    GridTable table(columns, rows);
+    ReferenceTable reference(columns, rows);
+    auto someRow = [&] {
+        const int count = table.rowCount();
+        return random.bounded(4) == 0 ? count - 1 - random.bounded(std::min(count, 5))
+                                      : random.bounded(count);
+    };
+    for (int step = 0; step < 400; ++step) {
+        const int row = someRow();
+        switch (random.bounded(8)) {
+        case 0:
+        case 1: {
+            const QString text = random.bounded(5) == 0 ? QString() : QString::number(step);
+            const int column = random.bounded(columns);
+            table.setCell(column, row, text);
+            reference.setCell(column, row, text);
+            break;
+        }
+        case 2:
+            table.insertRow(row);
+            reference.rows.insert(row, QStringList(columns));
+            break;
+        case 3: {
+            const int count = 1 + random.bounded(3);
+            table.removeRows(row, count);
+            reference.remove(row, count);
+            break;
+        }
+        case 4: {
+            const int removeCount = random.bounded(3);
+            const int insertCount = random.bounded(3);
+            table.spliceRows(row, removeCount, insertCount);
+            reference.splice(row, removeCount, insertCount);
+            break;
+        }
+        case 5: {
+            const int to = someRow();
+            table.moveRow(row, to);
+            if (row != to)
+                reference.rows.move(row, to);
+            break;
+        }
+        case 6: {
+            const int count = std::min(table.rowCount() - row, 1 + random.bounded(5));
+            std::vector<int> order(count);
+            std::iota(order.begin(), order.end(), row);
+            std::shuffle(order.begin(), order.end(), std::mt19937(step));
+            table.permuteRows(row, order);
+            QList<QStringList> moved;
+            for (int from : order)
+                moved.append(reference.rows.at(from));
+            for (int i = 0; i < count; ++i)
+                reference.rows[row + i] = moved.at(i);
+            break;
+        }
+        default:
+            table.appendRow();
+            reference.rows.append(QStringList(columns));
+            break;
+        }
+        QCOMPARE(table.rowCount(), reference.rows.size());
+    }
+    int used = 0;
+    for (int r = 0; r < table.rowCount(); ++r) {
+        QCOMPARE(table.row(r), reference.rows.at(r));
+        if (!table.isRowEmpty(r))
+            used = r + 1;
+    }
+    QCOMPARE(table.usedRowCount(), used);
+    GridTable copy(columns, 1);
+    copy.setDimensions(columns, table.rowCount());
+    for (int r = table.nextStoredRow(0); r < table.rowCount(); r = table.nextStoredRow(r + 1))
+        copy.setRow(r, table.row(r));
+    QVERIFY(copy == table);
 }
 
 QTEST_GUILESS_MAIN(tst_GridTable)

@@ -1,6 +1,11 @@
 #include "main/ui/ProgramStart.h"
 
+#include <csignal>
+
 int main(int argc, char* argv[])
 {
+    // A write past the file size limit (ulimit -f) then fails with EFBIG and is reported as a
+    // failed save, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     return runOrganiser(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
 #include "platform/LocaleFormats.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesktopServices.h"
 #include "platform/ui/SessionEndWatcher.h"
@@ -33,7 +34,8 @@ int runOrganiser(int argc, char* argv[])
     DesktopServices::install();
     LocaleFormats::setCurrent(LocaleFormats::fromSystem());
 
-    SingleInstance guard(QStringLiteral("orvenda"));
+    // One copy per data folder: two copies on one folder would save over each other's tasks.
+    SingleInstance guard(QStringLiteral("orvenda"), ProgramFolder::path());
     if (!guard.tryBecomePrimary())
         return 0;
 

@@ -4,31 +4,14 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
-
-#include <unistd.h>
 
 namespace {
-QString userScopedName(const QString& key)
-{
-    return QStringLiteral("%1-%2").arg(key).arg(getuid());
-}
-
-// The lock and the socket live in the user's runtime folder, which only the user can enter.
-QString runtimePath(const QString& key, const QString& suffix)
-{
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (dir.isEmpty())
-        dir = QDir::tempPath();
-    return dir + QLatin1Char('/') + userScopedName(key) + suffix;
-}
-
 constexpr char kActivate[] = "activate\n";
 } // namespace
 
-SingleInstance::SingleInstance(const QString& key, QObject* parent)
-    : QObject(parent), m_key(key),
-      m_lock(std::make_unique<QLockFile>(runtimePath(key, QStringLiteral(".lock"))))
+SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
+    : QObject(parent), m_socketPath(QDir(folder).filePath(key + QStringLiteral(".socket"))),
+      m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(key + QStringLiteral(".lock"))))
 {
     // Only a lock whose owner process is gone counts as stale; age alone never does.
     m_lock->setStaleLockTime(0);
@@ -38,8 +21,13 @@ SingleInstance::~SingleInstance() = default;
 
 bool SingleInstance::tryBecomePrimary()
 {
-    const QString name = runtimePath(m_key, QStringLiteral(".socket"));
-    if (m_lock->tryLock(0)) {
+    const QString& name = m_socketPath;
+    const bool locked = m_lock->tryLock(0);
+    // A folder where no lock can be made cannot be written at all: no copy can save over
+    // another's files there, so this one runs.
+    if (!locked && m_lock->error() != QLockFile::LockFailedError)
+        return true;
+    if (locked) {
         // A socket file left by a crashed copy would block listen().
         QLocalServer::removeServer(name);
         m_server = new QLocalServer(this);

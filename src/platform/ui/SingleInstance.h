@@ -8,15 +8,16 @@
 class QLocalServer;
 class QLockFile;
 
-// Makes sure one copy of a program runs per user. The first copy holds a lock file and
-// listens on a local socket; a later copy asks it to come forward and then ends. A lock
-// left by a crashed copy is taken over.
+// Makes sure one copy of a program runs on a data folder. The first copy holds a lock file in
+// the folder itself and listens on a local socket beside it; a later copy on the same folder
+// (whatever its runtime folder) asks it to come forward and then ends. A copy on another
+// folder is an instance of its own. A lock left by a copy that no longer runs is taken over.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
 public:
-    // key names the lock and the socket, e.g. "orvenda".
-    explicit SingleInstance(const QString& key, QObject* parent = nullptr);
+    // key names the lock and the socket in folder: "<key>.lock", "<key>.socket".
+    SingleInstance(const QString& key, const QString& folder, QObject* parent = nullptr);
     ~SingleInstance() override;
 
     // True when this is the first copy (it then listens for later ones). Otherwise the
@@ -27,7 +28,7 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
-    QString m_key;
+    QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
 };

@@ -88,10 +88,24 @@ void ScreenPositions::RecoverScreenSize(bool userCommand)
         window->resize(layout.width(screen.width()), window->height());
         const int top = layout.top(screen, window->height());
         window->move(layout.left(screen, window->width()), top);
+        // Stored bounds never put the window off the screens that exist now.
+        QList<QRect> screens{screen};
+        if (!m_screen) {
+            screens.clear();
+            for (const QScreen* each : QGuiApplication::screens())
+                screens.append(each->availableGeometry());
+        }
+        const QRect fitted =
+            ScreenLayout::fitToScreens(QRect(window->pos(), window->size()), screens);
+        window->resize(fitted.size());
+        window->move(fitted.topLeft());
     }
-    setPanelSize(m_widgets.pnlTasks, 0, layout.split1Pos(window->width()));
-    setPanelSize(m_widgets.sbTodo, 1, layout.split2Pos(window->height()));
-    setPanelSize(m_widgets.sbMemo, 1, layout.splitDay(clientHeight()));
+    // A stored size bar never takes more than the window has.
+    setPanelSize(m_widgets.pnlTasks, 0,
+                 std::min(layout.split1Pos(window->width()), window->width()));
+    setPanelSize(m_widgets.sbTodo, 1,
+                 std::min(layout.split2Pos(window->height()), window->height()));
+    setPanelSize(m_widgets.sbMemo, 1, std::min(layout.splitDay(clientHeight()), clientHeight()));
 }
 
 void ScreenPositions::maximizeDailyTasks()

@@ -1,5 +1,6 @@
 #include "tasks/ui/NotesEdit.h"
 
+#include "platform/MessageBoxes.h"
 #include "store/FileError.h"
 #include "store/Utility.h"
 
@@ -13,6 +14,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+
+#include <utility>
 
 namespace {
 
@@ -43,9 +46,12 @@ void NotesEdit::LoadAbbreviations()
 {
     try {
         m_abbreviations.load();
-    } catch (const FileError&) {
-        // An unreadable list only means that nothing expands.
+    } catch (const FileError& error) {
+        // An unreadable list only means that nothing expands; it is reported once a run.
         m_abbreviations = AbbreviationList();
+        static bool reported = false;
+        if (!std::exchange(reported, true))
+            ErrorBox(error.message());
     }
 }
 

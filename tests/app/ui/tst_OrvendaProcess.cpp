@@ -1,12 +1,16 @@
-// The organiser as a real process: a second start hands over to the first and writes
-// nothing; SIGTERM (the end of the session) saves both task files before the process ends.
+// The organiser as a real process: a second start on the same data folder hands over to the
+// first and writes nothing, whatever its runtime folder; SIGTERM (the end of the session)
+// saves both task files before the process ends; a save past the file size limit fails
+// without ending the process.
 #include <QFile>
 #include <QFileInfo>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <sys/resource.h>
 
 namespace {
 QString fixture(const char* name)
@@ -19,6 +23,19 @@ QByteArray bytesOf(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// True once the copy on the socket answers an activation (it closes the connection), that is
+// once its message loop runs and its window is built.
+bool answersActivation(const QString& socketPath)
+{
+    QLocalSocket probe;
+    probe.connectToServer(socketPath);
+    if (!probe.waitForConnected(100))
+        return false;
+    probe.write("activate\n");
+    probe.waitForBytesWritten(1000);
+    return probe.state() == QLocalSocket::UnconnectedState || probe.waitForDisconnected(5000);
+}
 } // namespace
 
 class tst_OrvendaProcess final : public QObject
@@ -26,41 +43,64 @@ class tst_OrvendaProcess final : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void secondStartWritesNothingAndTermSaves();
+    void fileSizeLimitFailsTheSaveOnly();
+
+private:
+    // A data folder with the start-up task files and a settings folder without the version
+    // reminder; the environment runs the program on them, offscreen.
+    struct Setup
+    {
+        QTemporaryDir data;
+        QTemporaryDir config;
+        QTemporaryDir runtime;
+        QProcessEnvironment env;
+    };
+    static bool prepare(Setup& setup);
 };
 
-void tst_OrvendaProcess::secondStartWritesNothingAndTermSaves()
+bool tst_OrvendaProcess::prepare(Setup& setup)
 {
-    QTemporaryDir data;
-    QTemporaryDir config;
-    QTemporaryDir runtime;
-    QVERIFY(QFile::copy(fixture("grid.grd"), data.filePath(QStringLiteral("grid.grd"))));
-    QVERIFY(QFile::copy(fixture("gridNon.grd"), data.filePath(QStringLiteral("gridNon.grd"))));
+    const QTemporaryDir& data = setup.data;
+    if (!QFile::copy(fixture("grid.grd"), data.filePath(QStringLiteral("grid.grd"))) ||
+        !QFile::copy(fixture("gridNon.grd"), data.filePath(QStringLiteral("gridNon.grd"))))
+        return false;
     for (const char* name : {"grid.grd", "gridNon.grd"})
         QFile::setPermissions(data.filePath(QLatin1String(name)),
                               QFile::ReadOwner | QFile::WriteOwner);
-    // No version reminder box: it would wait for an answer.
-    QDir().mkpath(config.filePath(QStringLiteral("orvenda")));
-    QFile settings(config.filePath(QStringLiteral("orvenda/HKEY_CURRENT_USER.ini")));
-    QVERIFY(settings.open(QIODevice::WriteOnly));
+    QDir().mkpath(setup.config.filePath(QStringLiteral("orvenda")));
+    QFile settings(setup.config.filePath(QStringLiteral("orvenda/HKEY_CURRENT_USER.ini")));
+    if (!settings.open(QIODevice::WriteOnly))
+        return false;
     settings.write("[SOFTWARE\\Quillmere Corporation\\Task\\Options]\nDays=0\n");
     settings.close();
+    setup.env = QProcessEnvironment::systemEnvironment();
+    setup.env.insert(QStringLiteral("ORVENDA_HOME"), data.path());
+    setup.env.insert(QStringLiteral("XDG_CONFIG_HOME"), setup.config.path());
+    setup.env.insert(QStringLiteral("XDG_RUNTIME_DIR"), setup.runtime.path());
+    setup.env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return true;
+}
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("ORVENDA_HOME"), data.path());
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+void tst_OrvendaProcess::secondStartWritesNothingAndTermSaves()
+{
+    Setup setup;
+    QVERIFY(prepare(setup));
+    const QTemporaryDir& data = setup.data;
     const QString program = QStringLiteral(ORVENDA_BIN_DIR "/orvenda");
 
     QProcess first;
-    first.setProcessEnvironment(env);
+    first.setProcessEnvironment(setup.env);
     first.start(program, {});
     QVERIFY(first.waitForStarted(5000));
-    const QString socket = runtime.filePath(QStringLiteral("orvenda-%1.socket").arg(getuid()));
+    const QString socket = data.filePath(QStringLiteral("orvenda.socket"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
 
     const QByteArray gridBefore = bytesOf(data.filePath(QStringLiteral("grid.grd")));
     const QStringList filesBefore = QDir(data.path()).entryList(QDir::Files);
+    // The second copy has another runtime folder: the data folder alone decides.
+    QTemporaryDir otherRuntime;
+    QProcessEnvironment env = setup.env;
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), otherRuntime.path());
     QProcess second;
     second.setProcessEnvironment(env);
     second.start(program, {});
@@ -78,6 +118,37 @@ void tst_OrvendaProcess::secondStartWritesNothingAndTermSaves()
              bytesOf(fixture("grid_saved.grd")));
     QCOMPARE(bytesOf(data.filePath(QStringLiteral("gridNon.grd"))),
              bytesOf(fixture("gridNon.grd")));
+    // The lock and the socket go with the process.
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
+}
+
+void tst_OrvendaProcess::fileSizeLimitFailsTheSaveOnly()
+{
+    Setup setup;
+    QVERIFY(prepare(setup));
+    const QTemporaryDir& data = setup.data;
+    QProcess organiser;
+    organiser.setProcessEnvironment(setup.env);
+    // As with "ulimit -f": the sorted store (440 bytes) is larger than the limit.
+    organiser.setChildProcessModifier([] {
+        rlimit limit{};
+        getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 300;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        signal(SIGXFSZ, SIG_DFL);
+    });
+    organiser.start(QStringLiteral(ORVENDA_BIN_DIR "/orvenda"), {});
+    QVERIFY(organiser.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(answersActivation(data.filePath(QStringLiteral("orvenda.socket"))),
+                             10000);
+    ::kill(static_cast<pid_t>(organiser.processId()), SIGTERM);
+    QVERIFY(organiser.waitForFinished(10000));
+    QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
+    // The failed save left the file as it was, and no temporary file.
+    QCOMPARE(bytesOf(data.filePath(QStringLiteral("grid.grd"))), bytesOf(fixture("grid.grd")));
+    QCOMPARE(QDir(data.path()).entryList(QDir::Files),
+             (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
 }
 
 QTEST_GUILESS_MAIN(tst_OrvendaProcess)

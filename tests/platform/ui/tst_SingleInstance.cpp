@@ -6,40 +6,60 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <unistd.h>
+#include <memory>
 
 class tst_SingleInstance final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
     void init();
-    void secondCopyAsksTheFirstToComeForward();
+    void secondCopyOnTheFolderAsksTheFirstToComeForward();
+    void copyOnAnotherFolderRunsOnItsOwn();
     void staleLockFromACrashIsTakenOver();
 
 private:
-    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::unique_ptr<QTemporaryDir> m_folder;
 };
 
 void tst_SingleInstance::init()
 {
-    m_runtime = std::make_unique<QTemporaryDir>();
-    qputenv("XDG_RUNTIME_DIR", m_runtime->path().toUtf8());
+    m_folder = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_folder->isValid());
 }
 
-void tst_SingleInstance::secondCopyAsksTheFirstToComeForward()
+void tst_SingleInstance::secondCopyOnTheFolderAsksTheFirstToComeForward()
 {
-    SingleInstance first(QStringLiteral("orvenda-test"));
+    // Each copy has a runtime folder of its own: the guard does not depend on it.
+    QTemporaryDir firstRuntime;
+    QTemporaryDir secondRuntime;
+    qputenv("XDG_RUNTIME_DIR", firstRuntime.path().toUtf8());
+    SingleInstance first(QStringLiteral("orvenda-test"), m_folder->path());
     QVERIFY(first.tryBecomePrimary());
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
-    SingleInstance second(QStringLiteral("orvenda-test"));
+    qputenv("XDG_RUNTIME_DIR", secondRuntime.path().toUtf8());
+    SingleInstance second(QStringLiteral("orvenda-test"), m_folder->path());
     QVERIFY(!second.tryBecomePrimary());
     QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
+    QVERIFY(QFile::exists(m_folder->filePath(QStringLiteral("orvenda-test.lock"))));
+}
+
+void tst_SingleInstance::copyOnAnotherFolderRunsOnItsOwn()
+{
+    QTemporaryDir other;
+    SingleInstance first(QStringLiteral("orvenda-test"), m_folder->path());
+    QVERIFY(first.tryBecomePrimary());
+    QSignalSpy raised(&first, &SingleInstance::activationRequested);
+    SingleInstance elsewhere(QStringLiteral("orvenda-test"), other.path());
+    QVERIFY(elsewhere.tryBecomePrimary());
+    SingleInstance again(QStringLiteral("orvenda-test"), other.path());
+    QVERIFY(!again.tryBecomePrimary());
+    QCOMPARE(raised.count(), 0);
 }
 
 void tst_SingleInstance::staleLockFromACrashIsTakenOver()
 {
     // A lock whose owner process is gone, and the socket file it left behind.
-    const QString base = m_runtime->filePath(QStringLiteral("orvenda-test-%1").arg(getuid()));
+    const QString base = m_folder->filePath(QStringLiteral("orvenda-test"));
     QFile lock(base + QStringLiteral(".lock"));
     QVERIFY(lock.open(QIODevice::WriteOnly));
     lock.write("999999\norvenda\n" + QSysInfo::machineHostName().toUtf8() + "\n");
@@ -48,10 +68,10 @@ void tst_SingleInstance::staleLockFromACrashIsTakenOver()
     QVERIFY(socket.open(QIODevice::WriteOnly));
     socket.close();
 
-    SingleInstance next(QStringLiteral("orvenda-test"));
+    SingleInstance next(QStringLiteral("orvenda-test"), m_folder->path());
     QVERIFY(next.tryBecomePrimary());
     QSignalSpy raised(&next, &SingleInstance::activationRequested);
-    SingleInstance later(QStringLiteral("orvenda-test"));
+    SingleInstance later(QStringLiteral("orvenda-test"), m_folder->path());
     QVERIFY(!later.tryBecomePrimary());
     QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
 }

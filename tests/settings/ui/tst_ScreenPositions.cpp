@@ -5,14 +5,16 @@
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QSplitter>
 #include <QtTest>
 
-#include <optional>
-
+#include <cstdlib>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -97,6 +99,8 @@ private Q_SLOTS:
     void storedMaximizedMaximizes();
     void maximizeDailyTasks();
     void maximizeTodoTasksGrowsEachTime();
+    void storedBoundsStayOnTheScreen_data();
+    void storedBoundsStayOnTheScreen();
 
 private:
     RecordingMessageBoxes& boxes() { return m_env->boxes(); }
@@ -122,6 +126,9 @@ void tst_ScreenPositions::firstStart_data()
         << Screen1024 << 0 << 500 << QList<int>{30, 134, 964, 500, 367, 125, 83};
     QTest::newRow("second screen")
         << QRect(1280, 24, 800, 576) << 0 << 0 << QList<int>{1310, 54, 740, 516, 281, 129, 86};
+    // A stored height past the screen is cut to the screen, and the window stays on it.
+    QTest::newRow("height 32767") << Screen1024 << 0 << 32767
+                                  << QList<int>{30, 0, 964, 768, 367, 192, 128};
 }
 
 void tst_ScreenPositions::firstStart()
@@ -308,6 +315,50 @@ void tst_ScreenPositions::maximizeTodoTasksGrowsEachTime()
     QCOMPARE(w.sbTodo->sizes()[1], grown);
     positions.maximizeTodoTasks();
     QCOMPARE(w.sbTodo->sizes()[1], grown);
+}
+
+void tst_ScreenPositions::storedBoundsStayOnTheScreen_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("value");
+    QTest::newRow("Split1Pos 2147483647") << "Split1Pos" << 2147483647;
+    QTest::newRow("Left 2147483647") << "Left" << 2147483647;
+    QTest::newRow("Top -2147483647") << "Top" << -2147483647;
+    QTest::newRow("Width 32767") << "Width" << 32767;
+    // Height 32767, Split1Pos 2147483647 and Left 40000 in a settings file.
+    QTest::newRow("settings/off_screen.ini") << "Height" << 0;
+}
+
+void tst_ScreenPositions::storedBoundsStayOnTheScreen()
+{
+    QFETCH(QString, name);
+    QFETCH(int, value);
+    if (value == 0) {
+        QVERIFY(QDir().mkpath(QFileInfo(SettingsStore::filePath()).absolutePath()));
+        QVERIFY(QFile::copy(QStringLiteral(ORVENDA_TEST_DATA "/settings/off_screen.ini"),
+                            SettingsStore::filePath()));
+        QFile::setPermissions(SettingsStore::filePath(), QFile::ReadOwner | QFile::WriteOwner);
+    } else {
+        SettingsStore store;
+        QVERIFY(store.WriteInteger(QStringLiteral("Memorize"), name, value));
+    }
+    Window w;
+    ScreenPositions positions(w.widgets());
+    positions.setScreenGeometry(Screen1024);
+    positions.RecoverScreenSize(false);
+    w.show();
+    const QRect bounds(w.window.pos(), w.window.size());
+    QVERIFY2(Screen1024.contains(bounds), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                         .arg(bounds.x())
+                                                         .arg(bounds.y())
+                                                         .arg(bounds.width())
+                                                         .arg(bounds.height())));
+    QVERIFY(w.pnlTasks->sizes()[0] <= w.window.width());
+    // What is memorized at the end is on the screen too.
+    positions.MemorizeScreen(false);
+    const SettingsStore store;
+    const int stored = store.ReadInteger(QStringLiteral("Memorize"), name, 0);
+    QVERIFY2(std::abs(stored) <= 1024, qPrintable(QString::number(stored)));
 }
 
 QTEST_MAIN(tst_ScreenPositions)

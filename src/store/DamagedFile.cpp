@@ -1,0 +1,76 @@
+#include "store/DamagedFile.h"
+
+#include "platform/AtomicFile.h"
+#include "platform/Clock.h"
+#include "platform/MessageBoxes.h"
+#include "store/FileError.h"
+#include "store/GridFile.h"
+#include "store/GridTable.h"
+
+#include <QFile>
+
+#include <new>
+#include <optional>
+#include <stdexcept>
+
+namespace DamagedFile {
+
+namespace {
+// The whole file, or nothing when it cannot be read.
+std::optional<QByteArray> readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+} // namespace
+
+QString copyPath(const QString& path, const QByteArray& bytes)
+{
+    const QString base =
+        path + QStringLiteral(".damaged-") + Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    QString candidate = base;
+    for (int n = 2;; ++n) {
+        const std::optional<QByteArray> existing = readAll(candidate);
+        if (!QFile::exists(candidate) || existing == bytes)
+            return candidate;
+        candidate = base + QLatin1Char('-') + QString::number(n);
+    }
+}
+
+void LoadGridFile(GridTable& table, const QString& path)
+{
+    const QString cannotOpen = QStringLiteral("Cannot open file ") + path;
+    std::optional<QByteArray> bytes;
+    // The load keeps the table's shape for a file without a header line, as LoadGridFile does.
+    GridTable loaded = table;
+    bool dropped = false;
+    try {
+        bytes = readAll(path);
+        if (!bytes)
+            throw FileError(cannotOpen);
+        GridFile::fromBytes(loaded, *bytes, path, &dropped);
+    } catch (const std::bad_alloc&) {
+        throw FileError(cannotOpen);
+    } catch (const std::length_error&) {
+        throw FileError(cannotOpen);
+    }
+    if (dropped) {
+        const QString copy = copyPath(path, *bytes);
+        // A copy made earlier in this run (same bytes) was already reported.
+        if (!QFile::exists(copy)) {
+            if (!WriteFileAtomically(copy, *bytes))
+                throw FileError(QStringLiteral("Cannot Create ") + copy);
+            WarningBox(QStringLiteral("Part of %1 could not be read and is left out. The file "
+                                      "as it was is kept as %2.")
+                           .arg(path, copy));
+        }
+    }
+    table = std::move(loaded);
+}
+
+} // namespace DamagedFile
