@@ -11,11 +11,17 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORVENDA_FUZZ_BUILD:-$root/build-fuzz}
 seconds=${ORVENDA_FUZZ_SECONDS:-30}
+# The short run takes a fixed seed, so the tests find the same inputs on every run; the long
+# run explores.
+seed_arg=(-seed="${ORVENDA_FUZZ_SEED:-1}")
 build_only=0
 targets=()
 for arg in "$@"; do
     case $arg in
-    --long) seconds=14400 ;;
+    --long)
+        seconds=14400
+        seed_arg=()
+        ;;
     --build-only) build_only=1 ;;
     *) targets+=("$arg") ;;
     esac
@@ -46,7 +52,7 @@ status=0
 for target in "${targets[@]}"; do
     corpus=$(seed "$target")
     log=$build/$target.log
-    if ! "$build/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    if ! "$build/$target" "${seed_arg[@]}" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
         -max_len=65536 -print_final_stats=1 -artifact_prefix="$build/findings/$target-" \
         "$corpus" >"$log" 2>&1; then
         echo "fuzz $target: FAULT FOUND (see $log)"

@@ -34,6 +34,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -207,8 +208,10 @@ QWidget* TaskEditDialog::buildMainPage()
     dtTime->installEventFilter(this);
     btTime = named(new QToolButton, "btTime");
     btTime->setText(QStringLiteral("\u25F7"));
-    btTime->setToolTip(QStringLiteral("Pick the time"));
-    btTime->setFocusPolicy(Qt::NoFocus);
+    btTime->setToolTip(QStringLiteral("Pick the time (F4)"));
+    // Reached by Tab after the time, and by F4 from anywhere in the dialog.
+    btTime->setFocusPolicy(Qt::StrongFocus);
+    btTime->setShortcut(QKeySequence(Qt::Key_F4));
     connect(btTime, &QToolButton::clicked, this, &TaskEditDialog::pickTime);
     lblTime = named(new QLabel(QStringLiteral("&Time:")), "lblTime");
     lblTime->setBuddy(dtTime);
@@ -454,7 +457,8 @@ void TaskEditDialog::prepareForShow()
     m_rescheduleDate = m_request.selectedDate;
 
     memMain->moveCursor(QTextCursor::Start);
-    setTabOrder(dtTime, cbCategory);
+    setTabOrder(dtTime, btTime);
+    setTabOrder(btTime, cbCategory);
     setTabOrder(cbCategory, btCategory);
     setTabOrder(btCategory, cbAlarm);
     setTabOrder(cbAlarm, memMain);
