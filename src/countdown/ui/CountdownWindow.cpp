@@ -110,6 +110,8 @@ void CountdownWindow::createControls()
     Panel1 = new QWidget(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setAutoFillBackground(true);
+    // The window may be narrower than the buttons: they are cut, the display still fits.
+    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     btPopup = new QToolButton(Panel1);
     btPopup->setObjectName(QStringLiteral("btPopup"));
     btPopup->setText(QStringLiteral("*"));
@@ -291,8 +293,6 @@ void CountdownWindow::begin(int hours, int minutes, int seconds, const QString& 
     m_alarmMessage = message;
     Transparent1->setVisible(canBeTransparent());
     m_checks = m_settings.readChecks();
-    if (!canBeTransparent())
-        m_checks.transparent = false;
     applyChecks();
     TestCountdownAlarm1->setVisible(!CountdownRules::existingMediaPath(m_mediaFile).isEmpty());
 
