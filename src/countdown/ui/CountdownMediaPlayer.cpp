@@ -1,13 +1,14 @@
 #include "countdown/ui/CountdownMediaPlayer.h"
 
+#include "countdown/ui/VideoPanel.h"
+
 #include <QAudioOutput>
 #include <QFileInfo>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
-#include <QVideoWidget>
 
-CountdownMediaPlayer::CountdownMediaPlayer(QVideoWidget* video, QObject* parent)
+CountdownMediaPlayer::CountdownMediaPlayer(VideoPanel* video, QObject* parent)
     : QObject(parent), m_video(video)
 {}
 
@@ -48,6 +49,7 @@ void CountdownMediaPlayer::stop()
         m_player->deleteLater();
         m_player = nullptr;
         m_output = nullptr;
+        m_video->clear();
         Q_EMIT videoChanged(false);
     }
 }
@@ -76,7 +78,7 @@ void CountdownMediaPlayer::playMedia(const QString& path)
     m_player = new QMediaPlayer(this);
     m_output = new QAudioOutput(m_player);
     m_player->setAudioOutput(m_output);
-    m_player->setVideoOutput(m_video);
+    m_player->setVideoSink(m_video->videoSink());
     connect(m_player, &QMediaPlayer::errorOccurred, this, [this] { fail(); });
     connect(m_player, &QMediaPlayer::hasVideoChanged, this,
             [this](bool hasVideo) { Q_EMIT videoChanged(hasVideo); });

@@ -6,16 +6,16 @@
 class QMediaPlayer;
 class QAudioOutput;
 class QSoundEffect;
-class QVideoWidget;
+class VideoPanel;
 
 // Plays the countdown's media file: a WAV file as a sound effect, every other sound, music or
-// movie file through the media player, a movie in the given video widget. With repeat on, a
+// movie file through the media player, a movie in the given video panel. With repeat on, a
 // file that ended plays again.
 class CountdownMediaPlayer final : public QObject
 {
     Q_OBJECT
 public:
-    CountdownMediaPlayer(QVideoWidget* video, QObject* parent = nullptr);
+    CountdownMediaPlayer(VideoPanel* video, QObject* parent = nullptr);
     ~CountdownMediaPlayer() override;
 
     // Plays an existing local file from its start.
@@ -29,7 +29,7 @@ public:
 Q_SIGNALS:
     // The file cannot be played; the text says so for the user.
     void failed(const QString& message);
-    // The file has pictures: the video widget should be shown (or hidden again).
+    // The file has pictures: the video panel should be shown (or hidden again).
     void videoChanged(bool hasVideo);
 
 private:
@@ -38,7 +38,7 @@ private:
     void fail();
     void ended();
 
-    QVideoWidget* m_video;
+    VideoPanel* m_video;
     QSoundEffect* m_sound = nullptr;
     QMediaPlayer* m_player = nullptr;
     QAudioOutput* m_output = nullptr;

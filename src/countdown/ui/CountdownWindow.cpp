@@ -5,6 +5,7 @@
 #include "countdown/ui/CountdownMediaPlayer.h"
 #include "countdown/ui/CountdownStartDialog.h"
 #include "countdown/ui/SevenSegmentDisplay.h"
+#include "countdown/ui/VideoPanel.h"
 #include "platform/Clock.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
@@ -25,7 +26,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QVideoWidget>
 
 #include <cstdio>
 
@@ -152,7 +152,7 @@ void CountdownWindow::createControls()
     pnlMsg->setBackgroundRole(QPalette::Button);
     pnlMsg->hide();
     pnlMsg->installEventFilter(this);
-    m_video = new QVideoWidget(pnlMsg);
+    m_video = new VideoPanel(pnlMsg);
     m_video->setObjectName(QStringLiteral("MediaPlayer1"));
     m_video->hide();
     lblMsg = new QLabel(pnlMsg);
@@ -615,7 +615,9 @@ void CountdownWindow::layoutMessagePanel()
     }
     const int mediaHeight =
         lblMedia->isVisible() ? lblMedia->heightForWidth(area.width() - 8) + 4 : 0;
-    QRect text = area.adjusted(4, 4, -4, -4 - mediaHeight);
+    // Without "Maximize screen on alarm?" the text keeps clear of the Exit button below it.
+    const int below = m_checks.maximize ? 0 : area.bottom() - btExit->geometry().top() + 2;
+    QRect text = area.adjusted(4, 4, -4, -4 - below - mediaHeight);
     if (m_video->isVisible()) {
         const int videoHeight = text.height() * 2 / 3;
         m_video->setGeometry(text.left(), text.top(), text.width(), videoHeight);

@@ -16,8 +16,8 @@ class QMenu;
 class QPushButton;
 class QTimer;
 class QToolButton;
-class QVideoWidget;
 class SevenSegmentDisplay;
+class VideoPanel;
 
 // The countdown window ("Clepsa"): the seven-segment display above the button bar, the popup
 // menu of options, the tray icon, and at zero the message panel and the media file.
@@ -108,7 +108,7 @@ private:
     QLabel* lblMsg = nullptr;
     QLabel* lblMedia = nullptr;
     QPushButton* btExit = nullptr;
-    QVideoWidget* m_video = nullptr;
+    VideoPanel* m_video = nullptr;
     CountdownMediaPlayer* m_media = nullptr;
     QTimer* m_tick = nullptr;
     QTimer* m_blink = nullptr;
