@@ -34,6 +34,13 @@ void CountdownMediaPlayer::play(const QString& path)
         playMedia(path);
 }
 
+void CountdownMediaPlayer::setRepeat(bool repeat)
+{
+    m_repeat = repeat;
+    if (m_sound)
+        m_sound->setLoopCount(repeat ? int(QSoundEffect::Infinite) : 1);
+}
+
 void CountdownMediaPlayer::stop()
 {
     m_playing = false;
@@ -58,6 +65,8 @@ void CountdownMediaPlayer::stop()
 void CountdownMediaPlayer::playWave(const QString& path)
 {
     m_sound = new QSoundEffect(this);
+    // A WAV file repeats as the sound effect's own loop.
+    m_sound->setLoopCount(m_repeat ? int(QSoundEffect::Infinite) : 1);
     connect(m_sound, &QSoundEffect::statusChanged, this, [this] {
         if (m_sound->status() == QSoundEffect::Error)
             fail();
@@ -65,8 +74,8 @@ void CountdownMediaPlayer::playWave(const QString& path)
             m_sound->play();
     });
     connect(m_sound, &QSoundEffect::playingChanged, this, [this] {
-        if (!m_sound->isPlaying() && m_sound->status() == QSoundEffect::Ready)
-            ended();
+        if (!m_sound->isPlaying())
+            m_playing = false;
     });
     m_sound->setSource(QUrl::fromLocalFile(path));
     if (m_sound->status() == QSoundEffect::Ready)
@@ -90,6 +99,7 @@ void CountdownMediaPlayer::playMedia(const QString& path)
                     ended();
             });
     m_player->setSource(QUrl::fromLocalFile(path));
+    m_since.start();
     m_player->play();
 }
 
@@ -105,19 +115,14 @@ void CountdownMediaPlayer::fail()
 
 void CountdownMediaPlayer::ended()
 {
-    if (!m_playing || m_failed)
+    if (!m_playing || m_failed || !m_player)
         return;
-    if (!m_repeat) {
-        if (m_sound)
-            m_playing = false;
-        if (m_player)
-            m_playing = false;
+    // A file that ends at once (no sound device takes it) is not started over and over.
+    if (!m_repeat || m_since.elapsed() < 500) {
+        m_playing = false;
         return;
     }
-    if (m_sound) {
-        m_sound->play();
-    } else if (m_player) {
-        m_player->setPosition(0);
-        m_player->play();
-    }
+    m_since.start();
+    m_player->setPosition(0);
+    m_player->play();
 }

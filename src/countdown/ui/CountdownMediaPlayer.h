@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -21,7 +22,7 @@ public:
     // Plays an existing local file from its start.
     void play(const QString& path);
     void stop();
-    void setRepeat(bool repeat) { m_repeat = repeat; }
+    void setRepeat(bool repeat);
     bool isPlaying() const { return m_playing; }
 
     static bool isWave(const QString& path);
@@ -46,4 +47,5 @@ private:
     bool m_repeat = false;
     bool m_playing = false;
     bool m_failed = false;
+    QElapsedTimer m_since;
 };

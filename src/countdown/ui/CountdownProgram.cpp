@@ -4,6 +4,7 @@
 #include "countdown/ui/CountdownWindow.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ui/DesktopServices.h"
+#include "platform/ui/SessionEndWatcher.h"
 
 #include <QApplication>
 
@@ -21,8 +22,12 @@ int runCountdown(int argc, char* argv[])
 
     const CountdownArguments arguments = CountdownArguments::parse(app.arguments().mid(1));
     CountdownWindow window;
+    QApplication::setWindowIcon(window.windowIcon());
     if (!window.begin(arguments))
         return 0;
+    // The end of the session closes the window as Exit does, so the options are kept.
+    SessionEndWatcher sessionEnd;
+    QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &window, &QWidget::close);
     window.show();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 // The countdown as a real process: started with "0 0 2" and a small WAV file, it shows the
 // message panel (said on its standard output as well) within a few seconds, keeps its window
-// placement, and ends when its window is closed.
+// placement, and at the end of the session saves its options and ends.
 #include <QDataStream>
 #include <QFile>
 #include <QProcess>
@@ -91,8 +91,16 @@ void tst_CountdownProcess::twoSecondsEndInTheMessagePanel()
              stored.constData());
     QVERIFY2(stored.contains("frmMainTimer=0 1 "), stored.constData());
 
-    countdown.kill();
-    QVERIFY(countdown.waitForFinished(5000));
+    // The end of the session closes the window: the options are saved and the program ends.
+    ::kill(static_cast<pid_t>(countdown.processId()), SIGTERM);
+    QVERIFY(countdown.waitForFinished(10000));
+    QCOMPARE(countdown.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(countdown.exitCode(), 0);
+    settings.close();
+    QVERIFY(settings.open(QIODevice::ReadOnly));
+    const QByteArray saved = settings.readAll();
+    QVERIFY2(saved.contains("FirstTime=first"), saved.constData());
+    QVERIFY2(saved.contains("ColorBack=8388608"), saved.constData());
 }
 
 QTEST_GUILESS_MAIN(tst_CountdownProcess)
