@@ -615,8 +615,8 @@ void CountdownWindow::layoutMessagePanel()
     }
     const int mediaHeight =
         lblMedia->isVisible() ? lblMedia->heightForWidth(area.width() - 8) + 4 : 0;
-    // Without "Maximize screen on alarm?" the text keeps clear of the Exit button below it.
-    const int below = m_checks.maximize ? 0 : area.bottom() - btExit->geometry().top() + 2;
+    // The text keeps clear of the Exit button below it (centred in a maximised window).
+    const int below = area.bottom() - btExit->geometry().top() + 2;
     QRect text = area.adjusted(4, 4, -4, -4 - below - mediaHeight);
     if (m_video->isVisible()) {
         const int videoHeight = text.height() * 2 / 3;
