@@ -6,8 +6,8 @@ set -euo pipefail
 ORVENDA_PACKAGES=(
     cmake g++ make pkg-config
     qt6-base-dev qt6-base-dev-tools libgl-dev qt6-svg-dev
-    qt6-multimedia-dev qt6-charts-dev
-    libhunspell-dev hunspell-en-us
+    qt6-multimedia-dev qt6-charts-dev gstreamer1.0-plugins-good gstreamer1.0-libav
+    libhunspell-dev hunspell-en-us libxcb1-dev
     libbenchmark-dev
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3

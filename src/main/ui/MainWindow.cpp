@@ -19,6 +19,7 @@
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "platform/TimerPool.h"
 #include "platform/ui/ForceForeground.h"
@@ -286,6 +287,19 @@ void MainWindow::connectActions()
     connect(m_actions->fileExit, &QAction::triggered, this, &MainWindow::SayGoodBye);
     connect(m_actions->exitOrvenda, &QAction::triggered, this, &MainWindow::SayGoodBye);
     m_actions->exitOrvenda->setEnabled(true);
+    // The countdown program beside the organiser, started without arguments and not waited
+    // for; the toolbar button stays usable when the menu items are hidden for want of it.
+    for (QAction* clepsa : {m_actions->clepsa, m_actions->clepsaButton}) {
+        connect(clepsa, &QAction::triggered, this, [this] {
+            if (!m_actions->clepsa->isVisible()) {
+                ErrorBox(QStringLiteral("Unable to locate the countdown program file"));
+                return;
+            }
+            Shell::instance().startDetached(ProgramFolder::programPath(QStringLiteral("countdown")),
+                                            {});
+        });
+        clepsa->setEnabled(true);
+    }
     connectNavigation();
     connectListCommands();
     connectSettings();

@@ -5,6 +5,7 @@
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
+#include "platform/Shell.h"
 #include "platform/TimerPool.h"
 #include "settings/OptionValues.h"
 #include "settings/Options.h"
@@ -402,6 +403,21 @@ void tst_MainWindow::countdownMenuItem()
     auto window = start();
     QVERIFY(window);
     QCOMPARE(window->actions().clepsa->isVisible(), present);
+
+    // Menu item and toolbar button start the program, or say that it is missing.
+    auto shell = std::make_unique<RecordingShell>();
+    RecordingShell* started = shell.get();
+    Shell::setInstance(std::move(shell));
+    (*m_boxes)->clear();
+    window->actions().clepsa->trigger();
+    window->actions().clepsaButton->trigger();
+    const QString program = dataPath(QStringLiteral("countdown"));
+    QCOMPARE(started->log(),
+             present ? QStringList(2, QStringLiteral("start ") + program + ' ') : QStringList());
+    QCOMPARE((*m_boxes)->log(),
+             present ? QStringList()
+                     : QStringList(2, "Error: Unable to locate the countdown program file"));
+    Shell::setInstance(nullptr);
 }
 
 void tst_MainWindow::formatsAdjustedAtShow()

@@ -1,0 +1,6 @@
+#include "countdown/ui/CountdownProgram.h"
+
+int main(int argc, char* argv[])
+{
+    return runCountdown(argc, argv);
+}
