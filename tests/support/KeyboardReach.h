@@ -5,8 +5,10 @@
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSet>
 #include <QStringList>
@@ -27,12 +29,21 @@ inline QList<QWidget*> tabChain(QWidget* window)
     if (!start || start->window() != window)
         return chain;
     chain.append(start);
+    // A time or date edit takes Tab first for its own sections, so the focus may stay a while.
+    bool left = false;
     for (int step = 0; step < 300; ++step) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget* now = QApplication::focusWidget();
-        if (!now || now == start)
+        if (!now)
             break;
-        chain.append(now);
+        if (now == start) {
+            if (left)
+                break;
+            continue;
+        }
+        left = true;
+        if (!chain.contains(now))
+            chain.append(now);
     }
     return chain;
 }
@@ -41,10 +52,11 @@ inline QList<QWidget*> tabChain(QWidget* window)
 inline bool isControl(const QWidget* w)
 {
     const QWidget* parent = w->parentWidget();
-    if (qobject_cast<const QScrollBar*>(w) || (parent && qobject_cast<const QTabBar*>(parent)))
+    if (qobject_cast<const QScrollBar*>(w) || qobject_cast<const QHeaderView*>(w) ||
+        (parent && qobject_cast<const QTabBar*>(parent)))
         return false;
-    if (parent && (qobject_cast<const QComboBox*>(parent) ||
-                   qobject_cast<const QAbstractSpinBox*>(parent)))
+    if (parent &&
+        (qobject_cast<const QComboBox*>(parent) || qobject_cast<const QAbstractSpinBox*>(parent)))
         return false;
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QComboBox*>(w) ||
            qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
@@ -63,9 +75,21 @@ inline QStringList unreached(QWidget* window, const QList<QWidget*>& chain)
             if (up->focusProxy() == w)
                 reached.insert(up);
     }
+    // Tab stops at one button of a group of radio buttons; the arrows reach the others.
+    const auto groupReached = [&reached](const QWidget* w) {
+        const auto* radio = qobject_cast<const QRadioButton*>(w);
+        if (!radio || !radio->autoExclusive())
+            return false;
+        for (const QRadioButton* other :
+             w->parentWidget()->findChildren<QRadioButton*>(QString(), Qt::FindDirectChildrenOnly))
+            if (reached.contains(other))
+                return true;
+        return false;
+    };
     QStringList missing;
     for (QWidget* w : window->findChildren<QWidget*>()) {
-        if (!w->isVisibleTo(window) || !w->isEnabled() || !isControl(w) || reached.contains(w))
+        if (!w->isVisibleTo(window) || !w->isEnabled() || !isControl(w) || reached.contains(w) ||
+            groupReached(w))
             continue;
         if (w->focusProxy() && reached.contains(w->focusProxy()))
             continue;

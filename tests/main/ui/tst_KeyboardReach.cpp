@@ -115,7 +115,7 @@ void tst_KeyboardReach::everyControlReachedByTab()
             pages->setCurrentIndex(page);
             pages->tabBar()->setFocus();
         } else if (!QApplication::focusWidget()) {
-            window->focusNextChild();
+            window->nextInFocusChain()->setFocus(Qt::TabFocusReason);
         }
         const QList<QWidget*> chain = KeyboardReach::tabChain(window.get());
         QVERIFY2(!chain.isEmpty(), "no focus in the dialog");
