@@ -178,10 +178,14 @@ QStringList holidayRow(const Record& record)
 
 void addToGrid(GridTable& table, const QList<Record>& records)
 {
+    // An empty list is one empty row: the imported rows take its place.
+    const bool wasEmpty = table.rowCount() == 2 && table.isRowEmpty(1);
     for (const Record& record : records) {
         table.insertRow(1);
         table.setRow(1, holidayRow(record));
     }
+    if (wasEmpty && !records.isEmpty())
+        table.removeRow(table.rowCount() - 1);
 }
 
 } // namespace HolidayImport

@@ -43,7 +43,8 @@ QString listLine(const Record& record);
 // days in any language.
 QStringList holidayRow(const Record& record);
 // addToGrid for each record in turn: an empty row is inserted at the first data row and takes
-// the record's row, so the record added last ends up first, above the rows already there.
+// the record's row, so the record added last ends up first, above the rows already there. The
+// empty row of an empty list does not stay below them.
 void addToGrid(GridTable& table, const QList<Record>& records);
 
 } // namespace HolidayImport

@@ -32,9 +32,11 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/Utility.h"
+#include "tasks/HolidayList.h"
 #include "tasks/ui/AbbreviationListDialog.h"
 #include "tasks/ui/CategoryListDialog.h"
 #include "tasks/ui/FilterDialog.h"
+#include "tasks/ui/HolidayListDialog.h"
 #include "tasks/ui/NotesEdit.h"
 #include "widgets/GridTableModel.h"
 #include "widgets/ShadowLabel.h"
@@ -73,8 +75,7 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_alarmSound = std::make_unique<AlarmSound>(m_options);
     m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
     m_finder = std::make_unique<TaskFinder>(m_tasks.store(), m_filter);
-    // The holiday table is not read for names yet: no day is a holiday.
-    m_holidayNames = [](const QDate&) { return QString(); };
+    m_holidayNames = [this](const QDate& date) { return m_holidayCalendar.namesOn(date); };
     m_colouring->setHolidayNames([this](const QDate& date) { return holidayNamesOf(date); });
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
@@ -454,14 +455,7 @@ void MainWindow::onFirstShow()
     formats.fix2000();
     LocaleFormats::setCurrent(formats);
 
-    const QString holidayPath = ProgramFolder::filePath(QStringLiteral("holiday.grd"));
-    if (QFileInfo::exists(holidayPath)) {
-        try {
-            GridFile::LoadGridFile(m_gridHoliday, holidayPath);
-        } catch (const FileError& e) {
-            ErrorBox(e.message());
-        }
-    }
+    reloadHolidays();
     selectDate(Clock::today());
     pnlCalendars->resizeCalendars();
     gridDay->setFocus();
@@ -760,6 +754,7 @@ void MainWindow::connectSettings()
         onDateChanged();
     });
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
+    bind(m_actions->holidays, [this] { showHolidays(); });
 }
 
 void MainWindow::connectResizeMenu()
@@ -924,6 +919,30 @@ void MainWindow::setHolidayNames(std::function<QString(const QDate&)> names)
 QString MainWindow::holidayNamesOf(const QDate& date) const
 {
     return m_holidayNames ? m_holidayNames(date) : QString();
+}
+
+void MainWindow::reloadHolidays()
+{
+    const QString holidayPath = HolidayList::defaultPath();
+    if (QFileInfo::exists(holidayPath)) {
+        try {
+            GridFile::LoadGridFile(m_gridHoliday, holidayPath);
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+    }
+    m_holidayCalendar = HolidayCalendar(m_gridHoliday);
+    pnlCalendars->ColorAllCalendars();
+    UpdateLabels();
+}
+
+void MainWindow::showHolidays()
+{
+    {
+        HolidayListDialog dialog(this);
+        dialog.exec();
+    }
+    reloadHolidays();
 }
 
 void MainWindow::hideCalendar()
