@@ -100,6 +100,8 @@ public:
     void reloadHolidays();
     // The Holidays command: the holiday list dialog, modally, then reloadHolidays.
     void showHolidays();
+    // The 12-month calendar, modally; it moves the selected date with it.
+    void showYearView();
     const SizeBarFlash& sizeBarFlash() const { return m_flash; }
     ScreenPositions& screenPositions() { return *m_positions; }
     // The font of printing and export (the print font of the options).

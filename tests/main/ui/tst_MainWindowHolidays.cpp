@@ -1,6 +1,7 @@
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "output/ui/YearViewWindow.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SettingsStore.h"
 #include "settings/OptionValues.h"
@@ -44,6 +45,7 @@ private Q_SLOTS:
     void cleanup();
     void headingAndColoursFromTheFile();
     void reloadedAfterTheHolidayDialog();
+    void yearViewColoursAndFollows();
 
 private:
     std::unique_ptr<MainWindow> start();
@@ -122,6 +124,41 @@ void tst_MainWindowHolidays::reloadedAfterTheHolidayDialog()
     QCOMPARE(heading->text(), QStringLiteral("Bank holiday Mon 01/01/2007  Today"));
     QCOMPARE(window->holidayNamesOf(QDate(2008, 1, 1)), QString());
     QCOMPARE(window->gridHoliday().rowCount(), 3);
+}
+
+void tst_MainWindowHolidays::yearViewColoursAndFollows()
+{
+    auto window = start();
+    QVERIFY(window);
+    SettingsStore settings;
+    QMap<QString, QColor> fills;
+    QDate selectedInView;
+    window->changeDate(QDate(2007, 1, 20)); // the probes are not the selected day
+    onModal<YearViewWindow>([&fills, &selectedInView](YearViewWindow* view) {
+        view->resize(1000, 760);
+        const auto fill = [view](const QDate& date) {
+            MonthCalendar* cal = view->calendar(date.month());
+            const QRect cell = cal->cellRect(date);
+            return QColor(cal->grab().toImage().pixel(cell.left() + 3, cell.top() + 3));
+        };
+        fills.insert(QStringLiteral("holiday"), fill(QDate(2007, 1, 6)));
+        fills.insert(QStringLiteral("task"), fill(QDate(2007, 1, 2)));
+        fills.insert(QStringLiteral("today"), fill(QDate(2007, 1, 1)));
+        fills.insert(QStringLiteral("plain"), fill(QDate(2007, 7, 10)));
+        QTest::keyClick(view->currentCalendar(), Qt::Key_PageDown);
+        selectedInView = view->selectedDate();
+    });
+    window->actions().twelveMonthCalendar->trigger();
+    QCOMPARE(fills.value(QStringLiteral("holiday")),
+             CalendarColouring::toQColor(read(settings, Opt::HolidayColorBG)));
+    QCOMPARE(fills.value(QStringLiteral("task")),
+             CalendarColouring::toQColor(read(settings, Opt::NotDoneColorBG)));
+    // Today is lime even on a holiday with tasks.
+    QCOMPARE(fills.value(QStringLiteral("today")), QColor(0, 255, 0));
+    QCOMPARE(fills.value(QStringLiteral("plain")), window->palette().color(QPalette::Button));
+    // The main window stays where the view left it.
+    QCOMPARE(selectedInView, QDate(2007, 2, 1));
+    QCOMPARE(window->selectedDate(), QDate(2007, 2, 1));
 }
 
 QTEST_MAIN(tst_MainWindowHolidays)
