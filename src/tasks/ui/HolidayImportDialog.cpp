@@ -43,7 +43,7 @@ HolidayImportDialog::HolidayImportDialog(QWidget* parent) : QDialog(parent)
     lbDays->setObjectName(QStringLiteral("lbDays"));
     lbDays->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lbDays->setMinimumWidth(420);
-    lbDays->setItemDelegate(new TabStopDelegate(60, lbDays));
+    lbDays->setItemDelegate(new TabStopDelegate(80, lbDays));
 
     btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));

@@ -215,7 +215,8 @@ void HolidayListDialog::btDelClick()
 
 void HolidayListDialog::btInternationalClick()
 {
-    if (!saveList())
+    // A file that could not be read is not replaced by the empty list shown instead.
+    if ((!m_loadFailed || m_changed) && !saveList())
         return;
     {
         HolidayImportDialog importer(this);

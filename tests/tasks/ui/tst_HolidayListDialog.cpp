@@ -90,6 +90,7 @@ private Q_SLOTS:
     void importNothingSelected();
     void importTableIsWhole();
     void importInGermanMatchesItsDays();
+    void unreadableFileIsNotReplaced();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -414,6 +415,33 @@ void tst_HolidayListDialog::importInGermanMatchesItsDays()
     list.load();
     QCOMPARE(HolidayCalendar(list.table()).namesOn(iso("2024-11-28")),
              QStringLiteral("Thanksgiving"));
+}
+
+void tst_HolidayListDialog::unreadableFileIsNotReplaced()
+{
+    const QString path = HolidayList::defaultPath();
+    QVERIFY(QFile::copy(fixture(QStringLiteral("grid/broken_header.grd")), path));
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    const auto bytes = [&path] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray original = bytes();
+    {
+        HolidayListDialog dialog;
+        QCOMPARE(m_env->boxes().log().size(), 1);
+        bool importerRefused = false;
+        onModal<HolidayImportDialog>([&importerRefused](HolidayImportDialog* importer) {
+            importer->lbDays->item(0)->setSelected(true);
+            importer->btOK->click();
+            importerRefused = importer->isVisible();
+        });
+        dialog.btInternational->click();
+        QVERIFY(importerRefused);
+        QCOMPARE(bytes(), original);
+        dialog.btClose->click();
+    }
+    QCOMPARE(bytes(), original);
 }
 
 QTEST_MAIN(tst_HolidayListDialog)
