@@ -4,12 +4,12 @@
 
 namespace {
 
-unsigned containedMonths(const QString& lowerText, const QStringList& names)
+unsigned containedMonths(const QString& text, const QStringList& names)
 {
     unsigned months = 0;
     for (int i = 0; i < std::min<int>(12, names.size()); ++i) {
-        const QString name = names.at(i).toLower();
-        if (!name.isEmpty() && lowerText.contains(name))
+        const QString& name = names.at(i);
+        if (!name.isEmpty() && text.contains(name, Qt::CaseInsensitive))
             months |= 1u << i;
     }
     return months;
@@ -28,8 +28,7 @@ unsigned equalMonths(const QString& text, const QStringList& names)
 
 unsigned HolidayCalendar::monthsOf(const QString& monthText, const QString& monthNumber)
 {
-    const QString lower = monthText.toLower();
-    if (const unsigned months = containedMonths(lower, LocaleFormats::current().longMonthNames))
+    if (const unsigned months = containedMonths(monthText, LocaleFormats::current().longMonthNames))
         return months;
     // A month name of another language: the month number, then the English names.
     bool ok = false;
@@ -37,7 +36,7 @@ unsigned HolidayCalendar::monthsOf(const QString& monthText, const QString& mont
     if (ok && number >= 1 && number <= 12)
         return 1u << (number - 1);
     static const LocaleFormats english;
-    if (const unsigned months = containedMonths(lower, english.longMonthNames))
+    if (const unsigned months = containedMonths(monthText, english.longMonthNames))
         return months;
     return equalMonths(monthText.trimmed(), english.shortMonthNames);
 }

@@ -141,5 +141,25 @@ QDate HolidayDateInMonth(int year, int month, const QString& rule)
 
 QString GetHolidayNames(const GridTable& table, const QDate& date)
 {
-    return HolidayCalendar(table).namesOn(date);
+    // One pass over the rows for one date; HolidayCalendar reads the rows once for many dates.
+    QString names;
+    if (!date.isValid())
+        return names;
+    const unsigned month = 1u << (date.month() - 1);
+    for (int row = 1; row < table.rowCount(); ++row) {
+        const QString& name = table.cell(Holiday::NameColumn, row);
+        if (name.isEmpty())
+            continue;
+        if (!(HolidayCalendar::monthsOf(table.cell(Holiday::MonthColumn, row),
+                                        table.cell(Holiday::MonthNumberColumn, row)) &
+              month))
+            continue;
+        if (HolidayDateInMonth(date.year(), date.month(), table.cell(Holiday::RuleColumn, row)) !=
+            date)
+            continue;
+        if (!names.isEmpty())
+            names += QStringLiteral("; ");
+        names += name;
+    }
+    return names;
 }
