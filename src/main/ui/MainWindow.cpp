@@ -12,6 +12,7 @@
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
+#include "output/ui/YearViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -34,9 +35,11 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 #include "store/Utility.h"
+#include "tasks/HolidayList.h"
 #include "tasks/ui/AbbreviationListDialog.h"
 #include "tasks/ui/CategoryListDialog.h"
 #include "tasks/ui/FilterDialog.h"
+#include "tasks/ui/HolidayListDialog.h"
 #include "tasks/ui/NotesEdit.h"
 #include "widgets/Contrast.h"
 #include "widgets/GridTableModel.h"
@@ -77,8 +80,7 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_alarmSound = std::make_unique<AlarmSound>(m_options);
     m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
     m_finder = std::make_unique<TaskFinder>(m_tasks.store(), m_filter);
-    // The holiday table is not read for names yet: no day is a holiday.
-    m_holidayNames = [](const QDate&) { return QString(); };
+    m_holidayNames = [this](const QDate& date) { return m_holidayCalendar.namesOn(date); };
     m_colouring->setHolidayNames([this](const QDate& date) { return holidayNamesOf(date); });
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
@@ -474,14 +476,7 @@ void MainWindow::onFirstShow()
     formats.fix2000();
     LocaleFormats::setCurrent(formats);
 
-    const QString holidayPath = ProgramFolder::filePath(QStringLiteral("holiday.grd"));
-    if (QFileInfo::exists(holidayPath)) {
-        try {
-            GridFile::LoadGridFile(m_gridHoliday, holidayPath);
-        } catch (const FileError& e) {
-            ErrorBox(e.message());
-        }
-    }
+    reloadHolidays();
     selectDate(Clock::today());
     pnlCalendars->resizeCalendars();
     gridDay->setFocus();
@@ -781,6 +776,8 @@ void MainWindow::connectSettings()
         onDateChanged();
     });
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
+    bind(m_actions->holidays, [this] { showHolidays(); });
+    bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
 }
 
 void MainWindow::connectResizeMenu()
@@ -945,6 +942,52 @@ void MainWindow::setHolidayNames(std::function<QString(const QDate&)> names)
 QString MainWindow::holidayNamesOf(const QDate& date) const
 {
     return m_holidayNames ? m_holidayNames(date) : QString();
+}
+
+void MainWindow::reloadHolidays()
+{
+    const QString holidayPath = HolidayList::defaultPath();
+    if (QFileInfo::exists(holidayPath)) {
+        try {
+            GridFile::LoadGridFile(m_gridHoliday, holidayPath);
+        } catch (const FileError& e) {
+            ErrorBox(e.message());
+        }
+    }
+    m_holidayCalendar = HolidayCalendar(m_gridHoliday);
+    pnlCalendars->ColorAllCalendars();
+    UpdateLabels();
+}
+
+void MainWindow::showYearView()
+{
+    YearViewWindow::Hooks hooks;
+    hooks.cellColors = [this](const QDate& date) { return m_colouring->cellColors(date); };
+    hooks.calendarBackground = [this](const QDate& shown) {
+        return m_colouring->calendarBackground(shown, palette().color(QPalette::Button));
+    };
+    hooks.selectDate = [this](const QDate& date) { changeDate(date); };
+    hooks.statusText = [this] { return statusText->text(); };
+    hooks.showFilters = [this] {
+        showFilters();
+        pnlCalendars->ColorAllCalendars();
+    };
+    hooks.filtersActive = [this] { return m_filter.FiltersActive(); };
+    hooks.filterOnIcon = QIcon(QStringLiteral(":/icons/filter-on.svg"));
+    hooks.filterOffIcon = QIcon(QStringLiteral(":/icons/filter.svg"));
+    m_colouring->setToday(Clock::today());
+    YearViewWindow view(selectedDate(), m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
+                        m_options.value(Opt::CalFontSize), std::move(hooks), this);
+    view.exec();
+}
+
+void MainWindow::showHolidays()
+{
+    {
+        HolidayListDialog dialog(this);
+        dialog.exec();
+    }
+    reloadHolidays();
 }
 
 void MainWindow::hideCalendar()

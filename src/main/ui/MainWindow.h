@@ -3,6 +3,7 @@
 #include "main/ui/SizeBarFlash.h"
 #include "store/GridTable.h"
 #include "store/TaskStore.h"
+#include "tasks/HolidayCalendar.h"
 
 #include <QDate>
 #include <QFont>
@@ -95,6 +96,12 @@ public:
     // The holidays on a date (joined names), empty when there is none.
     void setHolidayNames(std::function<QString(const QDate&)> names);
     QString holidayNamesOf(const QDate& date) const;
+    // Reads "holiday.grd" (when it exists) into gridHoliday and repaints the calendars.
+    void reloadHolidays();
+    // The Holidays command: the holiday list dialog, modally, then reloadHolidays.
+    void showHolidays();
+    // The 12-month calendar, modally; it moves the selected date with it.
+    void showYearView();
     const SizeBarFlash& sizeBarFlash() const { return m_flash; }
     ScreenPositions& screenPositions() { return *m_positions; }
     // The font of printing and export (the print font of the options).
@@ -151,6 +158,7 @@ private:
     OptionValues& m_options;
     TaskStore m_tasks;
     GridTable m_gridHoliday{1, 2};
+    HolidayCalendar m_holidayCalendar;
     GridTable m_gridPrint{5, 2};
 
     std::unique_ptr<AlarmSound> m_alarmSound;

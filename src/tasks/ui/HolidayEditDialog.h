@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QDialog>
+#include <QStringList>
+
+class LocaleDateEdit;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QWidget;
+
+// "Edit Holiday": one holiday's name and either its one date or its annual rule (a specific
+// day of a month, or the first to fourth or last weekday of a month). It reads and gives the
+// four cells of a row of "holiday.grd".
+class HolidayEditDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit HolidayEditDialog(QWidget* parent = nullptr);
+
+    // Fills the controls from a holiday row (name, "Mo #", month, rule).
+    void setRow(const QStringList& cells);
+    // The row the controls give.
+    QStringList row() const;
+
+    void accept() override;
+
+    QLineEdit* edName = nullptr;
+    QGroupBox* rgType = nullptr;
+    QRadioButton* rbOneTime = nullptr;
+    QRadioButton* rbAnnual = nullptr;
+    QWidget* pnlOneTime = nullptr;
+    LocaleDateEdit* dt1 = nullptr;
+    QWidget* pnlAnnual = nullptr;
+    QComboBox* cbMonth = nullptr;
+    QRadioButton* rbSpecific = nullptr;
+    QComboBox* cbDOM = nullptr;
+    QRadioButton* rbFloating = nullptr;
+    QComboBox* cbNth = nullptr;
+    QComboBox* cbDay = nullptr;
+    QPushButton* btOK = nullptr;
+    QPushButton* btCancel = nullptr;
+
+private:
+    void showType();
+    void showDayKind();
+    // Lists the days of the chosen month (of the leap year 1996), keeping the chosen position.
+    void fillDays();
+};

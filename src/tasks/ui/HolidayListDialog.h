@@ -1,0 +1,71 @@
+#pragma once
+
+#include "tasks/HolidayList.h"
+
+#include <QDialog>
+
+class GridTableModel;
+class QPushButton;
+class QTableView;
+
+// "Holidays": the user's holidays from "holiday.grd", added, edited, deleted, cloned, imported
+// by country and reordered by dragging. The list is written when the dialog closes, before the
+// import dialog opens and after a clone.
+class HolidayListDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    static constexpr int HelpTopic = 300;
+
+    explicit HolidayListDialog(QWidget* parent = nullptr);
+    ~HolidayListDialog() override;
+
+    const HolidayList& holidays() const { return m_list; }
+    // The selected data row (1 ...).
+    int selectedRow() const;
+    void selectRow(int row);
+    // Moves the selected row to the data row `to` and selects it (a drag and drop in the grid).
+    void moveSelectedRow(int to);
+
+    void done(int result) override;
+
+    QTableView* grid = nullptr;
+    QPushButton* btAdd = nullptr;
+    QPushButton* btEdit = nullptr;
+    QPushButton* btDel = nullptr;
+    QPushButton* btInternational = nullptr;
+    QPushButton* btClone = nullptr;
+    QPushButton* btPrint = nullptr;
+    QPushButton* btHelp = nullptr;
+    QPushButton* btClose = nullptr;
+
+Q_SIGNALS:
+    void helpRequested(int topic);
+
+public Q_SLOTS:
+    void btAddClick();
+    void btEditClick();
+    void btDelClick();
+    void btInternationalClick();
+    void btCloneClick();
+    void btPrintClick();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Writes "holiday.grd"; false (after an error box) when it could not be written.
+    bool saveList();
+    // Reads "holiday.grd" again when it exists.
+    void reloadList();
+    void refresh(int selectRow);
+
+    HolidayList m_list;
+    GridTableModel* m_model = nullptr;
+    // A list file that exists but could not be read is not overwritten unless the user
+    // changes the list.
+    bool m_loadFailed = false;
+    bool m_changed = false;
+    bool m_closed = false;
+    int m_dragRow = 0;
+};
