@@ -38,15 +38,18 @@
 #include "tasks/ui/NotesEdit.h"
 #include "tasks/ui/RescheduleDialog.h"
 #include "tasks/ui/TaskEditDialog.h"
+#include "widgets/Contrast.h"
 #include "widgets/MonthCalendar.h"
 #include "widgets/ShadowLabel.h"
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSplitter>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QScopeGuard>
 #include <QTimeEdit>
 
 namespace {
@@ -120,6 +123,7 @@ private Q_SLOTS:
     void deleteOnlyTaskOfADay();
     void filterIndicatorAndNote();
     void notesPanel();
+    void darkThemeKeepsNotesAndHeadingReadable();
     void keyboardExtras();
     void optionsTakeEffectAtOnce();
     void sizeBarFlash();
@@ -841,6 +845,39 @@ void tst_MainWindow::notesPanel()
     // A day without tasks has no notes to show.
     window->changeDate(QDate(2007, 2, 1));
     QVERIFY(!panel->isVisible());
+}
+
+void tst_MainWindow::darkThemeKeepsNotesAndHeadingReadable()
+{
+    const QPalette before = QApplication::palette();
+    QPalette dark;
+    const QColor window(0x2b, 0x2b, 0x2b);
+    const QColor text(0xe8, 0xe8, 0xe8);
+    for (auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+        dark.setColor(role, window);
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        dark.setColor(role, text);
+    QApplication::setPalette(dark);
+    const auto restore = qScopeGuard([&before] { QApplication::setPalette(before); });
+
+    copyFixtures();
+    auto main = start();
+    QVERIFY(main);
+    auto* memo = main->findChild<NotesEdit*>(QStringLiteral("memWhat"));
+    // The light yellow of a task not done, under the theme's light text colour.
+    QCOMPARE(memo->palette().color(QPalette::Base), QColor(248, 252, 201));
+    QVERIFY(Contrast::ratio(memo->palette().color(QPalette::Text),
+                            memo->palette().color(QPalette::Base)) >= Contrast::MinimumRatio);
+
+    // The blue date heading, as painted on the dark window.
+    auto* heading = main->findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+    const QImage image = heading->grab().toImage();
+    const QColor background = heading->palette().color(heading->backgroundRole());
+    double best = 1.0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            best = std::max(best, Contrast::ratio(QColor(image.pixel(x, y)), background));
+    QVERIFY2(best >= Contrast::MinimumRatio, qPrintable(QString::number(best)));
 }
 
 void tst_MainWindow::keyboardExtras()
