@@ -978,14 +978,14 @@ void MainWindow::showYearView()
     m_colouring->setToday(Clock::today());
     YearViewWindow view(selectedDate(), m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
                         m_options.value(Opt::CalFontSize), std::move(hooks), this);
-    view.exec();
+    execModal(view);
 }
 
 void MainWindow::showHolidays()
 {
     {
         HolidayListDialog dialog(this);
-        dialog.exec();
+        execModal(dialog);
     }
     reloadHolidays();
 }

@@ -47,7 +47,7 @@ HolidayImportDialog::HolidayImportDialog(QWidget* parent) : QDialog(parent)
 
     btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    connect(btOK, &QPushButton::clicked, this, &HolidayImportDialog::btOKClick);
+    connect(btOK, &QPushButton::clicked, this, &HolidayImportDialog::importSelected);
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
     connect(lbCountries, &QListWidget::currentRowChanged, this, &HolidayImportDialog::FillHolidays);
 
@@ -80,7 +80,7 @@ void HolidayImportDialog::FillHolidays()
         lbDays->addItem(HolidayImport::listLine(record));
 }
 
-void HolidayImportDialog::btOKClick()
+void HolidayImportDialog::importSelected()
 {
     QList<HolidayImport::Record> chosen;
     for (int row = 0; row < lbDays->count(); ++row)

@@ -30,7 +30,7 @@ public:
 public Q_SLOTS:
     // Lists the holidays of the selected country.
     void FillHolidays();
-    void btOKClick();
+    void importSelected();
 
 private:
     HolidayList m_list;

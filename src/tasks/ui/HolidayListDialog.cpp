@@ -2,6 +2,7 @@
 
 #include "widgets/DialogButton.h"
 #include "widgets/GridTableModel.h"
+#include "widgets/ModalFocus.h"
 
 #include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
@@ -93,7 +94,7 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
     grid->viewport()->installEventFilter(this);
     connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
         if (index.isValid())
-            btEditClick();
+            editHoliday();
     });
 
     btAdd = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
@@ -106,12 +107,12 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
     btPrint = makeDialogButton(QStringLiteral("&Print"), QStringLiteral("btPrint"));
     btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
     btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    connect(btAdd, &QPushButton::clicked, this, &HolidayListDialog::btAddClick);
-    connect(btEdit, &QPushButton::clicked, this, &HolidayListDialog::btEditClick);
-    connect(btDel, &QPushButton::clicked, this, &HolidayListDialog::btDelClick);
-    connect(btInternational, &QPushButton::clicked, this, &HolidayListDialog::btInternationalClick);
-    connect(btClone, &QPushButton::clicked, this, &HolidayListDialog::btCloneClick);
-    connect(btPrint, &QPushButton::clicked, this, &HolidayListDialog::btPrintClick);
+    connect(btAdd, &QPushButton::clicked, this, &HolidayListDialog::addHoliday);
+    connect(btEdit, &QPushButton::clicked, this, &HolidayListDialog::editHoliday);
+    connect(btDel, &QPushButton::clicked, this, &HolidayListDialog::deleteHolidays);
+    connect(btInternational, &QPushButton::clicked, this, &HolidayListDialog::importCountry);
+    connect(btClone, &QPushButton::clicked, this, &HolidayListDialog::cloneHoliday);
+    connect(btPrint, &QPushButton::clicked, this, &HolidayListDialog::printHolidays);
     connect(btHelp, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
     connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -176,17 +177,17 @@ void HolidayListDialog::done(int result)
     QDialog::done(result);
 }
 
-void HolidayListDialog::btAddClick()
+void HolidayListDialog::addHoliday()
 {
     HolidayEditDialog editor(this);
-    if (editor.exec() != QDialog::Accepted)
+    if (execModal(editor) != QDialog::Accepted)
         return;
     const int row = m_list.add(selectedRow(), editor.row());
     m_changed = true;
     refresh(row);
 }
 
-void HolidayListDialog::btEditClick()
+void HolidayListDialog::editHoliday()
 {
     const int row = selectedRow();
     if (m_list.name(row).isEmpty()) {
@@ -195,14 +196,14 @@ void HolidayListDialog::btEditClick()
     }
     HolidayEditDialog editor(this);
     editor.setRow(m_list.row(row));
-    if (editor.exec() != QDialog::Accepted)
+    if (execModal(editor) != QDialog::Accepted)
         return;
     m_list.edit(row, editor.row());
     m_changed = true;
     refresh(row);
 }
 
-void HolidayListDialog::btDelClick()
+void HolidayListDialog::deleteHolidays()
 {
     const int row = selectedRow();
     if (read(SettingsStore(), Opt::Confirm) &&
@@ -213,19 +214,19 @@ void HolidayListDialog::btDelClick()
     refresh(next);
 }
 
-void HolidayListDialog::btInternationalClick()
+void HolidayListDialog::importCountry()
 {
     // A file that could not be read is not replaced by the empty list shown instead.
     if ((!m_loadFailed || m_changed) && !saveList())
         return;
     {
         HolidayImportDialog importer(this);
-        importer.exec();
+        execModal(importer);
     }
     reloadList();
 }
 
-void HolidayListDialog::btCloneClick()
+void HolidayListDialog::cloneHoliday()
 {
     const int row = selectedRow();
     const QString name = m_list.name(row);
@@ -239,11 +240,11 @@ void HolidayListDialog::btCloneClick()
     saveList();
 }
 
-void HolidayListDialog::btPrintClick()
+void HolidayListDialog::printHolidays()
 {
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execModal(dialog) != QDialog::Accepted)
         return;
     QString html = QStringLiteral("<h2 align=\"center\">Holidays</h2><table cellpadding=\"3\">");
     const GridTable& table = m_list.table();
@@ -271,11 +272,11 @@ bool HolidayListDialog::eventFilter(QObject* watched, QEvent* event)
         const auto* key = static_cast<QKeyEvent*>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
             if (key->key() == Qt::Key_Insert) {
-                btAddClick();
+                addHoliday();
                 return true;
             }
             if (key->key() == Qt::Key_Delete) {
-                btDelClick();
+                deleteHolidays();
                 return true;
             }
         }

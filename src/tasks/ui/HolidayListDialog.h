@@ -43,12 +43,12 @@ Q_SIGNALS:
     void helpRequested(int topic);
 
 public Q_SLOTS:
-    void btAddClick();
-    void btEditClick();
-    void btDelClick();
-    void btInternationalClick();
-    void btCloneClick();
-    void btPrintClick();
+    void addHoliday();
+    void editHoliday();
+    void deleteHolidays();
+    void importCountry();
+    void cloneHoliday();
+    void printHolidays();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
