@@ -2,6 +2,10 @@
 
 #include "store/GridTable.h"
 
+#include <QTableView>
+
+#include <algorithm>
+
 GridTableModel::GridTableModel(GridTable& table, QObject* parent)
     : QAbstractTableModel(parent), m_table(table)
 {}
@@ -50,4 +54,17 @@ void GridTableModel::refresh()
 {
     beginResetModel();
     endResetModel();
+}
+
+int GridTableModel::currentTableRow(const QTableView& view)
+{
+    const QModelIndex current = view.currentIndex();
+    return current.isValid() ? current.row() + 1 : 1;
+}
+
+void GridTableModel::selectTableRow(QTableView& view, int row) const
+{
+    row = std::clamp(row, 1, std::max(1, rowCount()));
+    view.setCurrentIndex(index(row - 1, 0));
+    view.selectRow(row - 1);
 }

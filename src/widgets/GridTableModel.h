@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 
+class QTableView;
+
 class GridTable;
 
 // Shows the data rows of a GridTable (row 1 on) with row 0 as the column headings.
@@ -20,6 +22,11 @@ public:
     GridTable& table() { return m_table; }
     // Call after the table changed behind the model's back.
     void refresh();
+
+    // The table row (data rows from 1) of the view's current index; 1 when there is none.
+    static int currentTableRow(const QTableView& view);
+    // Makes the table row, kept within the data rows, the view's current and selected row.
+    void selectTableRow(QTableView& view, int row) const;
 
 private:
     GridTable& m_table;

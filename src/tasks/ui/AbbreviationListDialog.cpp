@@ -116,15 +116,12 @@ AbbreviationListDialog::~AbbreviationListDialog()
 
 int AbbreviationListDialog::selectedRow() const
 {
-    const QModelIndex current = grid->currentIndex();
-    return current.isValid() ? current.row() + 1 : 1;
+    return GridTableModel::currentTableRow(*grid);
 }
 
 void AbbreviationListDialog::selectRow(int row)
 {
-    row = std::clamp(row, 1, m_list.dataRowCount());
-    grid->setCurrentIndex(m_model->index(row - 1, 0));
-    grid->selectRow(row - 1);
+    m_model->selectTableRow(*grid, row);
 }
 
 void AbbreviationListDialog::done(int result)

@@ -145,15 +145,12 @@ HolidayListDialog::~HolidayListDialog()
 
 int HolidayListDialog::selectedRow() const
 {
-    const QModelIndex current = grid->currentIndex();
-    return current.isValid() ? current.row() + 1 : 1;
+    return GridTableModel::currentTableRow(*grid);
 }
 
 void HolidayListDialog::selectRow(int row)
 {
-    row = std::clamp(row, 1, m_list.dataRowCount());
-    grid->setCurrentIndex(m_model->index(row - 1, 0));
-    grid->selectRow(row - 1);
+    m_model->selectTableRow(*grid, row);
 }
 
 void HolidayListDialog::moveSelectedRow(int to)
