@@ -118,12 +118,13 @@ Layout makeLayout(QPagedPaintDevice* device, const GridTable& table, const Job& 
     layout.padX = ColumnSpacing * u / 2;
     layout.padY = RowSpacing * u / 8;
 
-    const QFontMetricsF body(job.font, device);
+    const QFontMetricsF print(job.font, device);
+    const QFontMetricsF body(job.bodyFont, device);
     const QFontMetricsF heading(job.headingFont, device);
     layout.titleTop = HeaderSize * u;
-    layout.titleHeight = job.title.isEmpty() ? 0 : body.height();
+    layout.titleHeight = job.title.isEmpty() ? 0 : print.height();
     layout.tableTop = layout.titleTop + layout.titleHeight + TitleSpacing * u / 2;
-    layout.footerTop = layout.height - FooterSize * u - body.height();
+    layout.footerTop = layout.height - FooterSize * u - print.height();
     layout.tableBottom = layout.footerTop - TitleSpacing * u / 2;
 
     const int columns = table.columnCount();
@@ -211,12 +212,13 @@ void drawPage(QPainter& painter, const Layout& layout, const GridTable& table, c
         drawRow(painter, layout, table, 0, top);
         top += layout.heights[0];
     }
-    painter.setFont(job.font);
+    painter.setFont(job.bodyFont);
     for (int row = page.firstRow; row <= page.lastRow; ++row) {
         drawRow(painter, layout, table, row, top);
         top += layout.heights[row];
     }
 
+    painter.setFont(job.font);
     const int pages = int(layout.pages.size());
     const QString number = pages > 1 ? QStringLiteral("Page %1/%2").arg(index + 1).arg(pages)
                                      : QStringLiteral("Page %1").arg(index + 1);

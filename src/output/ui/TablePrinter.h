@@ -18,16 +18,17 @@ class QWidget;
 // table is scaled to the page width, cells wrap their words and are centred vertically, every
 // cell has a single solid border, and the heading row (row 0) repeats on every page when asked.
 //
-//   TablePrinter::Job job{title, printFont, printFont, true, Clock::now()};
+//   TablePrinter::Job job{title, printFont, printFont, printFont, true, Clock::now()};
 //   TablePrinter::print(parent, table, job);   // preview, print dialog, printer or PDF
 namespace TablePrinter {
 
 struct Job
 {
     QString title;
-    // The cells' and the title's and footers' font.
+    // The title's and the footers' font (the print font).
     QFont font;
-    // The heading row's font.
+    // The data cells' font and the heading row's font.
+    QFont bodyFont;
     QFont headingFont;
     bool repeatHeading = true;
     // The date and time in the footer.

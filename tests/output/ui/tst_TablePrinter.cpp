@@ -28,7 +28,11 @@ GridTable threePageTable()
 TablePrinter::Job job(bool repeatHeading)
 {
     QFont font(QStringLiteral("DejaVu Sans"), 10);
-    return {QStringLiteral("All tasks including the To-do list"), font, font, repeatHeading,
+    return {QStringLiteral("All tasks including the To-do list"),
+            font,
+            font,
+            font,
+            repeatHeading,
             QDateTime(QDate(2007, 1, 2), QTime(14, 5))};
 }
 
