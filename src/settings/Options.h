@@ -259,4 +259,14 @@ inline constexpr Setting<int> YearTop{Section::Root, "YearTop", 30};
 inline constexpr Setting<int> YearLeft{Section::Root, "YearLeft", 30};
 } // namespace Root
 
+// Section "MemChart": the chart window's bounds; 0 means not stored (the window then takes the
+// screen less 200 pixels each way, centred).
+namespace MemChart {
+inline constexpr Setting<int> Top{Section::MemChart, "Top", 0};
+inline constexpr Setting<int> Left{Section::MemChart, "Left", 0};
+inline constexpr Setting<int> Height{Section::MemChart, "Height", 0};
+inline constexpr Setting<int> Width{Section::MemChart, "Width", 0};
+inline constexpr Setting<bool> Maximized{Section::MemChart, "Maximized", false};
+} // namespace MemChart
+
 } // namespace Opt

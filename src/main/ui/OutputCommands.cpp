@@ -7,8 +7,11 @@
 #include "main/ui/TaskGrid.h"
 #include "output/PrintTable.h"
 #include "output/TableExport.h"
+#include "output/WebCalendar.h"
+#include "output/ui/ChartWindow.h"
 #include "output/ui/PrintRangeDialog.h"
 #include "output/ui/TablePrinter.h"
+#include "output/ui/WebCalendarDialog.h"
 #include "output/ui/YearViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -50,6 +53,8 @@ OutputCommands::OutputCommands(MainWindow& window) : QObject(&window), m_window(
     bind(actions.exportDayCsv, [this] { exportList(dayListFocused(), false, false); });
     bind(actions.exportTodoListHtml, [this] { exportList(dayListFocused(), true, false); });
     bind(actions.exportTodoListCsv, [this] { exportList(dayListFocused(), false, false); });
+    bind(actions.publishWebCalendar, [this] { publishWebCalendar(); });
+    bind(actions.charts, [this] { showCharts(); });
 }
 
 TaskGrid* OutputCommands::list(bool dayList) const
@@ -214,4 +219,28 @@ void OutputCommands::showYearView()
     YearViewWindow view(w.selectedDate(), w.m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
                         w.m_options.value(Opt::CalFontSize), std::move(hooks), &w);
     execModal(view);
+}
+
+void OutputCommands::publishWebCalendar()
+{
+    MainWindow& w = m_window;
+    WebCalendar calendar(
+        w.m_tasks.store(), w.m_filter, [&w](const QDate& date) { return w.holidayNamesOf(date); },
+        Clock::today());
+    WebCalendarDialog dialog(calendar, w.selectedDate(), !w.m_options.value(Opt::Sunday), &w);
+    execModal(dialog);
+}
+
+void OutputCommands::showCharts()
+{
+    MainWindow& w = m_window;
+    ChartWindow::Look look;
+    look.shadows = w.m_options.value(Opt::Shadows);
+    const auto color = [](TColor bgr) {
+        return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+    };
+    look.done = color(w.m_options.value(Opt::DoneColorBG));
+    look.notDone = color(w.m_options.value(Opt::NotDoneColorBG));
+    ChartWindow window(w.m_tasks.store(), w.m_filter, look, &w);
+    execModal(window);
 }

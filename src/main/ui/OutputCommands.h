@@ -32,6 +32,10 @@ public:
     // The list the day list's and to-do list's pop-up exports act on.
     bool dayListFocused() const;
     void showYearView();
+    // File › Publish Calendar as Web Page.
+    void publishWebCalendar();
+    // Tools › Charts.
+    void showCharts();
 
 private:
     // The stored print font, into the main window's tables.

@@ -1,0 +1,89 @@
+#pragma once
+
+#include "output/WebCalendar.h"
+
+#include <QDate>
+#include <QDialog>
+
+class QCheckBox;
+class QFontComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTabWidget;
+class QWidget;
+
+// "Publish Calendar as Web Page": one month page, or a year's month pages and index pages for
+// a range of years, with every option kept in the settings section "WebCal". The caller hands
+// in the calendar (store, filter, holidays) and the month of its selected date.
+class WebCalendarDialog final : public QDialog
+{
+    Q_OBJECT
+public:
+    WebCalendarDialog(WebCalendar& calendar, const QDate& selected, bool mondayFirst,
+                      QWidget* parent = nullptr);
+
+    // The options as the controls hold them now.
+    WebCalendarOptions currentOptions() const;
+    QString outputFile() const;
+    // Writes the pages; false when a check failed or the title was cancelled (the dialog
+    // stays open then).
+    bool PublishIt();
+
+protected:
+    void done(int result) override;
+
+private:
+    void readOptions();
+    void storeOptions() const;
+    void updateControls();
+    void updateTitle();
+    void publishAndLaunch();
+    bool writePage(const QString& name, const QByteArray& bytes);
+    static QString absolute(const QString& name);
+    void chooseFile();
+    void chooseFolder();
+    void chooseColor(int which);
+
+    WebCalendar& m_calendar;
+    QDate m_selected;
+    bool m_mondayFirst = false;
+    QString m_title;
+    quint32 m_colors[3] = {0xFFFFD9, 0xE0E0E0, 0xBBBB00};
+
+    QLabel* lblTitle = nullptr;
+    QTabWidget* tabs = nullptr;
+    QRadioButton* rbMonth = nullptr;
+    QRadioButton* rbYear = nullptr;
+    QWidget* pnlMonth = nullptr;
+    QWidget* pnlYear = nullptr;
+    QWidget* pnlYearRange = nullptr;
+    QLineEdit* edFile = nullptr;
+    QLineEdit* edFolder = nullptr;
+    QSpinBox* edStartYear = nullptr;
+    QSpinBox* edEndYear = nullptr;
+    QCheckBox* cbDetails = nullptr;
+    QCheckBox* cbIncludeDone = nullptr;
+    QCheckBox* cbIncludeAlarm = nullptr;
+    QCheckBox* cbIncludeCategory = nullptr;
+    QCheckBox* cbDateGen = nullptr;
+    QCheckBox* cbTime = nullptr;
+    QCheckBox* cbWithinDay = nullptr;
+    QWidget* rgTrunc = nullptr;
+    QRadioButton* rbEntire = nullptr;
+    QRadioButton* rbTruncate = nullptr;
+    QWidget* pnlTrunc = nullptr;
+    QSpinBox* edTrunc = nullptr;
+    QCheckBox* cbCat = nullptr;
+    QFontComboBox* cbFont = nullptr;
+    QSpinBox* edSize = nullptr;
+    QLabel* lblSample = nullptr;
+    QPushButton* swatches[6] = {};
+    QLineEdit* edHomePage = nullptr;
+    QLineEdit* edHomeDesc = nullptr;
+    QPushButton* btPublish = nullptr;
+    QPushButton* btLaunch = nullptr;
+    QPushButton* btClose = nullptr;
+};
