@@ -74,6 +74,15 @@ void BM_PlainWriteHtml(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * fixture().htmlBytes.size());
 }
 
+// The same bytes through the atomic write every export uses (temporary file, flush, rename).
+void BM_AtomicWriteHtml(benchmark::State& state)
+{
+    const QString path = fixture().dir.filePath(QStringLiteral("atomic.htm"));
+    for (auto _ : state)
+        TableExport::WriteWhole(path, fixture().htmlBytes);
+    state.SetBytesProcessed(state.iterations() * fixture().htmlBytes.size());
+}
+
 void BM_HtmlExportFullRange(benchmark::State& state)
 {
     const QString path = fixture().dir.filePath(QStringLiteral("tasks.htm"));
@@ -83,6 +92,22 @@ void BM_HtmlExportFullRange(benchmark::State& state)
         TableExport::ExportHtml(path, print, {});
     }
     state.SetBytesProcessed(state.iterations() * fixture().htmlBytes.size());
+}
+
+// The two halves of the export.
+void BM_FillPrintTable(benchmark::State& state)
+{
+    GridTable print(6, 2);
+    for (auto _ : state)
+        PrintTable::TransfertoGridPrint(print, fixture().store, PrintRange{}, fixture().filter);
+}
+
+void BM_HtmlText(benchmark::State& state)
+{
+    GridTable print(6, 2);
+    PrintTable::TransfertoGridPrint(print, fixture().store, PrintRange{}, fixture().filter);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TableExport::ToHtml(print, {}));
 }
 
 void BM_PlainWriteYearPages(benchmark::State& state)
@@ -143,7 +168,10 @@ void BM_ChartPlot20Years(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_PlainWriteHtml)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicWriteHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlExportFullRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FillPrintTable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HtmlText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteYearPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOfWebPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteStore)->Unit(benchmark::kMillisecond);

@@ -9,6 +9,8 @@
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 
+#include <QHash>
+
 namespace {
 
 int dayOf(const GridTable& store, int row)
@@ -119,6 +121,9 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
         if (groupNotDone > 0)
             dayNotDone.push_back({at, groupNotDone});
     };
+    // Half hours of the time texts met so far (a text that does not parse is not kept: it
+    // counts at the current time).
+    QHash<QString, int> halfHours;
     for (int row = 1; row < store.rowCount(); row = store.nextStoredRow(row + 1)) {
         if (!IsEventOkToChart(store, row, chartStart, chartEnd, filter))
             continue;
@@ -126,8 +131,17 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
         const bool done = store.cell(StoreColumn::Done, row) == QLatin1String("Yes");
         const int weekday = DateSerial::toDate(day).dayOfWeek() % 7; // Sunday 0
         (done ? weekDone : weekNotDone)[weekday] += 1;
-        const QTime time = StrToTimeOrNow(store.cell(StoreColumn::Time, row)).time();
-        const int half = 2 * time.hour() + (time.minute() >= 30 ? 1 : 0);
+        const QString& timeText = store.cell(StoreColumn::Time, row);
+        int half = halfHours.value(timeText, -1);
+        if (half < 0) {
+            bool ok = false;
+            QTime time = StrToTime(timeText, &ok);
+            if (ok)
+                halfHours.insert(timeText, 2 * time.hour() + (time.minute() >= 30 ? 1 : 0));
+            else
+                time = StrToTimeOrNow(timeText).time();
+            half = 2 * time.hour() + (time.minute() >= 30 ? 1 : 0);
+        }
         (done ? hourDone : hourNotDone)[half] += 1;
         if (haveGroup && groupOf(day, monthParts) == groupOf(groupStart, monthParts)) {
             (done ? groupDone : groupNotDone) += 1;

@@ -57,7 +57,8 @@ void TransfertoGridPrint(GridTable& print, const GridTable& store, const PrintRa
                          const FilterState& filter)
 {
     print.clearCells();
-    print.setDimensions(ColumnCount, std::max(print.rowCount(), 2));
+    // Room for every store row at once; cut back to the rows written at the end.
+    print.setDimensions(ColumnCount, std::max(store.rowCount(), 2));
     print.setRow(0, {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Category"),
                      QStringLiteral("What"), QStringLiteral("Done"), QStringLiteral("Alarm")});
     int written = 0;
@@ -66,8 +67,6 @@ void TransfertoGridPrint(GridTable& print, const GridTable& store, const PrintRa
         if (!dayOfRow(store, row, &day) || !okToPrintDateTask(store, row, day, range, filter))
             continue;
         ++written;
-        if (written >= print.rowCount())
-            print.setRowCount(written + 1);
         print.setRow(written,
                      {shortDate(day), store.cell(StoreColumn::Time, row),
                       store.cell(StoreColumn::Category, row), store.cell(StoreColumn::Notes, row),

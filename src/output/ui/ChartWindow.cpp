@@ -56,6 +56,22 @@ qint64 msecsOf(int day)
 }
 
 // A table item that sorts by number.
+// A count axis from 0 to the largest count, marked at whole numbers only.
+QValueAxis* countAxis(int largest, bool titled)
+{
+    auto* axis = new QValueAxis;
+    if (titled)
+        axis->setTitleText(QStringLiteral("Frequency"));
+    int step = 1;
+    while (largest / step > 10)
+        step *= largest / step > 50 ? 5 : 2;
+    const int top = (largest + step - 1) / step * step;
+    axis->setRange(0, top);
+    axis->setTickCount(top / step + 1);
+    axis->setLabelFormat(QStringLiteral("%d"));
+    return axis;
+}
+
 QTableWidgetItem* numberItem(const QString& text)
 {
     auto* item = new QTableWidgetItem;
@@ -293,10 +309,7 @@ void ChartWindow::PlotReadings()
     weekAxis->append(ChartCounts::weekdayLabels());
     chrtWeek->addAxis(weekAxis, Qt::AlignBottom);
     weekSeries->attachAxis(weekAxis);
-    auto* weekValues = new QValueAxis;
-    weekValues->setTitleText(QStringLiteral("Frequency"));
-    weekValues->setRange(0, weekMax);
-    weekValues->setLabelFormat(QStringLiteral("%d"));
+    auto* weekValues = countAxis(weekMax, true);
     chrtWeek->addAxis(weekValues, Qt::AlignLeft);
     weekSeries->attachAxis(weekValues);
 
@@ -317,10 +330,7 @@ void ChartWindow::PlotReadings()
     for (int h = 0; h < 48; h += 4)
         hourAxis->append(ChartCounts::halfHourLabel(h), h);
     hourAxis->setRange(0, 47);
-    auto* hourValues = new QValueAxis;
-    hourValues->setTitleText(QStringLiteral("Frequency"));
-    hourValues->setRange(0, hourMax);
-    hourValues->setLabelFormat(QStringLiteral("%d"));
+    auto* hourValues = countAxis(hourMax, true);
     chrtHour->addAxis(hourAxis, Qt::AlignBottom);
     chrtHour->addAxis(hourValues, Qt::AlignLeft);
     const int hourPen = 1 + sbTime->value() / 10;
@@ -365,10 +375,7 @@ void ChartWindow::PlotReadings()
                        DateSerial::toDate(std::max(m_end, m_start + 1)).startOfDay());
     dateAxis->setTickCount(std::clamp((m_end - m_start) / 7 + 1, 2, 12));
     dateAxis->setLabelsAngle(-45);
-    auto* dayValues = new QValueAxis;
-    dayValues->setTitleText(QStringLiteral("Frequency"));
-    dayValues->setRange(0, dayMax);
-    dayValues->setLabelFormat(QStringLiteral("%d"));
+    auto* dayValues = countAxis(dayMax, true);
     chrtDay->addAxis(dateAxis, Qt::AlignBottom);
     chrtDay->addAxis(dayValues, Qt::AlignLeft);
     const int dayPen = 1 + sbDayDay->value() / 10;
@@ -407,9 +414,7 @@ void ChartWindow::PlotReadings()
     catAxis->append(labels.isEmpty() ? QStringList{QString()} : labels);
     chrtCat->addAxis(catAxis, Qt::AlignLeft);
     catSeries->attachAxis(catAxis);
-    auto* catValues = new QValueAxis;
-    catValues->setRange(0, catMax);
-    catValues->setLabelFormat(QStringLiteral("%d"));
+    auto* catValues = countAxis(catMax, false);
     chrtCat->addAxis(catValues, Qt::AlignBottom);
     catSeries->attachAxis(catValues);
 
