@@ -15,6 +15,8 @@ QString htmlCell(const QString& text)
 {
     if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch == QLatin1Char(' '); }))
         return QStringLiteral("<br>");
+    if (!text.contains(QLatin1Char('\r')))
+        return text;
     QString out = text;
     out.replace(QLatin1Char('\r'), QLatin1String("<br>"));
     return out;
@@ -72,6 +74,12 @@ QByteArray ToHtml(const GridTable& table, const HtmlColors& colors)
 
 QString CsvCell(const QString& text)
 {
+    // Most cells need no change: no copy for them.
+    const auto special = [](QChar ch) {
+        return ch == QLatin1Char('"') || ch == QLatin1Char(',') || ch == QLatin1Char('\r');
+    };
+    if (!text.isEmpty() && std::none_of(text.begin(), text.end(), special))
+        return text;
     QString cell = text;
     cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
     const bool hasComma = cell.contains(QLatin1Char(','));

@@ -228,6 +228,7 @@ void OutputCommands::publishWebCalendar()
         w.m_tasks.store(), w.m_filter, [&w](const QDate& date) { return w.holidayNamesOf(date); },
         Clock::today());
     WebCalendarDialog dialog(calendar, w.selectedDate(), !w.m_options.value(Opt::Sunday), &w);
+    dialog.setTitleFont(w.lblDate->font());
     execModal(dialog);
 }
 

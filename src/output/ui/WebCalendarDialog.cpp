@@ -304,6 +304,11 @@ void WebCalendarDialog::done(int result)
     QDialog::done(result);
 }
 
+void WebCalendarDialog::setTitleFont(const QFont& font)
+{
+    lblTitle->setFont(font);
+}
+
 WebCalendarOptions WebCalendarDialog::currentOptions() const
 {
     WebCalendarOptions o;

@@ -25,6 +25,8 @@ public:
     WebCalendarDialog(WebCalendar& calendar, const QDate& selected, bool mondayFirst,
                       QWidget* parent = nullptr);
 
+    // The title label takes the font of the main window's date heading.
+    void setTitleFont(const QFont& font);
     // The options as the controls hold them now.
     WebCalendarOptions currentOptions() const;
     QString outputFile() const;
