@@ -242,8 +242,8 @@ void tst_MainWindow::regionsAndMenus()
     QVERIFY(window->findChild<QToolBar*>(QStringLiteral("ToolBar3")));
     QVERIFY(window->actions().fileExit->isEnabled());
     QCOMPARE(window->actions().fileExit->shortcut(), QKeySequence(QStringLiteral("Alt+X")));
-    // Commands whose windows come later are there, and disabled.
-    QVERIFY(!window->actions().printRange->isEnabled());
+    // The output commands are wired.
+    QVERIFY(window->actions().printRange->isEnabled());
 }
 
 void tst_MainWindow::exitSavesSortedFiles()
