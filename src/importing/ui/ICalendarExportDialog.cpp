@@ -37,7 +37,7 @@ ICalendarExportDialog::ICalendarExportDialog(const QDate& from, const QDate& to,
     layout->addLayout(fields);
     layout->addWidget(cbTodo);
     layout->addWidget(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 40);
 }
 
 QDate ICalendarExportDialog::from() const
