@@ -16,7 +16,7 @@
 //   meetingstatus  5 for a cancelled meeting (class IPM.Schedule.Meeting.Canceled, or the
 //                  "Canceled: " subject Outlook gives it in a calendar), else 0
 //   reminderset    the appointment's reminder flag
-//   status         2 for a completed task, else 0
+//   status         0: libpst does not read a task's state, so no task reads as completed
 // libpst ends the process on some damaged files, so the file is read by a child process that
 // sends the items back through a pipe: a damaged, cut-off or random file fails or gives what
 // could be read, and the organiser goes on. The file is read as a stream by libpst; only the
