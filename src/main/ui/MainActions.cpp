@@ -42,6 +42,8 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     exportTodoHtml = make(QStringLiteral("HTMLFormat4"), QStringLiteral("&HTML Format"));
     exportTodoCsv =
         make(QStringLiteral("CommaDelimitedFormat2"), QStringLiteral("&Comma Delimited Format"));
+    exportICalendar =
+        make(QStringLiteral("ExporttoiCalendar1"), QStringLiteral("Export to &iCalendar..."));
     publishWebCalendar =
         make(QStringLiteral("PublishCalendarasWebPage1"),
              QStringLiteral("P&ublish Calendar as Web Page"),
@@ -271,6 +273,7 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
     exportTodo->setObjectName(QStringLiteral("exportTodoTasksMenu"));
     exportTodo->addAction(exportTodoHtml);
     exportTodo->addAction(exportTodoCsv);
+    file->addAction(exportICalendar);
     file->addAction(publishWebCalendar);
     file->addSeparator();
     file->addAction(dailyAlarms);

@@ -49,6 +49,7 @@ public:
     QAction* exportDailyCsv = nullptr;
     QAction* exportTodoHtml = nullptr;
     QAction* exportTodoCsv = nullptr;
+    QAction* exportICalendar = nullptr;
     QAction* publishWebCalendar = nullptr;
     QAction* dailyAlarms = nullptr;
     QAction* programOptions = nullptr;

@@ -1,5 +1,6 @@
 #include "main/ui/ProgramStart.h"
 
+#include "main/ui/ImportCommands.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
 #include "platform/LocaleFormats.h"
@@ -50,6 +51,7 @@ int runOrganiser(int argc, char* argv[])
     MainWindow frmMain(filter, options);
     if (!frmMain.loadAndBuild())
         return 1;
+    new ImportCommands(frmMain);
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;
