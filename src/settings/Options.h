@@ -260,3 +260,11 @@ inline constexpr Setting<int> YearLeft{Section::Root, "YearLeft", 30};
 } // namespace Root
 
 } // namespace Opt
+
+// Section "Version": the address of the maker's version service (the version check fetches
+// "/version/orvenda/ver.txt" and "note.rtf" under it, and opens "update.htm").
+namespace Opt {
+inline constexpr char VersionSection[] = "Version";
+inline constexpr Setting<QString> VersionServer{VersionSection, "Server",
+                                                "http://www.quillmere.com"};
+} // namespace Opt
