@@ -63,7 +63,8 @@ AlarmPanel::AlarmPanel(QWidget* parent) : QWidget(parent), m_colour(Aqua)
     connect(btSnooze, &QPushButton::clicked, this, [this] { Q_EMIT snoozeClicked(true); });
     connect(btCancelSnooze, &QPushButton::clicked, this, [this] { Q_EMIT snoozeClicked(false); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape->setContext(Qt::WidgetWithChildrenShortcut);
+    // Active while the panel is on screen, wherever the focus is in the window.
+    escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, btCancelSnooze, &QPushButton::click);
     hide();
 }

@@ -7,6 +7,7 @@
 #include "alarms/ui/AboutDialog.h"
 #include "alarms/ui/AlarmPanel.h"
 #include "alarms/ui/DailyAlarmsDialog.h"
+#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
 #include "alarms/ui/SoundFileDialog.h"
 #include "alarms/ui/VersionCheckDialog.h"
@@ -427,11 +428,11 @@ void AlarmCenter::showDailyAlarms()
 
 void AlarmCenter::showHelp(int topic)
 {
-    const QString page = HelpPages::pagePath(topic);
-    if (page.isEmpty() || !Shell::instance().open(page))
-        ErrorBox(
-            QStringLiteral("The help page could not be opened.  It should be in the folder \"") +
-            HelpPages::folder() + u'"');
+    if (!m_help)
+        m_help = new HelpWindow(&m_window);
+    if (!m_help->showTopic(topic))
+        ErrorBox(QStringLiteral("The help page is missing.  It belongs in the folder \"") +
+                 HelpPages::folder() + u'"');
 }
 
 void AlarmCenter::showAbout()

@@ -10,6 +10,7 @@
 
 class AlarmPanel;
 class AlarmSound;
+class HelpWindow;
 class MainWindow;
 class OptionValues;
 class PopupPanel;
@@ -54,6 +55,7 @@ public:
     AlarmPanel* panel() const { return m_panel; }
     PopupPanel* popup() const { return m_popup; }
     TrayIcon* tray() const { return m_tray; }
+    HelpWindow* helpWindow() const { return m_help; }
     QMenu* trayMenu() const { return m_trayMenu; }
 
 protected:
@@ -77,6 +79,7 @@ private:
     AlarmPanel* m_panel = nullptr;
     PopupPanel* m_popup = nullptr;
     TrayIcon* m_tray = nullptr;
+    HelpWindow* m_help = nullptr;
     QMenu* m_trayMenu = nullptr;
     QList<QWidget*> m_calendars;
     bool m_alarmShowing = false;

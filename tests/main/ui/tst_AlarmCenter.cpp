@@ -1,6 +1,7 @@
 // The alarm panel, repeats, missed alarms, the chime, the popup summary and the tray fallback,
 // driven through the main window's trigger pool on a set clock.
 #include "alarms/ui/AlarmPanel.h"
+#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/MainActions.h"
@@ -12,6 +13,7 @@
 #include "platform/TimerPool.h"
 #include "settings/OptionValues.h"
 #include "settings/Options.h"
+#include "settings/ui/OptionsDialog.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "support/TestEnvironment.h"
@@ -19,6 +21,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -68,6 +71,9 @@ private Q_SLOTS:
     void popupSummary();
     void hideWithoutTrayMinimises();
     void trayMenu();
+    void helpTopics_data();
+    void helpTopics();
+    void recommendMail();
 
 private:
     MainWindow& start(const QList<QStringList>& tasks, const QDateTime& now);
@@ -307,6 +313,60 @@ void tst_AlarmCenter::trayMenu()
                                  "E&xit Orvenda"}));
     QVERIFY(window.alarms().tray()->hint().startsWith(QStringLiteral("Today is ")));
     QVERIFY(!TrayIcon::dayIcon(15).isNull());
+}
+
+void tst_AlarmCenter::helpTopics_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("F1") << "F1"
+                        << "Orvenda help";
+    QTest::newRow("options") << "options"
+                             << "Options - Orvenda help";
+    QTest::newRow("missing pages") << "none"
+                                   << "";
+}
+
+void tst_AlarmCenter::helpTopics()
+{
+    QFETCH(QString, from);
+    QFETCH(QString, title);
+    if (from != "none") {
+        const QDir pages(QStringLiteral(ORVENDA_TEST_DATA "/../../docs/help"));
+        QVERIFY(QDir(m_env->homePath()).mkdir(QStringLiteral("help")));
+        for (const QString& name : pages.entryList(QDir::Files))
+            QVERIFY(
+                QFile::copy(pages.filePath(name), m_env->homeFile(QStringLiteral("help/") + name)));
+    }
+    MainWindow& window = start({}, at(9, 0));
+    if (from == "options")
+        Q_EMIT window.optionsDialog()->helpRequested(OptionsDialog::HelpTopic);
+    else
+        window.actions().help->trigger();
+    if (title.isEmpty()) {
+        QCOMPARE(m_env->boxes().log().size(), 1);
+        QVERIFY(m_env->boxes().log().first().startsWith(
+            QLatin1String("Error: The help page is missing.")));
+        return;
+    }
+    QVERIFY(window.alarms().helpWindow());
+    QVERIFY(window.alarms().helpWindow()->isVisible());
+    QCOMPARE(window.alarms().helpWindow()->pageTitle(), title);
+}
+
+void tst_AlarmCenter::recommendMail()
+{
+    MainWindow& window = start({}, at(9, 0));
+    m_env->boxes().setNextInput(QStringLiteral("anna@example.org"));
+    window.actions().recommend->trigger();
+    QCOMPARE(m_env->shell().log().size(), 1);
+    QVERIFY(m_env->shell().log().first().startsWith(QLatin1String(
+        "open mailto:anna@example.org?subject=Software%20recommendation&body=Hello")));
+    // Text that would add fields to the mail is refused with a message.
+    m_env->boxes().setNextInput(QStringLiteral("anna@example.org?bcc=all@example.org"));
+    window.actions().recommend->trigger();
+    QCOMPARE(m_env->shell().log().size(), 1);
+    QVERIFY(m_env->boxes().log().last().startsWith(QLatin1String("Error: ")));
 }
 
 QTEST_MAIN(tst_AlarmCenter)
