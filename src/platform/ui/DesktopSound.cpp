@@ -7,6 +7,12 @@
 
 DesktopSound::DesktopSound() : m_giveUp(new QTimer)
 {
+    // The sound goes before the application does: audio objects must not outlive it.
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, m_giveUp, [this] {
+            m_giveUp->stop();
+            delete m_effect;
+        });
     m_giveUp->setSingleShot(true);
     m_giveUp->setInterval(GiveUpMs);
     QObject::connect(m_giveUp, &QTimer::timeout, m_giveUp, [this] {
@@ -17,6 +23,9 @@ DesktopSound::DesktopSound() : m_giveUp(new QTimer)
 
 DesktopSound::~DesktopSound()
 {
+    // Without an application left, what is still there is left to the end of the process.
+    if (!QCoreApplication::instance())
+        return;
     delete m_effect;
     delete m_giveUp;
 }
