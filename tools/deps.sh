@@ -10,6 +10,7 @@ ORVENDA_PACKAGES=(
     libhunspell-dev hunspell-en-us libxcb1-dev
     libbenchmark-dev
     libical-dev libpst-dev
+    gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
     poppler-utils

@@ -270,3 +270,11 @@ inline constexpr Setting<bool> Maximized{Section::MemChart, "Maximized", false};
 } // namespace MemChart
 
 } // namespace Opt
+
+// Section "Version": the address of the maker's version service (the version check fetches
+// "/version/orvenda/ver.txt" and "note.rtf" under it, and opens "update.htm").
+namespace Opt {
+inline constexpr char VersionSection[] = "Version";
+inline constexpr Setting<QString> VersionServer{VersionSection, "Server",
+                                                "http://www.quillmere.com"};
+} // namespace Opt

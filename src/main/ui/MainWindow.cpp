@@ -1,9 +1,9 @@
 #include "main/ui/MainWindow.h"
-#include "alarms/AlarmSound.h"
 #include "main/DaySummary.h"
 
 #include "main/HighlightedDates.h"
 #include "main/TaskFinder.h"
+#include "main/ui/AlarmCenter.h"
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/FindDialog.h"
@@ -77,7 +77,6 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     setObjectName(QStringLiteral("frmMain"));
     m_actions = new MainActions(this);
     m_timerPool = new TimerPool(this);
-    m_alarmSound = std::make_unique<AlarmSound>(m_options);
     m_colouring = std::make_unique<CalendarColouring>(m_tasks.store(), m_filter);
     m_finder = std::make_unique<TaskFinder>(m_tasks.store(), m_filter);
     m_holidayNames = [this](const QDate& date) { return m_holidayCalendar.namesOn(date); };
@@ -144,10 +143,8 @@ bool MainWindow::loadAndBuild()
     m_filterDialog = new FilterDialog(m_filter, this);
     m_options.ReadSettings();
     m_optionsDialog = new OptionsDialog(m_options, this);
-    m_optionsDialog->setAlarmSoundPlayer([this](const QString& file, bool play, bool repeat) {
-        m_alarmSound->playAlarmSound(file, play, repeat);
-    });
     m_filterDialog->followOptionColours(m_options);
+    m_alarms = new AlarmCenter(*this, m_options);
 
     setWindowTitle(QStringLiteral("Orvenda"));
     createTriggers();
@@ -276,12 +273,14 @@ QWidget* MainWindow::buildTodoArea()
 
 void MainWindow::createTriggers()
 {
-    m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000, [this] { onAlarmScan(); });
-    m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000, [this] { onPanelFlash(); });
+    m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000,
+                     [this] { m_alarms->onAlarmScan(); });
+    m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000,
+                     [this] { m_alarms->onPanelFlash(); });
     m_timerPool->add(QStringLiteral("LayoutTrigger"), 40, [this] { onLayoutTick(); });
-    m_timerPool->add(QStringLiteral("PopupTrigger"), 120, [this] { onPopupCheck(); });
+    m_timerPool->add(QStringLiteral("PopupTrigger"), 120, [this] { m_alarms->onPopupCheck(); });
     m_timerPool->add(QStringLiteral("StatusClockTrigger"), 1000, [this] { UpdateStatusClock(); });
-    m_timerPool->add(QStringLiteral("ChimeTrigger"), 15000, [this] { HourlyChime(); });
+    m_timerPool->add(QStringLiteral("ChimeTrigger"), 15000, [this] { m_alarms->HourlyChime(); });
 }
 
 void MainWindow::connectActions()
@@ -487,7 +486,7 @@ void MainWindow::onFirstShow()
 
     updateFilterIndicator();
 
-    onAlarmScan();
+    m_alarms->onAlarmScan();
     if (isMinimized()) {
         m_timerPool->setEnabled(PanelFlashTrigger, false);
         m_timerPool->setEnabled(StatusClockTrigger, false);
@@ -673,8 +672,7 @@ void MainWindow::comeForward()
 
 bool MainWindow::hideToTray()
 {
-    // Without a tray icon the window goes to the task bar instead, so it can be found again.
-    showMinimized();
+    m_alarms->hideToTray();
     return true;
 }
 
@@ -706,16 +704,6 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-void MainWindow::onAlarmScan()
-{
-    // The minute check of task alarms runs here once alarms exist.
-}
-
-void MainWindow::onPanelFlash()
-{
-    // The alarm panel's colour cycle runs here once alarms exist.
-}
-
 void MainWindow::onLayoutTick()
 {
     // One deferred layout pass, once the window has its final size; then the size-bar flash
@@ -724,16 +712,6 @@ void MainWindow::onLayoutTick()
         m_timerPool->setEnabled(LayoutTrigger, false);
         pnlCalendars->resizeCalendars();
     }
-}
-
-void MainWindow::onPopupCheck()
-{
-    // The popup summary over the calendars runs here once it exists.
-}
-
-void MainWindow::HourlyChime()
-{
-    // The hour and half-hour chime runs here once it exists.
 }
 
 void MainWindow::connectSettings()
@@ -969,6 +947,7 @@ void MainWindow::showHolidays()
 {
     {
         HolidayListDialog dialog(this);
+        connect(&dialog, &HolidayListDialog::helpRequested, m_alarms, &AlarmCenter::showHelp);
         execModal(dialog);
     }
     reloadHolidays();

@@ -12,7 +12,7 @@
 #include <functional>
 #include <memory>
 
-class AlarmSound;
+class AlarmCenter;
 class CalendarColouring;
 class CalendarPanel;
 class FilterState;
@@ -74,6 +74,7 @@ public:
     TaskListCommands& commands() { return *m_commands; }
     OutputCommands& output() { return *m_output; }
     TimerPool& timerPool() { return *m_timerPool; }
+    AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
     // Today: cal2 shows the date and is the selected calendar.
     void selectDate(const QDate& date);
@@ -109,6 +110,8 @@ public:
     // The font of printing and export (the print font of the options).
     QFont printFont() const { return m_printFont; }
     bool exitRequested() const { return m_exitRequested; }
+    // The rolling archive of the weekday (at start-up and in the day-change minutes).
+    void AutoBackup();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -125,7 +128,6 @@ private:
     void connectActions();
     void onFirstShow();
     void versionCheckReminder();
-    void AutoBackup();
     void refreshLists();
     // The selected date changed: refill the day list, headings, a pending find hit.
     void onDateChanged();
@@ -151,12 +153,7 @@ private:
     void saveLayoutQuietly();
     bool hideToTray();
 
-    // Periodic handlers.
-    void onAlarmScan();
-    void onPanelFlash();
     void onLayoutTick();
-    void onPopupCheck();
-    void HourlyChime();
 
     FilterState& m_filter;
     OptionValues& m_options;
@@ -165,7 +162,6 @@ private:
     HolidayCalendar m_holidayCalendar;
     GridTable m_gridPrint{5, 2};
 
-    std::unique_ptr<AlarmSound> m_alarmSound;
     std::unique_ptr<CalendarColouring> m_colouring;
     std::unique_ptr<TaskFinder> m_finder;
     std::unique_ptr<ScreenPositions> m_positions;
@@ -182,6 +178,7 @@ private:
     MainKeyboard* m_keyboard = nullptr;
     MainActions* m_actions = nullptr;
     TimerPool* m_timerPool = nullptr;
+    AlarmCenter* m_alarms = nullptr;
     GridTableModel* m_dayModel = nullptr;
     GridTableModel* m_todoModel = nullptr;
 

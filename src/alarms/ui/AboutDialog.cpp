@@ -1,0 +1,126 @@
+#include "alarms/ui/AboutDialog.h"
+
+#include "alarms/VersionCheck.h"
+#include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
+#include "widgets/DialogButton.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+// A small analogue clock face that shows the time of the clock seam.
+class ClockFace final : public QWidget
+{
+public:
+    explicit ClockFace(QWidget* parent) : QWidget(parent) { setFixedSize(72, 72); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.translate(width() / 2.0, height() / 2.0);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
+        painter.setBrush(palette().color(QPalette::Base));
+        painter.drawEllipse(QPointF(0, 0), 33, 33);
+        for (int i = 0; i < 12; ++i) {
+            painter.drawLine(QPointF(0, -29), QPointF(0, -32));
+            painter.rotate(30);
+        }
+        const QTime now = Clock::now().time();
+        painter.save();
+        painter.rotate(30.0 * (now.hour() % 12) + now.minute() / 2.0);
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 3, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(0, 0), QPointF(0, -18));
+        painter.restore();
+        painter.rotate(6.0 * now.minute());
+        painter.setPen(QPen(palette().color(QPalette::WindowText), 2, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(0, 0), QPointF(0, -27));
+    }
+};
+} // namespace
+
+AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_clockTimer(new QTimer(this))
+{
+    setObjectName(QStringLiteral("frmAbout"));
+    setWindowTitle(QStringLiteral("How to contact us"));
+    auto* layout = new QVBoxLayout(this);
+    auto* title = new QLabel(QStringLiteral("Orvenda"), this);
+    title->setObjectName(QStringLiteral("lblTitle"));
+    QFont big(QStringLiteral("Times New Roman"));
+    big.setPixelSize(32);
+    big.setBold(true);
+    title->setFont(big);
+    title->setAlignment(Qt::AlignCenter);
+    layout->addWidget(title);
+    auto* version =
+        new QLabel(QStringLiteral("Version ") + QLatin1String(VersionCheck::ProgramVersion), this);
+    version->setObjectName(QStringLiteral("lblVersion"));
+    version->setAlignment(Qt::AlignCenter);
+    layout->addWidget(version);
+
+    auto* clocks = new QHBoxLayout;
+    clocks->addStretch(1);
+    for (QWidget*& face : m_clocks) {
+        face = new ClockFace(this);
+        clocks->addWidget(face);
+    }
+    clocks->addStretch(1);
+    layout->addLayout(clocks);
+
+    lblFolder = new QLabel(QStringLiteral("Program/data: ") + ProgramFolder::path(), this);
+    lblFolder->setObjectName(QStringLiteral("lblFolder"));
+    lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(lblFolder);
+
+    auto* link = new QLabel(QStringLiteral("<a href=\"check\">www.quillmere.com</a>"), this);
+    link->setObjectName(QStringLiteral("lblLink"));
+    link->setAlignment(Qt::AlignCenter);
+    connect(link, &QLabel::linkActivated, this, [this] { Q_EMIT versionCheckRequested(); });
+    layout->addWidget(link);
+    auto* latest = new QLabel(
+        QStringLiteral("Do you have the latest version?  Click the link to find out."), this);
+    latest->setAlignment(Qt::AlignCenter);
+    layout->addWidget(latest);
+    auto* maker =
+        new QLabel(QStringLiteral("Quillmere Corporation\n100 Main Street\nAnytown"), this);
+    maker->setObjectName(QStringLiteral("lblMaker"));
+    maker->setAlignment(Qt::AlignCenter);
+    layout->addWidget(maker);
+
+    auto* close = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    close->setDefault(true);
+    connect(close, &QPushButton::clicked, this, &QDialog::accept);
+    layout->addWidget(close, 0, Qt::AlignHCenter);
+
+    m_clockTimer->setInterval(60000);
+    connect(m_clockTimer, &QTimer::timeout, this, &AboutDialog::refreshClocks);
+    m_clockTimer->start();
+}
+
+void AboutDialog::refreshClocks()
+{
+    for (QWidget* face : m_clocks)
+        face->update();
+}
+
+void AboutDialog::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    // The box fades in.
+    auto* fade = new QGraphicsOpacityEffect(this);
+    setGraphicsEffect(fade);
+    auto* animation = new QPropertyAnimation(fade, "opacity", this);
+    animation->setDuration(250);
+    animation->setStartValue(0.0);
+    animation->setEndValue(1.0);
+    connect(animation, &QPropertyAnimation::finished, this, [this] { setGraphicsEffect(nullptr); });
+    animation->start(QAbstractAnimation::DeleteWhenStopped);
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+
+// pnlAlarm: the panel that covers the main window while an alarm is on screen. It shows the
+// alarm's caption, an optional list of missed alarms, the repeat delays and the two buttons
+// "Repeat" and "Do not repeat" (Escape).
+class AlarmPanel final : public QWidget
+{
+    Q_OBJECT
+public:
+    static const QColor Aqua;
+    static const QColor Yellow;
+    static const QColor White;
+    static const QColor Lime;
+
+    explicit AlarmPanel(QWidget* parent = nullptr);
+
+    // The caption of lblAlarm ("Alarm \"...\"" and the like).
+    void setCaption(const QString& caption);
+    QString caption() const;
+    // The list of missed alarms, headed "Missed alarms" when withHeading; hidden when empty.
+    void setMissed(const QStringList& lines, bool withHeading);
+    QString missedText() const;
+    // The selected repeat delay (cbSnooze index, -1 for none).
+    int snoozeIndex() const;
+    void setSnoozeIndex(int index);
+    void focusDelays();
+
+    QColor colour() const { return m_colour; }
+    void setColour(const QColor& colour);
+    // One step of the colour cycle: aqua, yellow, white, lime, aqua; any other colour stays.
+    void nextColour();
+    // Places the delay list and the buttons; returns the height the panel needs.
+    int AdjustAlarmScreenComponents();
+
+Q_SIGNALS:
+    // Either button: repeat is true for "Repeat".
+    void snoozeClicked(bool repeat);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QLabel* lblAlarm = nullptr;
+    QLabel* lblSnooze = nullptr;
+    QLabel* lblMissed = nullptr;
+    QComboBox* cbSnooze = nullptr;
+    QPushButton* btSnooze = nullptr;
+    QPushButton* btCancelSnooze = nullptr;
+    QColor m_colour;
+};

@@ -1,0 +1,469 @@
+#include "main/ui/AlarmCenter.h"
+
+#include "alarms/AlarmSound.h"
+#include "alarms/Chime.h"
+#include "alarms/HelpPages.h"
+#include "alarms/VersionCheck.h"
+#include "alarms/ui/AboutDialog.h"
+#include "alarms/ui/AlarmPanel.h"
+#include "alarms/ui/DailyAlarmsDialog.h"
+#include "alarms/ui/HelpWindow.h"
+#include "alarms/ui/PopupPanel.h"
+#include "alarms/ui/SoundFileDialog.h"
+#include "alarms/ui/VersionCheckDialog.h"
+#include "main/ui/CalendarColouring.h"
+#include "main/ui/CalendarPanel.h"
+#include "main/ui/MainActions.h"
+#include "main/ui/MainWindow.h"
+#include "main/ui/TrayIcon.h"
+#include "platform/Clock.h"
+#include "platform/DateTimeFormat.h"
+#include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
+#include "platform/Shell.h"
+#include "platform/Sound.h"
+#include "platform/TimerPool.h"
+#include "platform/ui/ForceForeground.h"
+#include "settings/OptionValues.h"
+#include "settings/ui/OptionsDialog.h"
+#include "store/Utility.h"
+#include "tasks/ui/FilterDialog.h"
+#include "tasks/ui/TimePicker.h"
+#include "widgets/MonthCalendar.h"
+
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QTimer>
+
+static void initSoundResources()
+{
+    Q_INIT_RESOURCE(sounds);
+}
+
+namespace {
+const QString kHomePage = QStringLiteral("http://www.quillmere.com");
+
+QString missedLine(const AlarmScheduler::MissedAlarm& missed)
+{
+    const QString when = missed.at.date() == Clock::today()
+                             ? FormatDateTime(QStringLiteral("t"), missed.at)
+                             : FormatDateTime(QStringLiteral("ddddd t"), missed.at);
+    return when + QStringLiteral("  ") + missed.description +
+           (missed.daily ? QStringLiteral(" (daily alarm)") : QString());
+}
+} // namespace
+
+AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
+    : QObject(&window), m_window(window), m_options(options),
+      m_scheduler(window.tasks().store(), window.tasks().filter(), m_daily),
+      m_sound(std::make_unique<AlarmSound>(options))
+{
+    initSoundResources();
+    {
+        SettingsStore settings;
+        m_daily.ReadDailyAlarmSettings(settings);
+    }
+    QWidget* central = window.centralWidget();
+    m_panel = new AlarmPanel(central);
+    connect(m_panel, &AlarmPanel::snoozeClicked, this, &AlarmCenter::btSnoozeClick);
+    m_popup = new PopupPanel(central);
+    central->installEventFilter(this);
+    window.installEventFilter(this);
+
+    m_trayMenu = window.actions().buildTrayMenu(&window);
+    m_tray = new TrayIcon(&window, m_trayMenu, this);
+    m_tray->UpdateTrayIcon();
+    connectActions();
+    watchPointer();
+}
+
+AlarmCenter::~AlarmCenter() = default;
+
+void AlarmCenter::connectActions()
+{
+    MainActions& actions = m_window.actions();
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    bind(actions.dailyAlarms, [this] { showDailyAlarms(); });
+    bind(actions.fileHide, [this] {
+        playAlarmSound(QString(), false, false);
+        m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, false);
+        m_window.timerPool().setEnabled(MainWindow::StatusClockTrigger, false);
+        hideToTray();
+    });
+    bind(actions.trayShowCalendar, [this] { showCalendar(); });
+    actions.trayMuteChimes->setEnabled(true);
+    bind(actions.memPopupEnable, [this] { setPopupEnabled(true); });
+    bind(actions.memPopupDisable, [this] { setPopupEnabled(false); });
+    bind(actions.help, [this] { showHelp(ProgramHelpTopic); });
+    bind(actions.about, [this] { showAbout(); });
+    bind(actions.versionCheck, [this] { showVersionCheck(); });
+    bind(actions.homePage, [] {
+        if (!Shell::instance().open(kHomePage))
+            ErrorBox(QStringLiteral("Unable to start web browser. Make sure you have it properly "
+                                    "set-up on your system."));
+    });
+    bind(actions.recommend, [this] { openRecommendMail(); });
+
+    if (OptionsDialog* dialog = m_window.optionsDialog()) {
+        connect(dialog, &OptionsDialog::helpRequested, this, &AlarmCenter::showHelp);
+        connect(dialog, &OptionsDialog::hourChimeTestRequested, this,
+                [this] { HourlyChime(true, false); });
+        connect(dialog, &OptionsDialog::halfChimeTestRequested, this,
+                [this] { HourlyChime(false, true); });
+        dialog->setAlarmSoundPlayer([this](const QString& file, bool play, bool repeat) {
+            playAlarmSound(file, play, repeat);
+        });
+        dialog->setSoundChooser(
+            [this, dialog](const QString& current, const QString& note) -> std::optional<QString> {
+                SoundFileDialog chooser(dialog);
+                chooser.setFileName(current);
+                chooser.setExplanation(note);
+                chooser.setPlayer([this](const QString& file, bool play, bool repeat) {
+                    playAlarmSound(file, play, repeat);
+                });
+                if (chooser.exec() != QDialog::Accepted)
+                    return std::nullopt;
+                return chooser.fileName();
+            });
+    }
+    if (OptionsDialog* dialog = m_window.optionsDialog())
+        connect(dialog, &QDialog::finished, m_tray, &TrayIcon::UpdateTrayIcon);
+    if (FilterDialog* filters = m_window.filterDialog())
+        connect(filters, &FilterDialog::helpRequested, this, &AlarmCenter::showHelp);
+}
+
+void AlarmCenter::watchPointer()
+{
+    // The calendars report the day under the pointer; the task area hides the popup.
+    if (auto* calendars = m_window.findChild<CalendarPanel*>()) {
+        for (int i = 0; i < 4; ++i) {
+            MonthCalendar* calendar = calendars->calendar(i);
+            calendar->setMouseTracking(true);
+            calendar->installEventFilter(this);
+            m_calendars.append(calendar);
+        }
+    }
+    QList<QWidget*> hiders{m_popup->list()->viewport()};
+    for (const char* name :
+         {"gridDay", "gridNonday", "memWhat", "lblDate", "EsLabel1", "ToolBar1"}) {
+        auto* widget = m_window.findChild<QWidget*>(QString::fromLatin1(name));
+        if (!widget)
+            continue;
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
+            hiders.append(area->viewport());
+        hiders.append(widget);
+    }
+    for (QWidget* widget : hiders) {
+        widget->setMouseTracking(true);
+        widget->installEventFilter(this);
+    }
+}
+
+bool AlarmCenter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_window.centralWidget()) {
+        fitPanel();
+    } else if (event->type() == QEvent::WindowStateChange && watched == &m_window) {
+        // A minimised window goes into the tray, where there is one.
+        if (m_window.isMinimized() && TrayIcon::available())
+            QTimer::singleShot(0, m_tray, &TrayIcon::hideWindow);
+    } else if (event->type() == QEvent::MouseMove) {
+        const int calendar = m_calendars.indexOf(qobject_cast<QWidget*>(watched));
+        if (calendar >= 0) {
+            if (m_options.value(Opt::qPopup)) {
+                const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+                const QDate cell =
+                    static_cast<MonthCalendar*>(m_calendars.at(calendar))->dateAt(pos);
+                m_popupState.setEnabled(true);
+                if (m_popupState.cal2MouseMove(calendar, cell, pos, m_popup->isVisible()))
+                    m_popup->hide();
+            }
+        } else if (m_popup->isVisible()) {
+            m_popup->hide();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void AlarmCenter::fitPanel()
+{
+    if (m_panel->isVisible())
+        m_panel->setGeometry(m_window.centralWidget()->rect());
+}
+
+void AlarmCenter::dayChangeWork()
+{
+    try {
+        m_tray->UpdateTrayIcon();
+    } catch (...) {
+    }
+    try {
+        m_window.UpdateLabels();
+    } catch (...) {
+    }
+    try {
+        m_window.AutoBackup();
+    } catch (...) {
+    }
+}
+
+void AlarmCenter::onAlarmScan()
+{
+    const QDateTime now = Clock::now();
+    if (m_alarmShowing || m_window.exitRequested()) {
+        m_scheduler.markScanned(now);
+        return;
+    }
+    m_scheduler.setTaskAlarmsEnabled(m_options.value(Opt::PlayAlarm));
+    m_scheduler.setAdvanceMinutes(m_options.value(Opt::AlarmMin));
+    const AlarmScheduler::ScanResult result = m_scheduler.scan(now);
+    // After sleep or a clock change the day's work follows at the next scan.
+    if (result.kind == AlarmScheduler::Kind::DayChange || result.dateChanged)
+        dayChangeWork();
+    const bool alarm = result.kind == AlarmScheduler::Kind::Repeated ||
+                       result.kind == AlarmScheduler::Kind::Daily ||
+                       result.kind == AlarmScheduler::Kind::Task;
+    if (!alarm && result.missed.isEmpty())
+        return;
+    showAlarm(result);
+}
+
+void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
+{
+    using Kind = AlarmScheduler::Kind;
+    const bool alarm =
+        result.kind == Kind::Repeated || result.kind == Kind::Daily || result.kind == Kind::Task;
+    m_lastAlarmDaily = result.kind == Kind::Daily;
+    m_alarmShowing = true;
+    m_missed = result.missed;
+
+    m_tray->setAlarmAnimation(true);
+    TimerPool& pool = m_window.timerPool();
+    pool.setEnabled(MainWindow::StatusClockTrigger, true);
+    const bool wasActive = QApplication::activeWindow() == &m_window;
+    m_tray->restoreWindow();
+    if (wasActive && !m_window.testAttribute(Qt::WA_DontShowOnScreen)) {
+        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        m_window.show();
+    }
+    pool.setEnabled(MainWindow::PanelFlashTrigger, true);
+
+    const bool repeat = m_options.value(Opt::RepeatAlarm);
+    if (result.kind == Kind::Task || !alarm)
+        playAlarmSound(m_options.value(Opt::AlarmPath), true, repeat);
+    else
+        playAlarmSound(result.detail, true, repeat);
+
+    QStringList missedLines;
+    for (const AlarmScheduler::MissedAlarm& missed : m_missed)
+        missedLines << missedLine(missed);
+    m_panel->setSnoozeIndex(m_options.value(Opt::SnoozeIndex));
+    m_panel->setGeometry(m_window.centralWidget()->rect());
+    m_panel->show();
+    m_panel->raise();
+    const QString text = result.description.left(AlarmScheduler::TextLength);
+    QString caption;
+    switch (result.kind) {
+    case Kind::Daily:
+        caption = QStringLiteral("Daily alarm ");
+        break;
+    case Kind::Repeated:
+        caption = QStringLiteral("Repeated alarm ");
+        break;
+    case Kind::Task:
+        caption = QStringLiteral("Alarm ");
+        break;
+    default:
+        break;
+    }
+    if (alarm) {
+        m_panel->setCaption(caption + u'"' + text + u'"');
+        m_panel->setMissed(missedLines, true);
+    } else {
+        m_panel->setCaption(QStringLiteral("Missed alarms"));
+        m_panel->setMissed(missedLines, false);
+    }
+    m_hasAlarm = alarm;
+    m_alarmText = text;
+    // The window grows when the panel needs more room than it has.
+    const int need = m_panel->AdjustAlarmScreenComponents();
+    if (m_window.centralWidget()->height() < need)
+        m_window.resize(m_window.width(),
+                        m_window.height() + need - m_window.centralWidget()->height());
+    ForceForeground(&m_window);
+    m_panel->focusDelays();
+}
+
+void AlarmCenter::onPanelFlash()
+{
+    m_panel->nextColour();
+}
+
+void AlarmCenter::btSnoozeClick(bool repeat)
+{
+    TurnOffAlarm();
+    m_options.setValue(Opt::SnoozeIndex, m_panel->snoozeIndex());
+    const QList<AlarmScheduler::MissedAlarm> missed = std::exchange(m_missed, {});
+    if (!repeat)
+        return;
+    const QDateTime now = Clock::now();
+    const int minutes = AlarmScheduler::snoozeMinutes(m_panel->snoozeIndex());
+    if (m_hasAlarm)
+        m_scheduler.addRepeat(now, m_lastAlarmDaily, minutes, m_alarmText);
+    for (const AlarmScheduler::MissedAlarm& alarm : missed)
+        m_scheduler.addRepeat(now, alarm.daily, minutes, alarm.description);
+}
+
+void AlarmCenter::TurnOffAlarm()
+{
+    if (m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool visible = m_window.isVisible();
+        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+        if (visible)
+            m_window.show();
+    }
+    m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, false);
+    m_panel->hide();
+    playAlarmSound(QString(), false, false);
+    m_alarmShowing = false;
+    m_tray->setAlarmAnimation(false);
+    m_tray->UpdateTrayIcon();
+}
+
+void AlarmCenter::playAlarmSound(const QString& fileName, bool play, bool repeat)
+{
+    m_sound->playAlarmSound(fileName, play, repeat);
+}
+
+void AlarmCenter::hideToTray()
+{
+    m_tray->hideWindow();
+}
+
+void AlarmCenter::showCalendar()
+{
+    m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, true);
+    m_window.timerPool().setEnabled(MainWindow::StatusClockTrigger, true);
+    m_tray->restoreWindow();
+}
+
+void AlarmCenter::HourlyChime(bool hourTest, bool halfTest)
+{
+    Chime::Due due = Chime::Due::None;
+    if (hourTest)
+        due = Chime::Due::Hour;
+    else if (halfTest)
+        due = Chime::Due::HalfHour;
+    else
+        due = Chime::dueAt(Clock::now().time(), m_options.value(Opt::HourChime),
+                           m_options.value(Opt::HalfChime),
+                           m_window.actions().trayMuteChimes->isChecked());
+    if (due != Chime::Due::None)
+        Sound::instance().playFile(Chime::soundFile(due), false);
+}
+
+void AlarmCenter::onPopupCheck()
+{
+    if (m_alarmShowing)
+        return;
+    const QDate date = m_popupState.tmPopupTimer();
+    if (!date.isValid() || !m_options.value(Opt::qPopup))
+        return;
+    TimerPool& pool = m_window.timerPool();
+    pool.setEnabled(MainWindow::PopupTrigger, false);
+    auto* calendars = m_window.findChild<CalendarPanel*>();
+    auto* top = m_window.findChild<QWidget*>(QStringLiteral("pnlTop"));
+    auto* tasks = m_window.findChild<QWidget*>(QStringLiteral("pnlTasks"));
+    if (calendars && top && tasks) {
+        const int left = calendars->width();
+        m_popup->setGeometry(left, top->geometry().bottom() + 1,
+                             m_window.centralWidget()->width() - left, tasks->height());
+        const QString holidays = m_window.holidayNamesOf(date);
+        m_popup->fill(
+            FormatDate(QStringLiteral("dddddd"), date), RelativeDayText(date), holidays,
+            PopupSummary::FillPopupBox(m_window.tasks().store(), m_window.tasks().filter(), date),
+            CalendarColouring::toQColor(m_options.value(Opt::HolidayColorBG)),
+            CalendarColouring::toQColor(m_options.value(Opt::HolidayColorFG)));
+        m_popup->setVisible(m_popup->lines().size() > 1);
+        m_popup->raise();
+    }
+    pool.setEnabled(MainWindow::PopupTrigger, true);
+}
+
+void AlarmCenter::setPopupEnabled(bool on)
+{
+    m_options.setValue(Opt::qPopup, on);
+    m_window.actions().memPopupEnable->setChecked(on);
+    m_window.actions().memPopupDisable->setChecked(!on);
+    m_options.SaveSettings();
+    m_window.timerPool().setEnabled(MainWindow::PopupTrigger, on);
+    if (!on)
+        m_popup->hide();
+}
+
+void AlarmCenter::showDailyAlarms()
+{
+    DailyAlarmsDialog dialog(m_daily, &m_window);
+    dialog.setShadows(m_options.value(Opt::Shadows));
+    dialog.setSystemSound(m_options.value(Opt::SysSound));
+    dialog.setTimePicker([&dialog](const QTime& time) -> std::optional<QTime> {
+        TimePicker picker(&dialog);
+        picker.setTime(time);
+        if (picker.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return picker.returnedTime();
+    });
+    dialog.setPlayer([this](const QString& file, bool play, bool repeat) {
+        playAlarmSound(file, play, repeat);
+    });
+    dialog.exec();
+}
+
+void AlarmCenter::showHelp(int topic)
+{
+    if (!m_help)
+        m_help = new HelpWindow(&m_window);
+    if (!m_help->showTopic(topic))
+        ErrorBox(QStringLiteral("The help page is missing.  It belongs in the folder \"") +
+                 HelpPages::folder() + u'"');
+}
+
+void AlarmCenter::showAbout()
+{
+    AboutDialog dialog(&m_window);
+    connect(&dialog, &AboutDialog::versionCheckRequested, this, [this, &dialog] {
+        dialog.accept();
+        showVersionCheck();
+    });
+    dialog.exec();
+}
+
+void AlarmCenter::showVersionCheck()
+{
+    SettingsStore settings;
+    VersionCheckDialog dialog(read(settings, Opt::VersionServer), &m_window);
+    dialog.exec();
+}
+
+void AlarmCenter::openRecommendMail()
+{
+    const std::optional<QString> address = MessageBoxes::instance().input(
+        QStringLiteral("Enter friend's e-mail address"), QStringLiteral("E-mail address of friend"),
+        QStringLiteral("e-mail of friend"), false);
+    if (!address)
+        return;
+    const QUrl mail = VersionCheck::recommendMailUrl(*address, kHomePage);
+    if (!mail.isValid()) {
+        ErrorBox(QStringLiteral("\"") + address->left(100) +
+                 QStringLiteral("\" is not an e-mail address."));
+        return;
+    }
+    Shell::instance().open(mail.toString(QUrl::FullyEncoded));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QIcon>
+#include <QObject>
+
+class QMenu;
+class QSystemTrayIcon;
+class QTimer;
+class QWidget;
+
+// The program's icon in the desktop's notification area: today's day number on a calendar
+// page, the tray menu, a click that brings the window back, and the red/blue animation while
+// an alarm is on screen. Where the desktop has no tray, nothing is shown and the window is
+// minimised instead of hidden, so it can always be found again.
+class TrayIcon final : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int AnimationMs = 900;
+
+    TrayIcon(QWidget* window, QMenu* menu, QObject* parent = nullptr);
+
+    // Whether the desktop has a tray now.
+    static bool available();
+    // The calendar page bearing the day number (0: the program icon, no number).
+    static QIcon dayIcon(int day);
+    // Frame 0 (red band) or 1 (blue band) of the alarm animation.
+    static QIcon alarmIcon(int frame);
+
+    // "Today is ..." and today's icon (or the program icon when "qIcons" is off), also on the
+    // window.
+    void UpdateTrayIcon();
+    QString hint() const;
+    void setAlarmAnimation(bool on);
+    bool animating() const;
+
+    // Hides the window into the tray; minimises it where there is no tray.
+    void hideWindow();
+    // Brings the window back from the tray or the task bar.
+    void restoreWindow();
+
+Q_SIGNALS:
+    void activated();
+
+private:
+    void ensureIcon();
+
+    QWidget* m_window;
+    QMenu* m_menu;
+    QSystemTrayIcon* m_tray = nullptr;
+    QTimer* m_animation = nullptr;
+    int m_frame = 0;
+    QIcon m_dayIcon;
+    QString m_hint;
+};
