@@ -259,4 +259,12 @@ inline constexpr Setting<int> YearTop{Section::Root, "YearTop", 30};
 inline constexpr Setting<int> YearLeft{Section::Root, "YearLeft", 30};
 } // namespace Root
 
+// Directly under the settings key: the completed-tasks window's place and size.
+namespace Complete {
+inline constexpr Setting<int> CompLeft{Section::Root, "CompLeft", 60};
+inline constexpr Setting<int> CompTop{Section::Root, "CompTop", 60};
+inline constexpr Setting<int> CompWidth{Section::Root, "CompWidth", 640};
+inline constexpr Setting<int> CompHeight{Section::Root, "CompHeight", 480};
+} // namespace Complete
+
 } // namespace Opt

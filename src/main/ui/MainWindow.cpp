@@ -9,6 +9,7 @@
 #include "main/ui/FindDialog.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainKeyboard.h"
+#include "main/ui/RecordCommands.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
@@ -154,6 +155,7 @@ bool MainWindow::loadAndBuild()
     m_timerPool->setEnabled(PanelFlashTrigger, false);
     pnlCalendars->resizeCalendars();
     connectActions();
+    m_records = new RecordCommands(*this, m_filter, m_options);
     return true;
 }
 
@@ -483,7 +485,7 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(LayoutTrigger, true);
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
-    AutoBackup();
+    m_records->AutoBackup();
 
     updateFilterIndicator();
 
@@ -605,12 +607,6 @@ void MainWindow::UpdateStatusClock()
                             FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
     } catch (...) {
     }
-}
-
-void MainWindow::AutoBackup()
-{
-    // The rolling archive of the weekday is written here once archives exist; whatever
-    // happens, the start goes on.
 }
 
 void MainWindow::TurnOffAlarmSignals()

@@ -20,6 +20,7 @@ class GridTableModel;
 class MainActions;
 class MainKeyboard;
 class OptionValues;
+class RecordCommands;
 class ScreenPositions;
 class QLabel;
 class QSplitter;
@@ -71,6 +72,7 @@ public:
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
+    RecordCommands* records() const { return m_records; }
     TimerPool& timerPool() { return *m_timerPool; }
     QDate selectedDate() const;
     // Today: cal2 shows the date and is the selected calendar.
@@ -121,7 +123,6 @@ private:
     void connectActions();
     void onFirstShow();
     void versionCheckReminder();
-    void AutoBackup();
     void refreshLists();
     // The selected date changed: refill the day list, headings, a pending find hit.
     void onDateChanged();
@@ -173,6 +174,7 @@ private:
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
+    RecordCommands* m_records = nullptr;
     TaskDragController* m_drags = nullptr;
     MainKeyboard* m_keyboard = nullptr;
     MainActions* m_actions = nullptr;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "store/Archive.h"
+#include "store/TaskClearing.h"
+
+#include <QObject>
+
+#include <functional>
+#include <optional>
+
+class CompletedTasksWindow;
+class FilterState;
+class MainWindow;
+class OptionValues;
+
+// The records of the organiser as a whole: the archives (File › "Backup current data",
+// "Restore old data", the automatic archive of the weekday at every start), File › "Clear all
+// data", the completed-tasks window (made once, shown by "View Completed Tasks") and Tools ›
+// "Move tasks forward".
+class RecordCommands final : public QObject
+{
+    Q_OBJECT
+public:
+    RecordCommands(MainWindow& window, FilterState& filter, OptionValues& options);
+
+    CompletedTasksWindow* completedTasks() const { return m_completed; }
+
+    // The archive of the weekday in the program folder; any failure is ignored.
+    void AutoBackup();
+    // "Save Archive", then the archive and where it went.
+    void makeBackup();
+    // "Restore entire system?", "Restore Archive", then the archive back over the data.
+    void restoreBackup();
+    // The clear dialog, "Clear tasks?", then the chosen tasks go.
+    void clearAllData();
+    void showCompletedTasks();
+    void moveTasksForward();
+
+    // The print dialog in its clear mode: the choices, or nothing when it was not confirmed.
+    // "Clear all data" stays disabled until it is given.
+    void setClearDialog(std::function<std::optional<TaskClearing::Selection>()> dialog);
+
+private:
+    Archive::Sources sources() const;
+    // The day list, headings and calendars follow the store.
+    void redraw();
+
+    MainWindow& m_window;
+    FilterState& m_filter;
+    OptionValues& m_options;
+    CompletedTasksWindow* m_completed = nullptr;
+    std::function<std::optional<TaskClearing::Selection>()> m_clearDialog;
+};
