@@ -34,6 +34,7 @@ class TaskListCommands;
 class FilterDialog;
 class FindDialog;
 class OptionsDialog;
+class OutputCommands;
 class TimerPool;
 class NotesEdit;
 
@@ -73,6 +74,7 @@ public:
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
     RecordCommands* records() const { return m_records; }
+    OutputCommands& output() { return *m_output; }
     TimerPool& timerPool() { return *m_timerPool; }
     QDate selectedDate() const;
     // Today: cal2 shows the date and is the selected calendar.
@@ -116,6 +118,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class OutputCommands;
+
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
@@ -175,6 +179,7 @@ private:
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
     RecordCommands* m_records = nullptr;
+    OutputCommands* m_output = nullptr;
     TaskDragController* m_drags = nullptr;
     MainKeyboard* m_keyboard = nullptr;
     MainActions* m_actions = nullptr;

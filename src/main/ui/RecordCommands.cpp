@@ -2,13 +2,18 @@
 
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/OutputCommands.h"
 #include "main/ui/TaskListCommands.h"
+#include "output/TableExport.h"
+#include "output/ui/PrintRangeDialog.h"
+#include "output/ui/TablePrinter.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/ui/Pickers.h"
 #include "store/FileError.h"
+#include "store/FilterState.h"
 #include "store/Utility.h"
 #include "tasks/CompletedTasks.h"
 #include "tasks/HolidayList.h"
@@ -18,6 +23,7 @@
 #include "widgets/ShadowLabel.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileInfo>
 
 namespace {
@@ -58,7 +64,65 @@ RecordCommands::RecordCommands(MainWindow& window, FilterState& filter, OptionVa
     bind(actions.restoreData, &RecordCommands::restoreBackup);
     bind(actions.viewCompletedTasks, &RecordCommands::showCompletedTasks);
     bind(actions.moveTasksForward, &RecordCommands::moveTasksForward);
-    connect(actions.clearAllData, &QAction::triggered, this, &RecordCommands::clearAllData);
+    bind(actions.clearAllData, &RecordCommands::clearAllData);
+    m_clearDialog = [this] { return askClearSelection(); };
+
+    connect(m_completed->printAction(), &QAction::triggered, this,
+            &RecordCommands::printCompletedTasks);
+    connect(m_completed->exportHtmlAction(), &QAction::triggered, this,
+            [this] { exportCompletedTasks(true); });
+    connect(m_completed->exportCsvAction(), &QAction::triggered, this,
+            [this] { exportCompletedTasks(false); });
+    for (QAction* action : {m_completed->printAction(), m_completed->exportHtmlAction(),
+                            m_completed->exportCsvAction()})
+        action->setEnabled(true);
+}
+
+std::optional<TaskClearing::Selection> RecordCommands::askClearSelection()
+{
+    PrintRangeDialog& dialog = m_window.output().printRangeDialog();
+    dialog.setMode(PrintRangeDialog::Mode::Clear, m_filter.FiltersActive());
+    if (const auto* heading = m_window.findChild<ShadowLabel*>(QStringLiteral("EsLabel1")))
+        dialog.setBannerStyle(heading->shadowDepth(), heading->textColor());
+    if (execModal(dialog) != QDialog::Accepted)
+        return std::nullopt;
+    const PrintRange range = dialog.range();
+    return TaskClearing::Selection{range.byDate, range.fromDay, range.toDay, range.includeTodo};
+}
+
+void RecordCommands::printCompletedTasks()
+{
+    const QFont font = m_window.printFont();
+    TablePrinter::print(m_completed, m_completed->table(),
+                        {QStringLiteral("Completed Tasks"), font, font, font, true, Clock::now()});
+}
+
+void RecordCommands::exportCompletedTasks(bool html)
+{
+    const std::optional<QString> chosen =
+        html
+            ? Pickers::instance().saveFileName(m_completed, QStringLiteral("Save as an HTML file"),
+                                               QDir::home().filePath(QStringLiteral("output.htm")),
+                                               QStringLiteral("HTM files (*.htm);;All files (*.*)"))
+            : Pickers::instance().saveFileName(
+                  m_completed, QStringLiteral("Save as comma-delimited"),
+                  QDir::home().filePath(QStringLiteral("output.txt")),
+                  QStringLiteral("Text files (*.txt);;Comma Separated (*.csv);;All files (*.*)"));
+    if (!chosen || chosen->isEmpty())
+        return;
+    QString path = *chosen;
+    // The default extension, for a name typed without one.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += html ? QStringLiteral(".htm") : QStringLiteral(".txt");
+    const QPalette palette = m_completed->palette();
+    const TableExport::HtmlColors colors{palette.color(QPalette::Button).rgb() & 0xFFFFFF,
+                                         palette.color(QPalette::Base).rgb() & 0xFFFFFF,
+                                         palette.color(QPalette::Text).rgb() & 0xFFFFFF};
+    QString error;
+    const bool written = html ? TableExport::ExportHtml(path, m_completed->table(), colors, &error)
+                              : TableExport::ExportCsv(path, m_completed->table(), &error);
+    if (!written)
+        ErrorBox(error);
 }
 
 void RecordCommands::setClearDialog(std::function<std::optional<TaskClearing::Selection>()> dialog)

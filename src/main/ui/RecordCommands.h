@@ -35,12 +35,17 @@ public:
     void clearAllData();
     void showCompletedTasks();
     void moveTasksForward();
+    // The completed-tasks window's File › Print and Export.
+    void printCompletedTasks();
+    void exportCompletedTasks(bool html);
 
     // The print dialog in its clear mode: the choices, or nothing when it was not confirmed.
-    // "Clear all data" stays disabled until it is given.
+    // Tests replace it.
     void setClearDialog(std::function<std::optional<TaskClearing::Selection>()> dialog);
 
 private:
+    // The print range dialog of the output commands in its clear mode.
+    std::optional<TaskClearing::Selection> askClearSelection();
     Archive::Sources sources() const;
     // The day list, headings and calendars follow the store.
     void redraw();

@@ -174,8 +174,11 @@ QMenuBar* CompletedTasksWindow::buildMenu()
     m_exportHtml->setObjectName(QStringLiteral("HTMLFormat1"));
     m_exportCsv = exportMenu->addAction(QStringLiteral("&Comma-Delimited"));
     m_exportCsv->setObjectName(QStringLiteral("CommaDelimited1"));
-    for (QAction* action : {m_print, m_exportHtml, m_exportCsv})
+    for (QAction* action : {m_print, m_exportHtml, m_exportCsv}) {
         action->setEnabled(false);
+        // The table goes out with the memos' last edit.
+        connect(action, &QAction::triggered, this, [this] { storeEditedNotes(); });
+    }
     file->addSeparator();
     QAction* deleteRow = file->addAction(QStringLiteral("&Delete row"));
     deleteRow->setObjectName(QStringLiteral("DeleteRow1"));

@@ -2,6 +2,7 @@
 #include "main/ui/MainWindow.h"
 #include "main/ui/RecordCommands.h"
 #include "main/ui/TaskListCommands.h"
+#include "output/ui/PrintRangeDialog.h"
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SettingsStore.h"
@@ -21,8 +22,10 @@
 #include "widgets/LocaleDateEdit.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 namespace {
@@ -77,6 +80,10 @@ private Q_SLOTS:
     void restoreAnsweredNoChangesNothing();
     void moveForwardRedrawsTheDayList();
     void completedTaskAppearsInTheCompletedTasksWindow();
+    void clearAllDataThroughTheClearDialog_data();
+    void clearAllDataThroughTheClearDialog();
+    void completedTasksExport_data();
+    void completedTasksExport();
 
 private:
     std::unique_ptr<MainWindow> start();
@@ -250,6 +257,99 @@ void tst_RecordCommands::completedTaskAppearsInTheCompletedTasksWindow()
     window->actions().viewCompletedTasks->trigger();
     QCOMPARE(shown, notes + QStringLiteral("\r\n"));
     QCOMPARE(window->records()->completedTasks()->table().rowCount(), 2);
+}
+
+void tst_RecordCommands::clearAllDataThroughTheClearDialog_data()
+{
+    QTest::addColumn<bool>("byDate");
+    QTest::addColumn<bool>("todo");
+    QTest::addColumn<MessageBoxes::Answer>("answer");
+    QTest::newRow("everything") << false << true << MessageBoxes::Answer::Yes;
+    QTest::newRow("a range, dated tasks only") << true << false << MessageBoxes::Answer::Yes;
+    QTest::newRow("answered no") << false << true << MessageBoxes::Answer::No;
+}
+
+void tst_RecordCommands::clearAllDataThroughTheClearDialog()
+{
+    QFETCH(bool, byDate);
+    QFETCH(bool, todo);
+    QFETCH(MessageBoxes::Answer, answer);
+    auto window = start();
+    QVERIFY(window);
+    const GridTable storeBefore = window->tasks().store();
+    const GridTable todoBefore = window->tasks().nonday();
+    QString caption;
+    onModal<PrintRangeDialog>([&](PrintRangeDialog* dialog) {
+        caption = dialog->windowTitle();
+        findControl<QRadioButton>(*dialog, byDate ? "rbDate" : "rbAll")->setChecked(true);
+        findControl<LocaleDateEdit>(*dialog, "dt1")->setDate(QDate(2007, 1, 1));
+        findControl<LocaleDateEdit>(*dialog, "dt2")->setDate(QDate(2007, 1, 2));
+        findControl<QCheckBox>(*dialog, "cbNonDate")->setChecked(todo);
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "btOK"), Qt::LeftButton);
+    });
+    m_env->boxes().setNextAnswer(answer);
+    window->actions().clearAllData->trigger();
+    QCOMPARE(caption, QStringLiteral("Clear all tasks"));
+    QCOMPARE(m_env->boxes().log(), QStringList{"Question: Clear tasks? | Really clear all tasks?"});
+
+    const GridTable& store = window->tasks().store();
+    if (answer == MessageBoxes::Answer::No) {
+        QCOMPARE(store, storeBefore);
+        return;
+    }
+    // The dated tasks left are exactly those outside the range (a row without a key is never
+    // cleared).
+    const auto keyedDays = [](const GridTable& table) {
+        QList<int> days;
+        for (int r = 1; r < table.rowCount(); ++r)
+            if (!table.cell(StoreColumn::Key, r).isEmpty())
+                days.append(KeyDate(table.cell(StoreColumn::Key, r)));
+        return days;
+    };
+    QList<int> expected;
+    for (int day : keyedDays(storeBefore))
+        if (byDate && (day < 39083 || day > 39084))
+            expected.append(day);
+    QVERIFY(keyedDays(storeBefore).size() > expected.size() + 1);
+    QCOMPARE(keyedDays(store), expected);
+    QCOMPARE(window->tasks().nonday().rowCount(), todo ? 2 : todoBefore.rowCount());
+    QCOMPARE(fileBytes(home("grid.grd")), GridFile::toBytes(store));
+    QCOMPARE(fileBytes(home("gridNon.grd")), GridFile::toBytes(window->tasks().nonday()));
+    // Nothing is left of today in the day list.
+    QCOMPARE(dayNotes(*window), QStringList{QString()});
+}
+
+void tst_RecordCommands::completedTasksExport_data()
+{
+    QTest::addColumn<bool>("html");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("HTML") << true << "archive/completed.htm";
+    QTest::newRow("comma-delimited") << false << "archive/completed.txt";
+}
+
+void tst_RecordCommands::completedTasksExport()
+{
+    QFETCH(bool, html);
+    QFETCH(QString, expected);
+    auto window = start();
+    QVERIFY(window);
+    CompletedTasksWindow* completed = window->records()->completedTasks();
+    GridTable& table = completed->table();
+    table.setRowCount(3);
+    table.setRow(1, {"2/1/2007", "09:00", "Work", "Tue 2/1/2007", "Report, \"final\"\r\n",
+                     "sent\r\nby mail\r\n"});
+    table.setRow(2, {"1/1/2007", "", "Home", "To-do task", "Paint\r\n", ""});
+    m_pickers->next = home("completed");
+    onModal<CompletedTasksWindow>([html](CompletedTasksWindow* dialog) {
+        (html ? dialog->exportHtmlAction() : dialog->exportCsvAction())->trigger();
+        dialog->accept();
+    });
+    window->actions().viewCompletedTasks->trigger();
+    const QString written = home(html ? "completed.htm" : "completed.txt");
+    QCOMPARE(m_pickers->asked.last().first(), html ? QStringLiteral("Save as an HTML file")
+                                                   : QStringLiteral("Save as comma-delimited"));
+    QVERIFY(m_pickers->asked.last().at(1).endsWith(html ? "/output.htm" : "/output.txt"));
+    QCOMPARE(fileBytes(written), fileBytes(fixture(expected)));
 }
 
 QTEST_MAIN(tst_RecordCommands)
