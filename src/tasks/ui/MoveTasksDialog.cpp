@@ -24,6 +24,8 @@ MoveTasksDialog::MoveTasksDialog(TaskStore& tasks, QWidget* parent)
     lblTitle->setObjectName(QStringLiteral("lblTitle"));
     lblTitle->setText(QStringLiteral("Move Not Done Tasks"));
     lblTitle->setAlignment(Qt::AlignCenter);
+    // Wide enough for the whole caption in the title bar.
+    lblTitle->setMinimumWidth(360);
 
     const auto dateEdit = [](const char* name) {
         auto* edit = new LocaleDateEdit;
