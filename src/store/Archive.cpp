@@ -120,28 +120,30 @@ void MakeBackup(const QString& base, const Sources& sources)
     const bool withAbbreviations = QFileInfo(sources.abbrevPath).isFile();
 
     std::vector<std::unique_ptr<PendingFile>> pending;
+    QString current;
+    const auto write = [&pending, &current](const QString& path, const GridTable& table) {
+        current = path;
+        pending.push_back(std::make_unique<PendingFile>(path, GridFile::toBytes(table)));
+    };
     try {
-        pending.push_back(
-            std::make_unique<PendingFile>(paths[0], GridFile::toBytes(sources.store)));
-        pending.push_back(
-            std::make_unique<PendingFile>(paths[1], GridFile::toBytes(sources.nonday)));
-        pending.push_back(
-            std::make_unique<PendingFile>(paths[2], GridFile::toBytes(sources.completed)));
-        pending.push_back(
-            std::make_unique<PendingFile>(paths[3], GridFile::toBytes(sources.holidays)));
+        write(paths[0], sources.store);
+        write(paths[1], sources.nonday);
+        write(paths[2], sources.completed);
+        write(paths[3], sources.holidays);
         if (withAbbreviations) {
             // Read as a table and written again, every cell text whole.
+            current = paths[4];
             GridTable abbreviations;
             GridFile::LoadGridFile(abbreviations, sources.abbrevPath);
-            pending.push_back(
-                std::make_unique<PendingFile>(paths[4], GridFile::toBytes(abbreviations)));
+            write(paths[4], abbreviations);
         }
+        current = paths[5];
         const QByteArray passwords = QFileInfo(sources.passwordPath).isFile()
                                          ? readBytes(sources.passwordPath)
                                          : QByteArray();
         pending.push_back(std::make_unique<PendingFile>(paths[5], passwords));
     } catch (const std::bad_alloc&) {
-        throw FileError(cannotCreate(paths[pending.size()]));
+        throw FileError(cannotCreate(current));
     }
     // Every file is written: now they take their places.
     for (const auto& file : pending)
