@@ -277,4 +277,12 @@ namespace Opt {
 inline constexpr char VersionSection[] = "Version";
 inline constexpr Setting<QString> VersionServer{VersionSection, "Server",
                                                 "http://www.quillmere.com"};
+// Directly under the settings key: the completed-tasks window's place and size.
+namespace Complete {
+inline constexpr Setting<int> CompLeft{Section::Root, "CompLeft", 60};
+inline constexpr Setting<int> CompTop{Section::Root, "CompTop", 60};
+inline constexpr Setting<int> CompWidth{Section::Root, "CompWidth", 640};
+inline constexpr Setting<int> CompHeight{Section::Root, "CompHeight", 480};
+} // namespace Complete
+
 } // namespace Opt

@@ -62,4 +62,13 @@ void AddToCompleteGrid(GridTable& table, const Record& record, const QString& pa
 // file cannot be read (it is then left alone) or written.
 void AddToCompleteFile(const Record& record, const QString& path);
 
+// Sorts the data rows ascending by the column, keeping the order of rows that compare equal.
+// "Comp Date" and "Orig Date" compare as dates (a text that holds no date comes first); the
+// other columns as numbers when both texts are numbers, otherwise as text.
+void sortByColumn(GridTable& table, int column);
+// Removes the data row; the only data row has its cells emptied instead.
+void deleteRow(GridTable& table, int row);
+// Empties every data cell and cuts the table back to one empty data row.
+void clearRows(GridTable& table);
+
 } // namespace CompletedTasks

@@ -10,6 +10,7 @@
 #include "main/ui/MainActions.h"
 #include "main/ui/MainKeyboard.h"
 #include "main/ui/OutputCommands.h"
+#include "main/ui/RecordCommands.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
@@ -151,6 +152,7 @@ bool MainWindow::loadAndBuild()
     m_timerPool->setEnabled(PanelFlashTrigger, false);
     pnlCalendars->resizeCalendars();
     connectActions();
+    m_records = new RecordCommands(*this, m_filter, m_options);
     return true;
 }
 
@@ -482,7 +484,7 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(LayoutTrigger, true);
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
-    AutoBackup();
+    m_records->AutoBackup();
 
     updateFilterIndicator();
 
@@ -604,12 +606,6 @@ void MainWindow::UpdateStatusClock()
                             FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
     } catch (...) {
     }
-}
-
-void MainWindow::AutoBackup()
-{
-    // The rolling archive of the weekday is written here once archives exist; whatever
-    // happens, the start goes on.
 }
 
 void MainWindow::TurnOffAlarmSignals()

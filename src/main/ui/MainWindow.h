@@ -20,6 +20,7 @@ class GridTableModel;
 class MainActions;
 class MainKeyboard;
 class OptionValues;
+class RecordCommands;
 class ScreenPositions;
 class QLabel;
 class QSplitter;
@@ -72,6 +73,7 @@ public:
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
+    RecordCommands* records() const { return m_records; }
     OutputCommands& output() { return *m_output; }
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
@@ -173,6 +175,7 @@ private:
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
+    RecordCommands* m_records = nullptr;
     OutputCommands* m_output = nullptr;
     TaskDragController* m_drags = nullptr;
     MainKeyboard* m_keyboard = nullptr;

@@ -71,6 +71,7 @@ TaskEditDialog::Request TaskListCommands::editorRequest(List list) const
     TaskEditDialog::Request request;
     request.dated = list == List::Day;
     request.selectedDate = selectedDate();
+    request.completedTasks = completedTasks;
     request.headingStyle = TaskEditDialog::HeadingStyle{
         m_dateHeading->shadowDepth(), m_dateHeading->textColor(), m_dateHeading->font()};
     return request;

@@ -32,6 +32,8 @@ public:
     std::function<QDate()> selectedDate;
     // Shows the editor modally; tests replace it to answer the dialog.
     std::function<int(TaskEditDialog&)> runEditor;
+    // The completed-tasks window's table, which the editor's completions go on top of.
+    GridTable* completedTasks = nullptr;
 
     void Add(List list);
     void Edit(List list, bool completion);
