@@ -1,0 +1,52 @@
+#pragma once
+
+#include "importing/CalDavClient.h"
+#include "importing/SyncState.h"
+#include "importing/SyncSummary.h"
+#include "importing/SyncTask.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+class SyncTaskMapping;
+class TaskStore;
+
+// Two-way sync of the dated tasks (events) and the to-do tasks (to-dos) of the task store with
+// one CalDAV collection. Local tasks carry no identity of their own, so each is bound to its
+// calendar object through the state of the last sync: an unchanged task by its content, a
+// changed one by its likeness to what was synced. Conflicts keep both versions; a task
+// deleted on one side and changed on the other is kept. Remote changes go into the task
+// tables first, then local changes go to the server; the task files and then the state file
+// are saved whether the run ends or fails half-way, so the next run resumes from there.
+class CalDavSyncEngine final
+{
+public:
+    CalDavSyncEngine(const CalDavAccount& account, const SyncTaskMapping& mapping, TaskStore& tasks,
+                     const QString& statePath);
+
+    // When the local task files last changed; a conflict goes to the later side. Defaults to
+    // the newer modification time of the two task files.
+    void setLocalChangeTime(const QDateTime& time) { m_localChangeTime = time; }
+    // Called after each request with the steps done and the steps planned.
+    void setProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
+
+    // Syncs once. Never throws: a failure is in the summary.
+    SyncSummary run();
+
+private:
+    struct LocalRow;
+    struct Plan;
+    void runSteps(SyncState& state, SyncSummary& summary, bool& localChanged);
+    void step();
+
+    CalDavAccount m_account;
+    const SyncTaskMapping& m_mapping;
+    TaskStore& m_tasks;
+    QString m_statePath;
+    QDateTime m_localChangeTime;
+    std::function<void(int, int)> m_progress;
+    int m_stepsDone = 0;
+    int m_stepsPlanned = 0;
+};
