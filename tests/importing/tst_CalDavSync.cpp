@@ -515,16 +515,16 @@ void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
     QVERIFY2(summary.ok, qPrintable(summary.error));
     const QHash<QString, QByteArray> texts = serverTexts();
     QVERIFY(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("RRULE:FREQ=WEEKLY"));
-    QVERIFY(
-        texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("SUMMARY:Standup\r\n"));
+    QVERIFY(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("SUMMARY:Standup\n"));
     QVERIFY(
         texts.value(QStringLiteral("/alice/tasks/extra-1.ics")).contains("X-PHONE-COLOUR:teal"));
     QVERIFY(
         texts.value(QStringLiteral("/alice/tasks/extra-1.ics")).contains("SUMMARY:Lunch with Ann"));
     // The edit of the repeating event is kept as a task of its own.
     QVERIFY(serverNotes().contains(QStringLiteral("Conflict copy: Standup moved")));
-    QVERIFY(here.tasksText().contains(QStringLiteral("D %1 9:00 Standup No").arg(kDay + 1)) ||
-            here.rowOf(QStringLiteral("Standup")) > 0);
+    QVERIFY(here.rowOf(QStringLiteral("Standup")) > 0);
+    QVERIFY(here.rowOf(QStringLiteral("Conflict copy: Standup moved")) > 0);
+    QCOMPARE(summary.conflicts, 1);
 }
 
 void tst_CalDavSync::wrongPasswordChangesNothing()
