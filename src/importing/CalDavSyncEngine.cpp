@@ -129,6 +129,13 @@ void CalDavSyncEngine::step()
 
 SyncSummary CalDavSyncEngine::run()
 {
+    SyncSummary summary = exchange();
+    commit(summary);
+    return summary;
+}
+
+SyncSummary CalDavSyncEngine::exchange()
+{
     SyncSummary summary;
     if (!m_localChangeTime.isValid()) {
         const QDateTime store = QFileInfo(m_tasks.storePath()).lastModified();
@@ -137,10 +144,10 @@ SyncSummary CalDavSyncEngine::run()
     }
     m_stepsDone = 0;
     m_stepsPlanned = 0;
-    SyncState state = SyncState::load(m_statePath);
-    bool localChanged = false;
+    m_state = SyncState::load(m_statePath);
+    m_localChanged = false;
     try {
-        runSteps(state, summary, localChanged);
+        runSteps(m_state, summary, m_localChanged);
         summary.ok = true;
     } catch (const CalDavError& error) {
         summary.ok = false;
@@ -148,22 +155,26 @@ SyncSummary CalDavSyncEngine::run()
         summary.error = error.message();
         summary.errorDetail = error.detail();
     }
+    return summary;
+}
+
+void CalDavSyncEngine::commit(SyncSummary& summary)
+{
     // The task files first: the state must never claim more than they hold.
-    if (localChanged) {
+    if (m_localChanged) {
         try {
             m_tasks.SortGridStore();
             m_tasks.saveNonday();
         } catch (const FileError& error) {
             summary.ok = false;
             summary.error = error.message();
-            return summary;
+            return;
         }
     }
-    if (!state.save(m_statePath) && summary.ok) {
+    if (!m_state.save(m_statePath) && summary.ok) {
         summary.ok = false;
         summary.error = QStringLiteral("The sync state could not be saved in %1.").arg(m_statePath);
     }
-    return summary;
 }
 
 void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& localChanged)

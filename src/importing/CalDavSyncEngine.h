@@ -32,8 +32,14 @@ public:
     // Called after each request with the steps done and the steps planned.
     void setProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
 
-    // Syncs once. Never throws: a failure is in the summary.
+    // Syncs once: exchange() then commit(). Never throws: a failure is in the summary.
     SyncSummary run();
+    // Talks to the server and changes the task tables in memory only; a failure is in the
+    // summary. What was done so far is kept for commit().
+    SyncSummary exchange();
+    // Saves the task files (sorting the store) and then the sync state. On failure the summary
+    // says so and the state file stays as it was, so the next run redoes the work safely.
+    void commit(SyncSummary& summary);
 
 private:
     struct LocalRow;
@@ -49,4 +55,6 @@ private:
     std::function<void(int, int)> m_progress;
     int m_stepsDone = 0;
     int m_stepsPlanned = 0;
+    SyncState m_state;
+    bool m_localChanged = false;
 };

@@ -1,6 +1,7 @@
 #include "importing/CalDavClient.h"
 #include "importing/CalDavSyncEngine.h"
 #include "importing/SyncBasicMapping.h"
+#include "importing/SyncRunner.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
@@ -116,6 +117,8 @@ private Q_SLOTS:
     void unknownPropertiesAndRecurrenceAreKept();
     void wrongPasswordChangesNothing();
     void lostSyncTokenFallsBackToAFullListing();
+    void workerThreadResult_data();
+    void workerThreadResult();
 
 private:
     CalDavAccount account() const;
@@ -557,6 +560,48 @@ void tst_CalDavSync::lostSyncTokenFallsBackToAFullListing()
     QVERIFY2(summary.ok, qPrintable(summary.error));
     QCOMPARE(summary.received, 1);
     QCOMPARE(here.tasksText().size(), 2);
+}
+
+void tst_CalDavSync::workerThreadResult_data()
+{
+    QTest::addColumn<bool>("editedMeanwhile");
+    QTest::newRow("tables unchanged") << false;
+    QTest::newRow("edited during the sync") << true;
+}
+
+void tst_CalDavSync::workerThreadResult()
+{
+    QFETCH(bool, editedMeanwhile);
+    Organiser here;
+    here.addDated(kDay, {}, QStringLiteral("Dentist"));
+    putOnServer(account(), m_mapping, QStringLiteral("phone-1.ics"),
+                datedTask(QStringLiteral("Lunch")), QStringLiteral("phone-1"));
+    SyncRunner runner(m_mapping);
+    QSignalSpy finished(&runner, &SyncRunner::finished);
+    QSignalSpy progress(&runner, &SyncRunner::progress);
+    QVERIFY(runner.start(account(), here.tasks(), here.statePath()));
+    QVERIFY(!runner.start(account(), here.tasks(), here.statePath()));
+    if (editedMeanwhile)
+        here.addTodo(QStringLiteral("Buy milk"));
+    QVERIFY(finished.wait(60000));
+    QVERIFY(!progress.isEmpty());
+    const SyncSummary summary = runner.takeResult(here.tasks());
+    QCOMPARE(runner.liveTablesTaken(), !editedMeanwhile);
+    QCOMPARE(summary.ok, !editedMeanwhile);
+    if (!editedMeanwhile) {
+        QCOMPARE(here.tasksText(), sorted({QStringLiteral("D %1  Dentist No").arg(kDay),
+                                           QStringLiteral("D %1  Lunch No").arg(kDay)}));
+        return;
+    }
+    // Dropped: the next sync does it all again, without doubles.
+    QCOMPARE(here.tasksText(), sorted({QStringLiteral("D %1  Dentist No").arg(kDay),
+                                       QStringLiteral("T Buy milk No")}));
+    QVERIFY(sync(here).ok);
+    QCOMPARE(here.tasksText(),
+             sorted({QStringLiteral("D %1  Dentist No").arg(kDay),
+                     QStringLiteral("D %1  Lunch No").arg(kDay), QStringLiteral("T Buy milk No")}));
+    QCOMPARE(serverNotes(), sorted({QStringLiteral("Buy milk"), QStringLiteral("Dentist"),
+                                    QStringLiteral("Lunch")}));
 }
 
 QTEST_GUILESS_MAIN(tst_CalDavSync)
