@@ -9,6 +9,7 @@ ORVENDA_PACKAGES=(
     qt6-multimedia-dev qt6-charts-dev gstreamer1.0-plugins-good gstreamer1.0-libav
     libhunspell-dev hunspell-en-us libxcb1-dev
     libbenchmark-dev
+    libical-dev libpst-dev
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
     radicale qtkeychain-qt6-dev
