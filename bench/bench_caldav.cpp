@@ -4,7 +4,7 @@
 #include "StoreGenerator.h"
 
 #include "importing/CalDavSyncEngine.h"
-#include "importing/SyncBasicMapping.h"
+#include "importing/SyncICalendarMapping.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
@@ -25,7 +25,7 @@ struct Fixture
     QTemporaryDir dir;
     FilterState filter;
     TaskStore tasks{filter};
-    SyncBasicMapping mapping;
+    SyncICalendarMapping mapping;
 
     explicit Fixture(int count)
     {

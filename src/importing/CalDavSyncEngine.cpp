@@ -2,11 +2,11 @@
 
 #include "importing/CalDavError.h"
 #include "importing/SyncTaskMapping.h"
+#include "platform/DateTimeFormat.h"
 #include "store/FileError.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMultiHash>
 #include <QSet>
@@ -36,7 +36,13 @@ SyncTask readDated(const GridTable& store, int row)
     SyncTask task;
     task.kind = SyncTask::Kind::Dated;
     task.date = KeyDate(store.cell(StoreColumn::Key, row));
+    // The time in the one form the calendar objects give back, so that an unchanged task
+    // compares equal whatever way its time was typed.
     task.time = store.cell(StoreColumn::Time, row);
+    bool ok = false;
+    const QTime time = StrToTime(task.time.trimmed(), &ok);
+    if (ok && !task.time.trimmed().isEmpty())
+        task.time = FormatTime(QStringLiteral("t"), time);
     task.category = store.cell(StoreColumn::Category, row);
     task.notes = store.cell(StoreColumn::Notes, row);
     task.done = isYes(store.cell(StoreColumn::Done, row));
@@ -86,17 +92,6 @@ bool alike(const SyncTask& a, const SyncTask& b, int* score)
 QString firstLine(const QString& notes)
 {
     return notes.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
-}
-
-// A UID for a task that is new here. It follows from the content, so a run that stopped
-// after the server stored the object finds it again instead of sending a second copy.
-QString makeUid(const QByteArray& hash, int occurrence, int attempt)
-{
-    QCryptographicHash digest(QCryptographicHash::Sha1);
-    digest.addData(hash);
-    digest.addData(QByteArray::number(occurrence));
-    digest.addData(QByteArray::number(attempt));
-    return QStringLiteral("orvenda-") + QString::fromLatin1(digest.result().toHex().left(32));
 }
 
 bool isTokenRefused(int status)
@@ -557,13 +552,18 @@ void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& lo
         // A 412 leaves the state as it was: the next run sees the server's change.
         step();
     }
-    QHash<QByteArray, int> occurrences;
+    QHash<QString, int> occurrences; // UID -> tasks that took it in this run
     for (const SyncTask& task : std::as_const(created)) {
-        const QByteArray hash = task.contentHash();
-        const int occurrence = occurrences[hash]++;
         for (int attempt = 0; attempt < kMaxUidAttempts; ++attempt) {
-            const QString uid = makeUid(hash, occurrence, attempt);
-            const QString href = client.hrefOf(collection.url, uid + QStringLiteral(".ics"));
+            const QString first = m_mapping.newUid(task, 1);
+            const int occurrence = ++occurrences[first];
+            const QString uid = occurrence == 1 ? first : m_mapping.newUid(task, occurrence);
+            // The object's name: the UID's letters and digits before any "@".
+            QString name;
+            for (const QChar c : uid.section(QLatin1Char('@'), 0, 0))
+                if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-'))
+                    name += c;
+            const QString href = client.hrefOf(collection.url, name + QStringLiteral(".ics"));
             if (state.items.contains(href))
                 continue;
             QString etag;

@@ -27,4 +27,9 @@ public:
         QDateTime lastModified; // LAST-MODIFIED, else DTSTAMP (invalid when neither)
     };
     virtual Parsed fromCalendarObject(const QByteArray& text) const = 0;
+
+    // The UID of a task new here: it follows from the task, so that a run that stopped after
+    // the server stored the object finds it again. occurrence (from 1) tells apart tasks that
+    // would get the same UID.
+    virtual QString newUid(const SyncTask& task, int occurrence) const = 0;
 };

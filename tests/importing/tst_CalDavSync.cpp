@@ -1,7 +1,8 @@
 #include "importing/CalDavClient.h"
 #include "importing/CalDavSyncEngine.h"
-#include "importing/SyncBasicMapping.h"
+#include "importing/SyncICalendarMapping.h"
 #include "importing/SyncRunner.h"
+#include "platform/DateTimeFormat.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
@@ -132,7 +133,7 @@ private:
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<RadicaleServer> m_server;
-    SyncBasicMapping m_mapping;
+    SyncICalendarMapping m_mapping;
 };
 
 void tst_CalDavSync::init()
@@ -401,7 +402,7 @@ void tst_CalDavSync::conflictKeepsBothVersions()
     here.tasks().store().setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Dentist")),
                                  QStringLiteral("Dentist (desk)"));
 
-    const QDateTime localChange = QDateTime::currentDateTime().addDays(localIsLater ? 1 : -1);
+    const QDateTime localChange = Clock::now().addDays(localIsLater ? 1 : -1);
     const SyncSummary summary = sync(here, localChange);
     QVERIFY2(summary.ok, qPrintable(summary.error));
     QCOMPARE(summary.conflicts, 1);
@@ -462,7 +463,8 @@ void tst_CalDavSync::twoOrganisersConverge()
 {
     Organiser desk;
     Organiser laptop;
-    desk.addDated(kDay, {}, QStringLiteral("Dentist"));
+    const QString ten = FormatTime(QStringLiteral("t"), QTime(10, 0));
+    desk.addDated(kDay, ten, QStringLiteral("Dentist"), true);
     desk.addTodo(QStringLiteral("Buy milk"));
     laptop.addDated(kDay + 2, {}, QStringLiteral("Train to Leeds"));
     laptop.addTodo(QStringLiteral("Buy milk")); // the same task on both: not doubled
@@ -481,10 +483,14 @@ void tst_CalDavSync::twoOrganisersConverge()
     QVERIFY(sync(laptop).ok);
     QVERIFY(sync(desk).ok);
     QCOMPARE(desk.tasksText(), laptop.tasksText());
-    QCOMPARE(desk.tasksText(), sorted({QStringLiteral("D %1  Dentist at ten No").arg(kDay),
-                                       QStringLiteral("D %1  Train to Leeds Yes").arg(kDay + 2),
-                                       QStringLiteral("T Buy milk No")}));
+    QCOMPARE(desk.tasksText(),
+             sorted({QStringLiteral("D %1 %2 Dentist at ten No").arg(kDay).arg(ten),
+                     QStringLiteral("D %1  Train to Leeds Yes").arg(kDay + 2),
+                     QStringLiteral("T Buy milk No")}));
     QCOMPARE(serverNotes().size(), 3);
+    // The time and the alarm went over as they were.
+    const int row = laptop.rowOf(QStringLiteral("Dentist at ten"));
+    QCOMPARE(laptop.tasks().store().cell(StoreColumn::Alarm, row), QStringLiteral("Yes"));
 }
 
 void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
