@@ -51,7 +51,11 @@ struct Fixture
     }
 };
 
-constexpr int kTasks = 10000;
+// 10 000 tasks; ORVENDA_BENCH_SYNC_TASKS sets another count (a loaded machine's Radicale
+// stores only a few objects a second).
+const int kTasks = qEnvironmentVariableIntValue("ORVENDA_BENCH_SYNC_TASKS") > 0
+                       ? qEnvironmentVariableIntValue("ORVENDA_BENCH_SYNC_TASKS")
+                       : 10000;
 
 void BM_FirstSync(benchmark::State& state)
 {

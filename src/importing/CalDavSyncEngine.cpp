@@ -117,6 +117,8 @@ CalDavSyncEngine::CalDavSyncEngine(const CalDavAccount& account, const SyncTaskM
 
 void CalDavSyncEngine::step()
 {
+    if (m_cancel && m_cancel->load())
+        throw CalDavError(0, QStringLiteral("The sync was stopped."));
     ++m_stepsDone;
     if (m_progress)
         m_progress(m_stepsDone, std::max(m_stepsDone, m_stepsPlanned));

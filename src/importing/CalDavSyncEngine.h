@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <functional>
 
 class SyncTaskMapping;
@@ -32,6 +33,10 @@ public:
     // Called after each request with the steps done and the steps planned.
     void setProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
 
+    // When the flag becomes true the run stops after its current request, as if the
+    // connection had dropped (the program is ending).
+    void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
+
     // Syncs once: exchange() then commit(). Never throws: a failure is in the summary.
     SyncSummary run();
     // Talks to the server and changes the task tables in memory only; a failure is in the
@@ -53,6 +58,7 @@ private:
     QString m_statePath;
     QDateTime m_localChangeTime;
     std::function<void(int, int)> m_progress;
+    const std::atomic_bool* m_cancel = nullptr;
     int m_stepsDone = 0;
     int m_stepsPlanned = 0;
     SyncState m_state;

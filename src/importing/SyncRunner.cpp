@@ -12,7 +12,8 @@ SyncRunner::SyncRunner(const SyncTaskMapping& mapping, QObject* parent)
 SyncRunner::~SyncRunner()
 {
     if (m_thread) {
-        // The requests time out on their own; wait for the worker rather than cut it off.
+        // The worker stops after its current request (which times out on its own).
+        m_cancel = true;
         m_thread->wait();
         delete m_thread;
     }
@@ -31,6 +32,8 @@ bool SyncRunner::start(const CalDavAccount& account, const TaskStore& tasks,
     m_nondayBefore = tasks.nonday();
     m_engine = std::make_unique<CalDavSyncEngine>(account, m_mapping, *m_copy, statePath);
     m_engine->setProgress([this](int done, int total) { Q_EMIT progress(done, total); });
+    m_cancel = false;
+    m_engine->setCancelFlag(&m_cancel);
     m_summary = {};
     m_taken = false;
     m_thread = QThread::create([this] { m_summary = m_engine->exchange(); });

@@ -7,6 +7,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <memory>
 
 class CalDavSyncEngine;
@@ -51,4 +52,5 @@ private:
     SyncSummary m_summary;
     QThread* m_thread = nullptr;
     bool m_taken = false;
+    std::atomic_bool m_cancel{false};
 };

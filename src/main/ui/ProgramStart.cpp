@@ -2,6 +2,7 @@
 
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/SyncCommands.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -50,6 +51,7 @@ int runOrganiser(int argc, char* argv[])
     MainWindow frmMain(filter, options);
     if (!frmMain.loadAndBuild())
         return 1;
+    SyncCommands sync(frmMain, *frmMain.optionsDialog());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;
