@@ -60,6 +60,11 @@ SyncTask readTodo(const GridTable& todo, int row)
     return task;
 }
 
+QString firstLine(const QString& notes)
+{
+    return notes.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+}
+
 // How many characters two notes share at their start and end (at most 255 each).
 int notesLikeness(const QString& a, const QString& b)
 {
@@ -79,19 +84,18 @@ bool alike(const SyncTask& a, const SyncTask& b, int* score)
 {
     if (a.kind != b.kind)
         return false;
-    int same = (a.category == b.category) + (a.notes == b.notes) + (a.done == b.done);
+    // Notes with the same first line count as the same notes edited (completing a task adds
+    // lines to its notes).
+    const bool sameNotes =
+        a.notes == b.notes || firstLine(a.notes).trimmed() == firstLine(b.notes).trimmed();
+    int same = (a.category == b.category) + sameNotes + (a.done == b.done);
     bool enough = same >= 2;
     if (a.kind == SyncTask::Kind::Dated) {
         same += (a.date == b.date) + (a.time == b.time) + (a.alarm == b.alarm);
-        enough = same >= 4 || (same >= 3 && (a.notes == b.notes || a.date == b.date));
+        enough = same >= 4 || (same >= 3 && (sameNotes || a.date == b.date));
     }
     *score = same * 1000 + notesLikeness(a.notes, b.notes);
     return enough;
-}
-
-QString firstLine(const QString& notes)
-{
-    return notes.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
 }
 
 bool isTokenRefused(int status)

@@ -108,6 +108,7 @@ private Q_SLOTS:
     void firstSyncBothWays();
     void changeOnEachSide_data();
     void changeOnEachSide();
+    void completingAToDoIsAChange();
     void deleteOnEachSide_data();
     void deleteOnEachSide();
     void deletedOnOneSideChangedOnTheOtherIsKept();
@@ -324,6 +325,23 @@ void tst_CalDavSync::changeOnEachSide()
     for (const SyncTaskMapping::Parsed& parsed : serverObjects())
         milkDone = milkDone || (parsed.task.notes == QLatin1String("Buy milk") && parsed.task.done);
     QVERIFY(milkDone);
+}
+
+void tst_CalDavSync::completingAToDoIsAChange()
+{
+    Organiser here;
+    here.addTodo(QStringLiteral("Buy milk"));
+    QVERIFY(sync(here).ok);
+    // Done, and the completion notes added below the first line.
+    const int row = here.todoRowOf(QStringLiteral("Buy milk"));
+    here.tasks().nonday().setCell(TodoColumn::Done, row, QStringLiteral("Yes"));
+    here.tasks().nonday().setCell(TodoColumn::Notes, row,
+                                  QStringLiteral("Buy milk\r\nat the corner shop"));
+    const SyncSummary summary = sync(here);
+    QVERIFY2(summary.ok, qPrintable(summary.error));
+    QCOMPARE(summary.sent, 1);
+    QCOMPARE(summary.removedThere, 0);
+    QCOMPARE(serverNotes(), QStringList{QStringLiteral("Buy milk\r\nat the corner shop")});
 }
 
 void tst_CalDavSync::deleteOnEachSide_data()
