@@ -14,6 +14,7 @@ ORVENDA_PACKAGES=(
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
     poppler-utils
+    radicale qtkeychain-qt6-dev
 )
 
 orvenda_install_deps() {

@@ -285,4 +285,17 @@ inline constexpr Setting<int> CompWidth{Section::Root, "CompWidth", 640};
 inline constexpr Setting<int> CompHeight{Section::Root, "CompHeight", 480};
 } // namespace Complete
 
+// Section "Sync": the CalDAV account that the tasks are synced with. The password is kept in
+// the desktop's secret store, never here.
+namespace Sync {
+inline constexpr char SyncSection[] = "Sync";
+inline constexpr Setting<QString> Server{SyncSection, "Server", ""};
+inline constexpr Setting<QString> User{SyncSection, "User", ""};
+inline constexpr Setting<QString> Calendar{SyncSection, "Calendar", "Orvenda"};
+// Minutes between automatic syncs; 0: only on request.
+inline constexpr Setting<int> Minutes{SyncSection, "Minutes", 0};
+// SHA-256 digests of certificates the user accepted, host=digest separated by blanks.
+inline constexpr Setting<QString> AcceptedCertificates{SyncSection, "AcceptedCertificates", ""};
+} // namespace Sync
+
 } // namespace Opt

@@ -3,6 +3,7 @@
 #include "main/ui/ImportCommands.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/SyncCommands.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -52,6 +53,7 @@ int runOrganiser(int argc, char* argv[])
     if (!frmMain.loadAndBuild())
         return 1;
     new ImportCommands(frmMain);
+    SyncCommands sync(frmMain, *frmMain.optionsDialog());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;

@@ -797,3 +797,8 @@ void OptionsDialog::showPanelColors()
     pnlMonth->setColors(Contrast::textOn(colour(Opt::MonthColorBG)), colour(Opt::MonthColorBG));
     pnlHint->setColors(colour(Opt::HintColorFG), colour(Opt::HintColorBG));
 }
+
+void OptionsDialog::addPage(QWidget* page, const QString& title)
+{
+    pages->addTab(page, title);
+}

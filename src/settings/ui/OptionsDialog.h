@@ -55,6 +55,8 @@ public:
     void ReadSettings();
     // Writes the option values to the store (OK).
     void SaveSettings();
+    // Adds a page of another feature (e.g. "Sync") after the dialog's own pages.
+    void addPage(QWidget* page, const QString& title);
 
     // The sound file chooser; without one a plain file dialog is used.
     void setSoundChooser(SoundChooser chooser) { m_soundChooser = std::move(chooser); }

@@ -1,0 +1,162 @@
+#include "main/ui/SyncCommands.h"
+
+#include "importing/CalDavError.h"
+#include "importing/SyncState.h"
+#include "importing/ui/SyncOptionsPage.h"
+#include "importing/ui/SyncPasswordStore.h"
+#include "main/ui/MainWindow.h"
+#include "platform/MessageBoxes.h"
+#include "platform/SettingsStore.h"
+#include "settings/Options.h"
+#include "settings/ui/OptionsDialog.h"
+
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+// The accepted certificates of the settings: "host=digest" words.
+QStringList acceptedFor(const QString& all, const QString& host)
+{
+    QStringList digests;
+    const QStringList words = all.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& word : words)
+        if (word.section(QLatin1Char('='), 0, 0) == host)
+            digests << word.section(QLatin1Char('='), 1);
+    return digests;
+}
+
+} // namespace
+
+SyncCommands::SyncCommands(MainWindow& window, OptionsDialog& options, QObject* parent)
+    : QObject(parent), m_window(window), m_runner(m_mapping)
+{
+    m_page = new SyncOptionsPage;
+    options.addPage(m_page, QStringLiteral("Sync"));
+    connect(m_page, &SyncOptionsPage::syncNowRequested, this, [this] { syncNow(true); });
+    connect(m_page, &SyncOptionsPage::intervalChanged, this, &SyncCommands::applyInterval);
+
+    m_progress = new QProgressBar(window.statusBar());
+    m_progress->setObjectName(QStringLiteral("pbSync"));
+    m_progress->setMaximumWidth(140);
+    m_progress->setFormat(QStringLiteral("Syncing %v/%m"));
+    m_progress->hide();
+    m_result = new QToolButton(window.statusBar());
+    m_result->setObjectName(QStringLiteral("btSyncResult"));
+    m_result->setAutoRaise(true);
+    m_result->hide();
+    window.statusBar()->addPermanentWidget(m_progress);
+    window.statusBar()->addPermanentWidget(m_result);
+    connect(m_result, &QToolButton::clicked, this, &SyncCommands::showDetails);
+
+    connect(&m_runner, &SyncRunner::progress, this, &SyncCommands::onProgress);
+    connect(&m_runner, &SyncRunner::finished, this, &SyncCommands::onFinished);
+    connect(&m_timer, &QTimer::timeout, this, [this] { syncNow(false); });
+    applyInterval();
+}
+
+SyncCommands::~SyncCommands() = default;
+
+void SyncCommands::applyInterval()
+{
+    const int minutes = read(SettingsStore(), Opt::Sync::Minutes);
+    if (minutes > 0)
+        m_timer.start(minutes * 60 * 1000);
+    else
+        m_timer.stop();
+}
+
+void SyncCommands::syncNow(bool byUser)
+{
+    if (m_runner.isRunning())
+        return;
+    const SettingsStore settings;
+    CalDavAccount account;
+    account.server = QUrl(read(settings, Opt::Sync::Server));
+    account.user = read(settings, Opt::Sync::User);
+    account.calendar = read(settings, Opt::Sync::Calendar);
+    if (!account.server.isValid() || account.server.host().isEmpty() || account.user.isEmpty()) {
+        showResult(QStringLiteral("Sync: set up the account in Options, page Sync."), true);
+        m_last = {};
+        m_last.error = QStringLiteral("No server address or user name is set.");
+        return;
+    }
+    QString keychainError;
+    account.password =
+        SyncPasswordStore::read(account.server.toString(), account.user, &keychainError);
+    if (account.password.isEmpty() && !keychainError.isEmpty()) {
+        m_last = {};
+        m_last.error = QStringLiteral("The password could not be read from the secret store: ") +
+                       keychainError;
+        showResult(QStringLiteral("Sync failed: no password"), true);
+        return;
+    }
+    account.acceptedCertificates =
+        acceptedFor(read(settings, Opt::Sync::AcceptedCertificates), account.server.host());
+    m_server = account.server.host();
+    m_byUser = byUser;
+    if (!m_runner.start(account, m_window.tasks(), SyncState::defaultPath()))
+        return;
+    m_progress->setRange(0, 0);
+    m_progress->show();
+    m_result->hide();
+    m_page->setStatus(QStringLiteral("Syncing..."));
+}
+
+void SyncCommands::onProgress(int done, int total)
+{
+    m_progress->setRange(0, total);
+    m_progress->setValue(done);
+}
+
+void SyncCommands::onFinished()
+{
+    m_progress->hide();
+    m_last = m_runner.takeResult(m_window.tasks());
+    if (m_runner.liveTablesTaken())
+        m_window.changeDate(m_window.selectedDate()); // the lists show the synced tasks
+    if (!m_last.ok && m_last.errorStatus == CalDavError::UntrustedCertificate && m_byUser) {
+        const QString question =
+            QStringLiteral("The certificate of %1 is not trusted by this system.\n"
+                           "SHA-256: %2\n\nTrust this certificate for %1 from now on?")
+                .arg(m_server, m_last.errorDetail);
+        if (YesNoBox(QStringLiteral("Sync"), question)) {
+            SettingsStore settings;
+            const QString accepted = read(settings, Opt::Sync::AcceptedCertificates);
+            write(settings, Opt::Sync::AcceptedCertificates,
+                  (accepted + QLatin1Char(' ') + m_server + QLatin1Char('=') + m_last.errorDetail)
+                      .trimmed());
+            syncNow(true);
+            return;
+        }
+    }
+    showResult(m_last.text(), !m_last.ok);
+    m_page->setStatus(m_last.text());
+}
+
+void SyncCommands::showResult(const QString& text, bool failed)
+{
+    m_result->setText(text);
+    m_result->setToolTip(failed ? QStringLiteral("Click for details") : QString());
+    m_result->show();
+}
+
+void SyncCommands::showDetails()
+{
+    if (!m_last.ok) {
+        QString text = m_last.error.isEmpty() ? m_result->text() : m_last.error;
+        if (m_last.errorStatus > 0)
+            text += QStringLiteral("\n\nThe server answered %1.").arg(m_last.errorStatus);
+        text += QStringLiteral("\n\nNothing was lost: the next sync goes on from here.");
+        ErrorBox(text);
+        return;
+    }
+    QString text = m_last.text();
+    if (!m_last.conflictTasks.isEmpty())
+        text += QStringLiteral("\n\nChanged on both sides (the other version is kept as a task "
+                               "whose notes start with \"Conflict copy: \"):\n") +
+                m_last.conflictTasks.join(QLatin1Char('\n'));
+    InfoBox(text);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "importing/SyncICalendarMapping.h"
+#include "importing/SyncRunner.h"
+#include "importing/SyncSummary.h"
+
+#include <QObject>
+#include <QTimer>
+
+class MainWindow;
+class OptionsDialog;
+class QProgressBar;
+class QToolButton;
+class SyncOptionsPage;
+
+// The sync with the CalDAV server in the organiser: the "Sync" page of the options, the
+// automatic sync every N minutes, and the status bar's progress and result. A failure shows
+// once in the status bar; a click on it tells the details. Syncing runs on a worker thread.
+class SyncCommands final : public QObject
+{
+    Q_OBJECT
+
+public:
+    SyncCommands(MainWindow& window, OptionsDialog& options, QObject* parent = nullptr);
+    ~SyncCommands() override;
+
+    // Starts a sync unless one runs; byUser allows questions (an untrusted certificate).
+    void syncNow(bool byUser = true);
+
+private:
+    void onProgress(int done, int total);
+    void onFinished();
+    void applyInterval();
+    void showDetails();
+    void showResult(const QString& text, bool failed);
+
+    MainWindow& m_window;
+    SyncICalendarMapping m_mapping;
+    SyncRunner m_runner;
+    QTimer m_timer;
+    SyncOptionsPage* m_page = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QToolButton* m_result = nullptr;
+    SyncSummary m_last;
+    bool m_byUser = false;
+    QString m_server;
+};

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHostAddress>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QUrl>
+
+// A Radicale CalDAV server of its own for a test: a free loopback port, a temporary storage
+// folder and a user file with one user. available() is false when radicale is not installed.
+class RadicaleServer final
+{
+public:
+    static constexpr const char* user() { return "alice"; }
+    static constexpr const char* password() { return "correct horse"; }
+
+    RadicaleServer()
+    {
+        m_program = QStandardPaths::findExecutable(QStringLiteral("radicale"));
+        if (m_program.isEmpty() || !m_dir.isValid())
+            return;
+        QTcpServer probe;
+        if (!probe.listen(QHostAddress::LocalHost, 0))
+            return;
+        m_port = probe.serverPort();
+        probe.close();
+        QFile users(m_dir.filePath(QStringLiteral("users")));
+        if (!users.open(QIODevice::WriteOnly))
+            return;
+        users.write(QByteArray(user()) + ':' + password() + '\n');
+        users.close();
+        QFile config(m_dir.filePath(QStringLiteral("config")));
+        if (!config.open(QIODevice::WriteOnly))
+            return;
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
+                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
+                                    "htpasswd_encryption = plain\ndelay = 0\n"
+                                    "[rights]\ntype = owner_only\n"
+                                    "[storage]\nfilesystem_folder = %3\n"
+                                    "[web]\ntype = none\n"
+                                    "[logging]\nlevel = warning\n")
+                         .arg(m_port)
+                         .arg(m_dir.filePath(QStringLiteral("users")),
+                              m_dir.filePath(QStringLiteral("storage")))
+                         .toUtf8());
+        config.close();
+        m_available = true;
+    }
+    ~RadicaleServer() { stop(); }
+    RadicaleServer(const RadicaleServer&) = delete;
+    RadicaleServer& operator=(const RadicaleServer&) = delete;
+
+    bool available() const { return m_available; }
+    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+
+    // Starts the server and waits (bounded) until it takes connections.
+    bool start()
+    {
+        if (!m_available)
+            return false;
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(m_program,
+                        {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("config"))});
+        if (!m_process.waitForStarted(10000))
+            return false;
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 20000 && m_process.state() == QProcess::Running) {
+            QTcpSocket socket;
+            socket.connectToHost(QHostAddress::LocalHost, m_port);
+            if (socket.waitForConnected(200))
+                return true;
+            m_process.waitForFinished(100);
+        }
+        return false;
+    }
+
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+    quint16 m_port = 0;
+    bool m_available = false;
+    QProcess m_process;
+};
