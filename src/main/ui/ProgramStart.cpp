@@ -2,6 +2,7 @@
 
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/RemoteCommands.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -52,6 +53,10 @@ int runOrganiser(int argc, char* argv[])
         return 1;
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
+    // Changes from orvenda-cli are applied here while the window owns the files.
+    RemoteCommands remote(frmMain);
+    guard.setRequestHandler(
+        [&remote](const QByteArray& request) { return remote.handle(request); });
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
                      &MainWindow::endSession);
