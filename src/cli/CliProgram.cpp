@@ -3,6 +3,7 @@
 #include "cli/CliDates.h"
 #include "cli/GridCheck.h"
 #include "cli/StoreAccess.h"
+#include "cli/StoreScan.h"
 #include "cli/TaskListing.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -348,7 +349,15 @@ int CliProgram::query(const QString& command, const Options& options)
         if (!QFileInfo::exists(path))
             return dataError(todo ? QStringLiteral("GridNon.grd file not found!")
                                   : QStringLiteral("Grid.grd file not found!"));
-        GridFile::LoadGridFile(table, path);
+        if (todo) {
+            GridFile::LoadGridFile(table, path);
+        } else {
+            // Only the rows of the dates are decoded.
+            QFile file(path);
+            if (!file.open(QIODevice::ReadOnly))
+                return dataError(QStringLiteral("Cannot open file ") + path);
+            GridFile::fromBytes(table, StoreScan::rowsOfDates(file.readAll(), from, to), path);
+        }
     } catch (const FileError& e) {
         return dataError(e.message());
     }

@@ -14,6 +14,7 @@ private Q_SLOTS:
     void queries();
     void badInput_data();
     void badInput();
+    void handEditedOrderReadsTheSame();
     void changesRoundTripByteForByte();
     void toDoChanges();
     void checkReportsProblems();
@@ -139,6 +140,27 @@ void tst_CliProgram::badInput()
     QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
     QCOMPARE(folder.bytes(QStringLiteral("gridNon.grd")), todo);
     QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
+}
+
+void tst_CliProgram::handEditedOrderReadsTheSame()
+{
+    const CliFolder folder;
+    const QByteArray expected = folder.run({"range", "2026-12-01", "2026-12-31"}).out;
+    QVERIFY(expected.contains("Call Anna"));
+    // The cell lines in reverse order, a key given twice (the last counts), as a hand edit
+    // might leave them.
+    QList<QByteArray> lines = folder.bytes(QStringLiteral("grid.grd")).split('\n');
+    lines.removeLast();
+    QByteArray edited = lines.takeFirst() + '\n';
+    std::reverse(lines.begin(), lines.end());
+    edited += "0,3,46000.101\r\n" + lines.join('\n') + '\n';
+    QFile grid(folder.path(QStringLiteral("grid.grd")));
+    QVERIFY(grid.open(QIODevice::WriteOnly));
+    grid.write(edited);
+    grid.close();
+    CliRun r = folder.run({"range", "2026-12-01", "2026-12-31"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, expected);
 }
 
 void tst_CliProgram::changesRoundTripByteForByte()
