@@ -356,7 +356,13 @@ int CliProgram::query(const QString& command, const Options& options)
             QFile file(path);
             if (!file.open(QIODevice::ReadOnly))
                 return dataError(QStringLiteral("Cannot open file ") + path);
-            GridFile::fromBytes(table, StoreScan::rowsOfDates(file.readAll(), from, to), path);
+            // Mapped, not read: the pages come from the page cache without a copy.
+            const qint64 size = file.size();
+            uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+            const QByteArray bytes =
+                mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
+                       : file.readAll();
+            GridFile::fromBytes(table, StoreScan::rowsOfDates(bytes, from, to), path);
         }
     } catch (const FileError& e) {
         return dataError(e.message());

@@ -7,30 +7,6 @@
 
 namespace {
 
-struct Line
-{
-    const char* begin;
-    qsizetype size;
-};
-
-// Calls f for each line, as the file form reads them: a line ends at CR, an LF right after
-// it is skipped, a Ctrl-Z ends the data. The line's bytes exclude the CR.
-template <typename F> void forEachLine(const QByteArray& bytes, F f)
-{
-    const char* p = bytes.constData();
-    const char* end = p + bytes.size();
-    if (const void* eof = std::memchr(p, 26, size_t(bytes.size())))
-        end = static_cast<const char*>(eof);
-    while (p < end) {
-        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
-        const char* stop = cr ? cr : end;
-        f(Line{p, stop - p});
-        p = stop + 1;
-        if (cr && p < end && *p == '\n')
-            ++p;
-    }
-}
-
 // A decimal field without sign; -1 when it is not one.
 qint64 number(const char* p, qsizetype n)
 {
@@ -45,20 +21,26 @@ qint64 number(const char* p, qsizetype n)
     return v;
 }
 
-// Column and row of a cell line, and where its text starts; false for any other line.
-bool cellOf(const Line& line, qint64* column, qint64* row, qsizetype* text)
+// Reads "column,row," at the start of a line: the column, the row and the start of the text;
+// false for any other line.
+bool cellHead(const char* p, const char* end, qint64* column, qint64* row, const char** text)
 {
-    const char* c1 = static_cast<const char*>(std::memchr(line.begin, ',', size_t(line.size)));
-    if (!c1)
+    const char* q = p;
+    qint64 c = 0;
+    while (q < end && *q >= '0' && *q <= '9' && q - p < 10)
+        c = c * 10 + (*q++ - '0');
+    if (q == p || q >= end || *q != ',')
         return false;
-    const qsizetype rest = line.size - (c1 + 1 - line.begin);
-    const char* c2 = static_cast<const char*>(std::memchr(c1 + 1, ',', size_t(rest)));
-    if (!c2)
+    const char* rowStart = ++q;
+    qint64 r = 0;
+    while (q < end && *q >= '0' && *q <= '9' && q - rowStart < 10)
+        r = r * 10 + (*q++ - '0');
+    if (q == rowStart || q >= end || *q != ',')
         return false;
-    *column = number(line.begin, c1 - line.begin);
-    *row = number(c1 + 1, c2 - c1 - 1);
-    *text = c2 + 1 - line.begin;
-    return *column >= 0 && *row >= 0;
+    *column = c;
+    *row = r;
+    *text = q + 1;
+    return true;
 }
 
 // The date of a key: "digits.digits" read directly, anything else as the store reads it.
@@ -78,6 +60,67 @@ int dateOf(const char* p, qsizetype n)
     return KeyDate(QString::fromUtf8(p, n));
 }
 
+// Calls f(line start, line end, is first line) for each line as the file form reads them: a
+// line ends at CR, an LF right after it is skipped, a Ctrl-Z ends the data. f returns false
+// to stop.
+template <typename F> void forEachLine(const QByteArray& bytes, F f)
+{
+    const char* p = bytes.constData();
+    const char* end = p + bytes.size();
+    if (const void* eof = std::memchr(p, 26, size_t(bytes.size())))
+        end = static_cast<const char*>(eof);
+    bool first = true;
+    while (p < end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        const char* stop = cr ? cr : end;
+        if (!f(p, stop, first))
+            return;
+        first = false;
+        p = stop + 1;
+        if (cr && p < end && *p == '\n')
+            ++p;
+    }
+}
+
+bool isWidthLine(const char* p, const char* stop)
+{
+    return stop - p >= 2 && p[0] == 'c' && p[1] == 'w';
+}
+
+void append(QByteArray& kept, const char* p, const char* stop)
+{
+    kept.append(p, stop - p);
+    kept.append("\r\n", 2);
+}
+
+// Keys first, then the rows' cells: for lines in any order. The last key line of a row counts,
+// as on loading.
+QByteArray twoPasses(const QByteArray& bytes, qint64 rows, int from, int to)
+{
+    std::vector<char> wanted(size_t(rows), 0);
+    forEachLine(bytes, [&](const char* p, const char* stop, bool first) {
+        qint64 column = 0;
+        qint64 row = 0;
+        const char* text = nullptr;
+        if (!first && cellHead(p, stop, &column, &row, &text) && column == 0 && row < rows) {
+            const int date = dateOf(text, stop - text);
+            wanted[size_t(row)] = row > 0 && date >= from && date <= to;
+        }
+        return true;
+    });
+    QByteArray kept;
+    forEachLine(bytes, [&](const char* p, const char* stop, bool first) {
+        qint64 column = 0;
+        qint64 row = 0;
+        const char* text = nullptr;
+        if (first || isWidthLine(p, stop) ||
+            (cellHead(p, stop, &column, &row, &text) && row < rows && wanted[size_t(row)]))
+            append(kept, p, stop);
+        return true;
+    });
+    return kept;
+}
+
 } // namespace
 
 namespace StoreScan {
@@ -92,41 +135,42 @@ QByteArray rowsOfDates(const QByteArray& bytes, int from, int to)
     if (rows < 1 || rows > 10'000'000 || number(header.constData(), comma) < 0)
         return bytes;
 
-    // First the keys: the last key line of each row counts, as on loading.
-    std::vector<char> wanted(size_t(rows), 0);
-    bool first = true;
-    forEachLine(bytes, [&](const Line& line) {
-        if (first) {
-            first = false;
-            return;
-        }
-        qint64 column = 0;
-        qint64 row = 0;
-        qsizetype text = 0;
-        if (line.size < 2 || line.begin[0] != '0' || !cellOf(line, &column, &row, &text) ||
-            column != 0 || row >= rows)
-            return;
-        const int date = dateOf(line.begin + text, line.size - text);
-        wanted[size_t(row)] = row > 0 && date >= from && date <= to;
-    });
-
-    // Then the lines of those rows, with the header and the width lines.
+    // One pass for a file in the writer's order: rows ascending, each row's key before its
+    // other cells. Any other order goes to the two passes.
     QByteArray kept;
-    first = true;
-    forEachLine(bytes, [&](const Line& line) {
-        bool keep = first || (line.size >= 2 && line.begin[0] == 'c' && line.begin[1] == 'w');
-        first = false;
+    bool ordered = true;
+    qint64 currentRow = -1;
+    bool rowHasKey = false;
+    bool rowHasOthers = false;
+    bool wanted = false;
+    forEachLine(bytes, [&](const char* p, const char* stop, bool first) {
         qint64 column = 0;
         qint64 row = 0;
-        qsizetype text = 0;
-        if (!keep && cellOf(line, &column, &row, &text))
-            keep = row < rows && wanted[size_t(row)];
-        if (keep) {
-            kept.append(line.begin, line.size);
-            kept.append("\r\n", 2);
+        const char* text = nullptr;
+        bool keep = first || isWidthLine(p, stop);
+        if (!keep && cellHead(p, stop, &column, &row, &text)) {
+            if (row != currentRow) {
+                if (row < currentRow)
+                    return ordered = false;
+                currentRow = row;
+                rowHasKey = rowHasOthers = wanted = false;
+            }
+            if (column == 0) {
+                if (rowHasKey || rowHasOthers)
+                    return ordered = false;
+                rowHasKey = true;
+                const int date = dateOf(text, stop - text);
+                wanted = row > 0 && row < rows && date >= from && date <= to;
+            } else {
+                rowHasOthers = true;
+            }
+            keep = wanted;
         }
+        if (keep)
+            append(kept, p, stop);
+        return true;
     });
-    return kept;
+    return ordered ? kept : twoPasses(bytes, rows, from, to);
 }
 
 } // namespace StoreScan
