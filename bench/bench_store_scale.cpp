@@ -4,7 +4,7 @@
 //   - one change (a done flag flipped through writeToStore: write back, sort, atomic save with
 //     the same sync and rename) against one atomic plain write of the same bytes
 //     (WriteFileAtomically, the save every data file goes through);
-//   - the memory of the loaded store (resident set growth) against the file size, reported as
+//   - the memory of the loaded store (heap growth) against the file size, reported as
 //     the counter mem_per_file_byte.
 // Ratios come from the same run: compare BM_Load/N with BM_ReadAndSplit/N, BM_Change/N with
 // BM_AtomicPlainWrite/N, and each across N for linearity. Run by hand:
@@ -22,10 +22,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <map>
 #include <memory>
 #include <string_view>
-#include <unistd.h>
 
 namespace {
 
@@ -55,14 +55,10 @@ StoreFile& storeFile(int tasks)
     return *f;
 }
 
-// Resident set size in bytes.
-qint64 residentBytes()
+// Bytes the allocator has handed out and not had back.
+qint64 heapBytes()
 {
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = statm.readAll().split(' ');
-    return fields.size() > 1 ? fields.at(1).toLongLong() * sysconf(_SC_PAGESIZE) : 0;
+    return qint64(mallinfo2().uordblks + mallinfo2().hblkhd);
 }
 
 void BM_ReadAndSplit(benchmark::State& state)
@@ -91,11 +87,11 @@ void BM_Load(benchmark::State& state)
     FilterState filter;
     double memory = 0;
     for (auto _ : state) {
-        const qint64 before = residentBytes();
+        const qint64 before = heapBytes();
         auto tasks = std::make_unique<TaskStore>(filter);
         tasks->setPaths(file.storePath, file.nondayPath);
         tasks->load();
-        memory = double(residentBytes() - before);
+        memory = double(heapBytes() - before);
         benchmark::DoNotOptimize(tasks->store().rowCount());
         state.PauseTiming();
         tasks.reset();
@@ -150,4 +146,13 @@ BENCHMARK(BM_Load)->Apply(sizes);
 BENCHMARK(BM_AtomicPlainWrite)->Apply(sizes);
 BENCHMARK(BM_Change)->Apply(sizes);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The stores' paths are set explicitly; the program folder is not consulted.
+    QTemporaryDir home;
+    qputenv("ORVENDA_HOME", home.path().toUtf8());
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
