@@ -3,6 +3,8 @@
 // same bytes. Run by hand: build with -DORVENDA_BUILD_BENCH=ON, then ./bench/bench_store.
 #include "StoreGenerator.h"
 
+#include "platform/AtomicFile.h"
+
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
@@ -71,15 +73,13 @@ void BM_PlainReadAndLineSplit(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * fixture().bytes.size());
 }
 
+// The same bytes written the way every save writes them (temporary file, sync, rename), so
+// that BM_FullChange compares with like.
 void BM_PlainWrite(benchmark::State& state)
 {
     const QString path = fixture().dir.filePath(QStringLiteral("plain.grd"));
-    for (auto _ : state) {
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(fixture().bytes);
-        f.close();
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(WriteFileAtomically(path, fixture().bytes));
     state.SetBytesProcessed(state.iterations() * fixture().bytes.size());
 }
 

@@ -3,6 +3,7 @@
 #include "main/ui/ImportCommands.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/RemoteCommands.h"
 #include "main/ui/SyncCommands.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
@@ -56,6 +57,10 @@ int runOrganiser(int argc, char* argv[])
     SyncCommands sync(frmMain, *frmMain.optionsDialog());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
+    // Changes from orvenda-cli are applied here while the window owns the files.
+    RemoteCommands remote(frmMain);
+    guard.setRequestHandler(
+        [&remote](const QByteArray& request) { return remote.handle(request); });
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
                      &MainWindow::endSession);

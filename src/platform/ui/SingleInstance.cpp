@@ -1,12 +1,28 @@
 #include "platform/ui/SingleInstance.h"
 
+#include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QThread>
 
 namespace {
 constexpr char kActivate[] = "activate\n";
+constexpr char kRequest[] = "request ";
+// How long a start waits for a lock held by a process that does not listen (orvenda-cli
+// writing the files holds it for a moment).
+constexpr int kLockWaitMs = 5000;
+// A request this old is refused: its sender stops waiting soon after.
+constexpr qint64 kRequestMaxAgeMs = 4000;
+// A line longer than this is not one of ours.
+constexpr qsizetype kMaxLine = 1 << 20;
+
+QByteArray refusal(const char* why)
+{
+    return QByteArray(R"({"status":"refused","key":"","error":")") + why + "\"}";
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
@@ -19,38 +35,84 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder, QObjec
 
 SingleInstance::~SingleInstance() = default;
 
+void SingleInstance::setRequestHandler(RequestHandler handler)
+{
+    m_handler = std::move(handler);
+}
+
 bool SingleInstance::tryBecomePrimary()
 {
-    const QString& name = m_socketPath;
-    const bool locked = m_lock->tryLock(0);
-    // A folder where no lock can be made cannot be written at all: no copy can save over
-    // another's files there, so this one runs.
-    if (!locked && m_lock->error() != QLockFile::LockFailedError)
-        return true;
-    if (locked) {
-        // A socket file left by a crashed copy would block listen().
-        QLocalServer::removeServer(name);
-        m_server = new QLocalServer(this);
-        m_server->setSocketOptions(QLocalServer::UserAccessOption);
-        connect(m_server, &QLocalServer::newConnection, this, [this] {
-            while (QLocalSocket* socket = m_server->nextPendingConnection()) {
-                connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-                    if (socket->readAll().startsWith("activate"))
-                        Q_EMIT activationRequested();
+    const QDeadlineTimer deadline(kLockWaitMs);
+    for (;;) {
+        const bool locked = m_lock->tryLock(0);
+        // A folder where no lock can be made cannot be written at all: no copy can save over
+        // another's files there, so this one runs.
+        if (!locked && m_lock->error() != QLockFile::LockFailedError)
+            return true;
+        if (locked) {
+            listen();
+            return true;
+        }
+        QLocalSocket socket;
+        socket.connectToServer(m_socketPath);
+        if (socket.waitForConnected(1000)) {
+            socket.write(kActivate);
+            socket.waitForBytesWritten(1000);
+            socket.waitForDisconnected(500);
+            return false;
+        }
+        // Held by a process that does not listen: orvenda-cli writing the files, or a copy
+        // that has just taken the lock. Either lets go or starts listening at once.
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+}
+
+void SingleInstance::listen()
+{
+    // A socket file left by a crashed copy would block listen().
+    QLocalServer::removeServer(m_socketPath);
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+            auto buffer = std::make_shared<QByteArray>();
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+                buffer->append(socket->readAll());
+                if (buffer->startsWith("activate")) {
+                    Q_EMIT activationRequested();
                     socket->disconnectFromServer();
-                });
-                connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-        m_server->listen(name);
-        return true;
-    }
-    QLocalSocket socket;
-    socket.connectToServer(name);
-    if (socket.waitForConnected(1000)) {
-        socket.write(kActivate);
-        socket.waitForBytesWritten(1000);
-        socket.waitForDisconnected(500);
-    }
-    return false;
+                    return;
+                }
+                const qsizetype end = buffer->indexOf('\n');
+                if (end < 0 && buffer->size() < kMaxLine)
+                    return; // the rest of the line is still on its way
+                const QByteArray line = buffer->left(end < 0 ? buffer->size() : end);
+                buffer->clear();
+                if (line.startsWith(kRequest)) {
+                    socket->write(answer(line.mid(qsizetype(sizeof kRequest) - 1)) + '\n');
+                    socket->flush();
+                }
+                socket->disconnectFromServer();
+            });
+            connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+    m_server->listen(m_socketPath);
+}
+
+QByteArray SingleInstance::answer(const QByteArray& line) const
+{
+    const qsizetype blank = line.indexOf(' ');
+    bool ok = false;
+    const qint64 sent = line.left(blank).toLongLong(&ok);
+    if (blank < 0 || !ok)
+        return refusal("Not a request");
+    const qint64 age = QDateTime::currentMSecsSinceEpoch() - sent;
+    if (age > kRequestMaxAgeMs)
+        return refusal("The request came too late");
+    if (!m_handler)
+        return refusal("The organiser is still starting");
+    return m_handler(line.mid(blank + 1));
 }

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -12,6 +13,11 @@ class QLockFile;
 // the folder itself and listens on a local socket beside it; a later copy on the same folder
 // (whatever its runtime folder) asks it to come forward and then ends. A copy on another
 // folder is an instance of its own. A lock left by a copy that no longer runs is taken over.
+// The lock is also what orvenda-cli takes while it writes the task files itself; a copy that
+// finds the lock held by a process that does not listen waits a few seconds for it.
+// Protocol, one line each way on the socket: "activate" asks the window to come forward;
+// "request <sent-ms> <json>" hands a change to the request handler, whose answer goes back as
+// one line. A request older than a few seconds is refused, because its sender has given up.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -24,11 +30,20 @@ public:
     // running copy has been asked to come forward.
     bool tryBecomePrimary();
 
+    // Answers the requests of later programs (orvenda-cli); without a handler a request gets
+    // a refusal.
+    using RequestHandler = std::function<QByteArray(const QByteArray& request)>;
+    void setRequestHandler(RequestHandler handler);
+
 Q_SIGNALS:
     void activationRequested();
 
 private:
+    void listen();
+    QByteArray answer(const QByteArray& line) const;
+
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
+    RequestHandler m_handler;
 };

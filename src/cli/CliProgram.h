@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+// orvenda-cli: the organiser's tasks from the shell. run() takes the arguments after the
+// program name and returns the exit code: 0 done, 1 nothing found, 2 usage or data error.
+// What it prints goes to out() and err(), written by the caller.
+class CliProgram final
+{
+public:
+    int run(const QStringList& arguments);
+
+    const QByteArray& out() const { return m_out; }
+    const QByteArray& err() const { return m_err; }
+
+private:
+    struct Options;
+
+    int query(const QString& command, const Options& options);
+    int change(const QString& command, const Options& options);
+    int check(const Options& options);
+    int exportTasks(const Options& options);
+    int usageError(const QString& command, const QString& message);
+    int dataError(const QString& message);
+    void print(const QString& text);
+
+    QByteArray m_out;
+    QByteArray m_err;
+};

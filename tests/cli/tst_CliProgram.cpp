@@ -1,0 +1,291 @@
+// orvenda-cli as a real process on fixture stores: every sub-command's output and exit code,
+// bad input that writes nothing, a closed pipe, a lock held by a silent process.
+#include "cli/CliRunner.h"
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QtTest>
+
+class tst_CliProgram final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void queries_data();
+    void queries();
+    void badInput_data();
+    void badInput();
+    void handEditedOrderReadsTheSame();
+    void changesRoundTripByteForByte();
+    void toDoChanges();
+    void checkReportsProblems();
+    void closedPipeIsQuiet();
+    void lockHeldBySilentProcessWritesNothing();
+    void organiserThatDoesNotAnswerWritesNothing();
+};
+
+void tst_CliProgram::queries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("filtered");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("out");
+
+    const QByteArray review = "46371.101  2026-12-15  09:30  -!  Work  Plan review\n";
+    const QByteArray bread = "46371.102  2026-12-15  14:05  x-  Home  Buy bread\n";
+    const QByteArray anna = "46373.101  2026-12-17  08:00  --  Work  Call Anna, Bob\n";
+    QTest::newRow("day") << QStringList{"day", "2026-12-15"} << false << 0 << review + bread;
+    QTest::newRow("empty day") << QStringList{"day", "2026-12-14"} << false << 1 << QByteArray();
+    QTest::newRow("done") << QStringList{"day", "2026-12-15", "--done"} << false << 0 << bread;
+    QTest::newRow("not done, category any case")
+        << QStringList{"day", "--not-done", "--category", "work", "2026-12-15"} << false << 0
+        << review;
+    QTest::newRow("range, category")
+        << QStringList{"range", "2026-12-15", "2026-12-17", "--category=Work"} << false << 0
+        << review + anna;
+    QTest::newRow("saved filter applies")
+        << QStringList{"day", "2026-12-15"} << true << 0 << review;
+    QTest::newRow("--all ignores it")
+        << QStringList{"day", "2026-12-15", "--all"} << true << 0 << review + bread;
+    QTest::newRow("to-do") << QStringList{"todo"} << false << 0
+                           << QByteArray("todo.1  -  Home  Water plants\n");
+    QTest::newRow("to-do not filtered by saved filter")
+        << QStringList{"todo"} << true << 0 << QByteArray("todo.1  -  Home  Water plants\n");
+    QTest::newRow("to-do done") << QStringList{"todo", "--done"} << false << 1 << QByteArray();
+    QTest::newRow("csv")
+        << QStringList{"day", "2026-12-15", "--format", "csv"} << false << 0
+        << QByteArray("key,date,time,category,notes,done,alarm\n"
+                      "46371.101,2026-12-15,09:30,Work,\"Plan review\r\nsecond line\",No,Yes\n"
+                      "46371.102,2026-12-15,14:05,Home,Buy bread,Yes,No\n");
+    QTest::newRow("csv quotes commas")
+        << QStringList{"day", "2026-12-17", "--format=csv"} << false << 0
+        << QByteArray("key,date,time,category,notes,done,alarm\n"
+                      "46373.101,2026-12-17,08:00,Work,\"Call Anna, Bob\",No,No\n");
+    QTest::newRow("json, nothing found") << QStringList{"day", "2026-12-16", "--format", "json"}
+                                         << false << 1 << QByteArray("[\n]\n");
+    QTest::newRow("export not available")
+        << QStringList{"export", "ics", "2026-12-15", "2026-12-17"} << false << 2 << QByteArray();
+}
+
+void tst_CliProgram::queries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, filtered);
+    QFETCH(int, code);
+    QFETCH(QByteArray, out);
+    const CliFolder folder(QStringLiteral("cli"), filtered);
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    const CliRun r = folder.run(arguments);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, out);
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+}
+
+void tst_CliProgram::badInput_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("fixtureDir");
+    QTest::addColumn<QByteArray>("error");
+
+    const QString cli = QStringLiteral("cli");
+    QTest::newRow("no command") << QStringList{} << cli << QByteArray("missing command");
+    QTest::newRow("unknown command")
+        << QStringList{"frob"} << cli << QByteArray("unknown command 'frob'");
+    QTest::newRow("unknown option")
+        << QStringList{"day", "--frob"} << cli << QByteArray("unknown option '--frob'");
+    QTest::newRow("option of another command")
+        << QStringList{"day", "--alarm"} << cli << QByteArray("unknown option '--alarm'");
+    QTest::newRow("no such date") << QStringList{"day", "2026-02-30"} << cli
+                                  << QByteArray("not a date: '2026-02-30'");
+    QTest::newRow("32/13") << QStringList{"day", "32/13"} << cli
+                           << QByteArray("not a date: '32/13'");
+    QTest::newRow("bad format") << QStringList{"day", "--format", "xml"} << cli
+                                << QByteArray("unknown format 'xml'");
+    QTest::newRow("range backwards")
+        << QStringList{"range", "+3", "today"} << cli << QByteArray("FROM comes after TO");
+    QTest::newRow("empty text") << QStringList{"add", "2026-12-15", "9:30", " "} << cli
+                                << QByteArray("The task text is empty");
+    QStringList huge{"add", "2026-12-15"};
+    for (int i = 0; i < 10; ++i)
+        huge << QString(100 * 1024, QLatin1Char('x'));
+    QTest::newRow("1 MB text") << huge << cli << QByteArray("longer than 32768 characters");
+    QTest::newRow("control character") << QStringList{"todo-add", QStringLiteral("a\x1a"
+                                                                                 "b")}
+                                       << cli << QByteArray("control character");
+    QTest::newRow("long category")
+        << QStringList{"add", "today", "x", "--category", QString(21, QLatin1Char('c'))} << cli
+        << QByteArray("at most 20 characters");
+    QTest::newRow("broken store, query")
+        << QStringList{"day", "today"} << QStringLiteral("cli/broken")
+        << QByteArray("Not a grid data file: ");
+    QTest::newRow("broken store, change")
+        << QStringList{"add", "today", "x"} << QStringLiteral("cli/broken")
+        << QByteArray("Not a grid data file: ");
+    QTest::newRow("done needs a key")
+        << QStringList{"done"} << cli << QByteArray("done needs one KEY");
+}
+
+void tst_CliProgram::badInput()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, fixtureDir);
+    QFETCH(QByteArray, error);
+    const CliFolder folder(fixtureDir);
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    const QByteArray todo = folder.bytes(QStringLiteral("gridNon.grd"));
+    const CliRun r = folder.run(arguments);
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains(error), r.err.constData());
+    QVERIFY(r.err.startsWith("orvenda-cli: "));
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+    QCOMPARE(folder.bytes(QStringLiteral("gridNon.grd")), todo);
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
+}
+
+void tst_CliProgram::handEditedOrderReadsTheSame()
+{
+    const CliFolder folder;
+    const QByteArray expected = folder.run({"range", "2026-12-01", "2026-12-31"}).out;
+    QVERIFY(expected.contains("Call Anna"));
+    // The cell lines in reverse order, a key given twice (the last counts), as a hand edit
+    // might leave them.
+    QList<QByteArray> lines = folder.bytes(QStringLiteral("grid.grd")).split('\n');
+    lines.removeLast();
+    QByteArray edited = lines.takeFirst() + '\n';
+    std::reverse(lines.begin(), lines.end());
+    edited += "0,3,46000.101\r\n" + lines.join('\n') + '\n';
+    QFile grid(folder.path(QStringLiteral("grid.grd")));
+    QVERIFY(grid.open(QIODevice::WriteOnly));
+    grid.write(edited);
+    grid.close();
+    CliRun r = folder.run({"range", "2026-12-01", "2026-12-31"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, expected);
+}
+
+void tst_CliProgram::changesRoundTripByteForByte()
+{
+    const CliFolder folder;
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    CliRun r = folder.run({"add", "2026-12-15", "2pm", "Dentist", "at", "the", "corner",
+                           "--category", "Health", "--alarm"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("46371.103\n"));
+    r = folder.run({"day", "2026-12-15", "--not-done"});
+    QCOMPARE(r.out,
+             QByteArray("46371.101  2026-12-15  09:30  -!  Work  Plan review\n"
+                        "46371.103  2026-12-15  14:00  -!  Health  Dentist at the corner\n"));
+    QCOMPARE(folder.run({"done", "46371.103"}).code, 0);
+    r = folder.run({"day", "2026-12-15", "--done"});
+    QVERIFY(r.out.contains("46371.103  2026-12-15  14:00  x!"));
+    r = folder.run({"delete", "46371.103"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("46371.103\n"));
+    // Back to the same tasks: the file is the same, byte for byte.
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+    r = folder.run({"delete", "46371.103"});
+    QCOMPARE(r.code, 1);
+    QVERIFY(r.err.contains("No task has the key 46371.103"));
+    // A date without tasks gets the sequence 100, as from the window.
+    r = folder.run({"add", "2026-12-20", "Quiet day"});
+    QCOMPARE(r.out, QByteArray("46376.100\n"));
+    QCOMPARE(folder.run({"day", "2026-12-20"}).code, 0);
+    // The lock is gone with the process.
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
+}
+
+void tst_CliProgram::toDoChanges()
+{
+    const CliFolder folder;
+    CliRun r = folder.run({"todo-add", "Ring", "Anna", "--category", "Home"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("todo.2\n"));
+    QCOMPARE(folder.run({"done", "todo.1"}).code, 0);
+    r = folder.run({"todo"});
+    QCOMPARE(r.out, QByteArray("todo.1  x  Home  Water plants\ntodo.2  -  Home  Ring Anna\n"));
+    QCOMPARE(folder.run({"delete", "todo.1"}).code, 0);
+    QCOMPARE(folder.run({"todo"}).out, QByteArray("todo.1  -  Home  Ring Anna\n"));
+    QCOMPARE(folder.run({"done", "todo.9"}).code, 1);
+}
+
+void tst_CliProgram::checkReportsProblems()
+{
+    const CliFolder folder;
+    CliRun r = folder.run({"check", folder.path(QStringLiteral("grid.grd"))});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.contains("columns: 6"));
+    QVERIFY(r.out.contains("no problems"));
+    const QString damaged = QStringLiteral(ORVENDA_TEST_DATA "/cli/damaged.grd");
+    QFile file(damaged);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    r = folder.run({"check", damaged});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.out.contains("line 4: cell 0,9 lies outside the table"), r.out.constData());
+    QVERIFY(r.out.contains("line 5: a second text for cell 0,1"));
+    QVERIFY(r.out.contains("line 6: an empty line"));
+    file.seek(0);
+    QCOMPARE(file.readAll(), before);
+    r = folder.run({"check", folder.path(QStringLiteral("missing.grd"))});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("Cannot open file"));
+    r = folder.run({"check", QStringLiteral(ORVENDA_TEST_DATA "/cli/broken/grid.grd")});
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.out.contains("Not a grid data file"));
+}
+
+void tst_CliProgram::closedPipeIsQuiet()
+{
+    CliFolder folder;
+    // Enough tasks that the output overflows the pipe after head has gone.
+    QFile grid(folder.path(QStringLiteral("grid.grd")));
+    QVERIFY(grid.open(QIODevice::WriteOnly));
+    const int tasks = 5000;
+    grid.write("6," + QByteArray::number(tasks + 1) + "\r\n");
+    for (int r = 1; r <= tasks; ++r)
+        grid.write(QStringLiteral("0,%1,46371.%2\r\n1,%1,09:30\r\n3,%1,task number %1 of many\r\n")
+                       .arg(r)
+                       .arg(100 + r)
+                       .toUtf8());
+    grid.close();
+    QProcess shell;
+    shell.setProcessEnvironment(folder.env());
+    shell.start(
+        QStringLiteral("bash"),
+        {QStringLiteral("-c"), QStringLiteral("\"%1\" day 2026-12-15 --all | head -n 1 >/dev/null; "
+                                              "echo \"${PIPESTATUS[0]}\"")
+                                   .arg(CliFolder::program())});
+    QVERIFY(shell.waitForFinished(20000));
+    QCOMPARE(shell.readAllStandardError(), QByteArray());
+    QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
+}
+
+void tst_CliProgram::lockHeldBySilentProcessWritesNothing()
+{
+    const CliFolder folder;
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    QLockFile lock(folder.path(QStringLiteral("orvenda.lock")));
+    QVERIFY(lock.tryLock(0));
+    const CliRun r = folder.run({"add", "2026-12-15", "x"});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("nothing was changed"), r.err.constData());
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+}
+
+void tst_CliProgram::organiserThatDoesNotAnswerWritesNothing()
+{
+    const CliFolder folder;
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    QLockFile lock(folder.path(QStringLiteral("orvenda.lock")));
+    QVERIFY(lock.tryLock(0));
+    // Listens, but this thread never reads: the connection is taken and left unanswered.
+    QLocalServer server;
+    QVERIFY(server.listen(folder.path(QStringLiteral("orvenda.socket"))));
+    const CliRun r = folder.run({"done", "46371.101"});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("did not answer"), r.err.constData());
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+}
+
+QTEST_GUILESS_MAIN(tst_CliProgram)
+#include "tst_CliProgram.moc"
