@@ -11,6 +11,7 @@ ORVENDA_PACKAGES=(
     libbenchmark-dev
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
+    libcrypto++-dev xdotool
 )
 
 orvenda_install_deps() {
