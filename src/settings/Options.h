@@ -259,4 +259,15 @@ inline constexpr Setting<int> YearTop{Section::Root, "YearTop", 30};
 inline constexpr Setting<int> YearLeft{Section::Root, "YearLeft", 30};
 } // namespace Root
 
+// The password list: its window bounds (section "MemPass") and the key of its file, a random
+// text made once per installation (section "Master").
+namespace Passwords {
+inline constexpr Setting<int> Top{Section::MemPass, "Top", -1};
+inline constexpr Setting<int> Left{Section::MemPass, "Left", -1};
+inline constexpr Setting<int> Height{Section::MemPass, "Height", -1};
+inline constexpr Setting<int> Width{Section::MemPass, "Width", -1};
+inline constexpr Setting<bool> Maximized{Section::MemPass, "Maximized", false};
+inline constexpr Setting<QString> FileKey{Section::Master, "ListKey", ""};
+} // namespace Passwords
+
 } // namespace Opt
