@@ -2,6 +2,8 @@
 
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/PasswordCommands.h"
+#include "passwords/ui/PasswordPromptDialog.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -19,7 +21,7 @@ namespace {
 // The access-password prompt guards the start when one is set; true lets the start go on.
 bool accessPasswordPassed()
 {
-    return true;
+    return PasswordPromptDialog::confirm();
 }
 } // namespace
 
@@ -50,6 +52,7 @@ int runOrganiser(int argc, char* argv[])
     MainWindow frmMain(filter, options);
     if (!frmMain.loadAndBuild())
         return 1;
+    PasswordCommands passwords(&frmMain, frmMain.actions());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     SessionEndWatcher sessionEnd;
