@@ -12,6 +12,7 @@ ORVENDA_PACKAGES=(
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
     libcrypto++-dev xdotool
+    poppler-utils
 )
 
 orvenda_install_deps() {

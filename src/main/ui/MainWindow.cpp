@@ -9,10 +9,10 @@
 #include "main/ui/FindDialog.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainKeyboard.h"
+#include "main/ui/OutputCommands.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
-#include "output/ui/YearViewWindow.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -778,6 +778,7 @@ void MainWindow::connectSettings()
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
     bind(m_actions->holidays, [this] { showHolidays(); });
     bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
+    m_output = new OutputCommands(*this);
 }
 
 void MainWindow::connectResizeMenu()
@@ -961,24 +962,7 @@ void MainWindow::reloadHolidays()
 
 void MainWindow::showYearView()
 {
-    YearViewWindow::Hooks hooks;
-    hooks.cellColors = [this](const QDate& date) { return m_colouring->cellColors(date); };
-    hooks.calendarBackground = [this](const QDate& shown) {
-        return m_colouring->calendarBackground(shown, palette().color(QPalette::Button));
-    };
-    hooks.selectDate = [this](const QDate& date) { changeDate(date); };
-    hooks.statusText = [this] { return statusText->text(); };
-    hooks.showFilters = [this] {
-        showFilters();
-        pnlCalendars->ColorAllCalendars();
-    };
-    hooks.filtersActive = [this] { return m_filter.FiltersActive(); };
-    hooks.filterOnIcon = QIcon(QStringLiteral(":/icons/filter-on.svg"));
-    hooks.filterOffIcon = QIcon(QStringLiteral(":/icons/filter.svg"));
-    m_colouring->setToday(Clock::today());
-    YearViewWindow view(selectedDate(), m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
-                        m_options.value(Opt::CalFontSize), std::move(hooks), this);
-    execModal(view);
+    m_output->showYearView();
 }
 
 void MainWindow::showHolidays()

@@ -33,6 +33,7 @@ class TaskListCommands;
 class FilterDialog;
 class FindDialog;
 class OptionsDialog;
+class OutputCommands;
 class TimerPool;
 class NotesEdit;
 
@@ -71,6 +72,7 @@ public:
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
+    OutputCommands& output() { return *m_output; }
     TimerPool& timerPool() { return *m_timerPool; }
     QDate selectedDate() const;
     // Today: cal2 shows the date and is the selected calendar.
@@ -114,6 +116,8 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    friend class OutputCommands;
+
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
@@ -173,6 +177,7 @@ private:
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
+    OutputCommands* m_output = nullptr;
     TaskDragController* m_drags = nullptr;
     MainKeyboard* m_keyboard = nullptr;
     MainActions* m_actions = nullptr;

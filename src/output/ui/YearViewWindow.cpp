@@ -71,13 +71,17 @@ YearViewWindow::YearViewWindow(const QDate& selected, Qt::DayOfWeek firstDay, in
                                QStringLiteral("Ctrl-Home - go to today"));
     btFilter = makeDialogButton(QStringLiteral("&Filter"), QStringLiteral("btFilter"),
                                 QStringLiteral("Filter"));
+    btPrint = makeDialogButton(QStringLiteral("P&rint"), QStringLiteral("btPrint"),
+                               QStringLiteral("Print the tasks of the year"));
     auto* buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(2, 2, 2, 2);
-    for (QPushButton* button : {btPrior, btNext, btToday, btFilter}) {
+    for (QPushButton* button : {btPrior, btNext, btToday, btFilter, btPrint}) {
         buttons->addWidget(button);
         button->installEventFilter(this);
     }
+    btPrint->setVisible(bool(m_hooks.print));
     buttons->addStretch();
+    connect(btPrint, &QPushButton::clicked, this, [this] { m_hooks.print(m_year); });
     connect(btPrior, &QPushButton::clicked, this, &YearViewWindow::priorYear);
     connect(btNext, &QPushButton::clicked, this, &YearViewWindow::nextYear);
     connect(btToday, &QPushButton::clicked, this, &YearViewWindow::goToToday);

@@ -37,6 +37,8 @@ public:
         std::function<bool()> filtersActive;
         QIcon filterOnIcon;
         QIcon filterOffIcon;
+        // Prints the tasks of the year; without it the view has no Print button.
+        std::function<void(int year)> print;
     };
 
     YearViewWindow(const QDate& selected, Qt::DayOfWeek firstDay, int calendarFontSize, Hooks hooks,
@@ -55,6 +57,7 @@ public:
     QPushButton* btNext = nullptr;
     QPushButton* btToday = nullptr;
     QPushButton* btFilter = nullptr;
+    QPushButton* btPrint = nullptr;
     QStatusBar* statusBar = nullptr;
 
 public Q_SLOTS:

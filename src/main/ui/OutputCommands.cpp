@@ -1,0 +1,217 @@
+#include "main/ui/OutputCommands.h"
+
+#include "main/ui/CalendarColouring.h"
+#include "main/ui/CalendarPanel.h"
+#include "main/ui/MainActions.h"
+#include "main/ui/MainWindow.h"
+#include "main/ui/TaskGrid.h"
+#include "output/PrintTable.h"
+#include "output/TableExport.h"
+#include "output/ui/PrintRangeDialog.h"
+#include "output/ui/TablePrinter.h"
+#include "output/ui/YearViewWindow.h"
+#include "platform/Clock.h"
+#include "platform/DateSerial.h"
+#include "platform/MessageBoxes.h"
+#include "platform/Shell.h"
+#include "platform/ui/Pickers.h"
+#include "settings/OptionValues.h"
+#include "settings/Options.h"
+#include "settings/PrintFontSettings.h"
+#include "settings/ui/PrintFont.h"
+#include "store/FilterState.h"
+#include "widgets/ModalFocus.h"
+#include "widgets/ShadowLabel.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QLabel>
+
+OutputCommands::OutputCommands(MainWindow& window) : QObject(&window), m_window(window)
+{
+    m_dialog = new PrintRangeDialog(Clock::today(), &window);
+    m_dialog->setFontChooser([this] { chooseFont(); });
+
+    MainActions& actions = *window.m_actions;
+    const auto bind = [this](QAction* action, auto handler) {
+        connect(action, &QAction::triggered, this, handler);
+        action->setEnabled(true);
+    };
+    bind(actions.printRange, [this] { printRange(); });
+    bind(actions.printDay, [this] { printList(true); });
+    bind(actions.printTodo, [this] { printList(false); });
+    bind(actions.exportDailyHtml, [this] { exportRange(true); });
+    bind(actions.exportDailyCsv, [this] { exportRange(false); });
+    bind(actions.exportTodoHtml, [this] { exportList(false, true, true); });
+    bind(actions.exportTodoCsv, [this] { exportList(false, false, false); });
+    bind(actions.exportDayHtml, [this] { exportList(dayListFocused(), true, false); });
+    bind(actions.exportDayCsv, [this] { exportList(dayListFocused(), false, false); });
+    bind(actions.exportTodoListHtml, [this] { exportList(dayListFocused(), true, false); });
+    bind(actions.exportTodoListCsv, [this] { exportList(dayListFocused(), false, false); });
+}
+
+TaskGrid* OutputCommands::list(bool dayList) const
+{
+    return dayList ? m_window.gridDay : m_window.gridNonday;
+}
+
+bool OutputCommands::dayListFocused() const
+{
+    QWidget* focus = QApplication::focusWidget();
+    return focus && (focus == m_window.gridDay || m_window.gridDay->isAncestorOf(focus));
+}
+
+void OutputCommands::loadPrintFont()
+{
+    m_window.m_printFont = AssignFontSettings(ReadFontSettings());
+}
+
+void OutputCommands::takePrintFont(const QFont& font)
+{
+    SaveFontSettings(printFontSpec(font));
+    loadPrintFont();
+}
+
+void OutputCommands::chooseFont()
+{
+    const std::optional<QFont> font =
+        Pickers::instance().font(m_dialog, m_window.m_printFont, QStringLiteral("Font"));
+    if (font)
+        m_window.m_printFont = *font;
+}
+
+void OutputCommands::printRange()
+{
+    const FilterState& filter = m_window.m_filter;
+    m_dialog->setMode(PrintRangeDialog::Mode::Print, filter.FiltersActive());
+    m_dialog->setBannerStyle(m_window.todoHeading->shadowDepth(),
+                             m_window.todoHeading->textColor());
+    loadPrintFont();
+    if (execModal(*m_dialog) != QDialog::Accepted)
+        return;
+    takePrintFont(m_window.m_printFont);
+    const PrintRange range = m_dialog->range();
+    m_gridPrint.clearCells();
+    PrintTable::TransfertoGridPrint(m_gridPrint, m_window.m_tasks.store(), range, filter);
+    PrintTable::appendTodoRows(m_gridPrint, m_window.m_tasks.nonday(), range, filter);
+    printTableOut(PrintTable::printTitle(range, filter.FiltersActive()));
+}
+
+void OutputCommands::printTableOut(const QString& title)
+{
+    const QFont font = m_window.m_printFont;
+    TablePrinter::print(&m_window, m_gridPrint, {title, font, font, font, true, Clock::now()});
+    m_gridPrint.setRowCount(2);
+}
+
+void OutputCommands::printList(bool dayList)
+{
+    loadPrintFont();
+    const std::optional<QFont> font =
+        Pickers::instance().font(&m_window, m_window.m_printFont, QStringLiteral("Font"));
+    if (!font)
+        return;
+    takePrintFont(*font);
+    TaskGrid* grid = list(dayList);
+    // The day list prints under the date heading; the to-do list under its stored title line.
+    const QString title = dayList ? m_window.lblDate->text() : QStringLiteral("To-do Tasks");
+    TablePrinter::print(&m_window, grid->table(),
+                        {title, m_window.m_printFont, grid->font(),
+                         grid->horizontalHeader()->font(), dayList, Clock::now()});
+}
+
+QString OutputCommands::askFileName(bool html) const
+{
+    const QString name = html ? QStringLiteral("tasks.htm") : QStringLiteral("tasks.txt");
+    const std::optional<QString> chosen =
+        html
+            ? Pickers::instance().saveFileName(&m_window, QStringLiteral("Save as an HTML file"),
+                                               QDir::home().filePath(name),
+                                               QStringLiteral("HTM files (*.htm);;All files (*.*)"))
+            : Pickers::instance().saveFileName(
+                  &m_window, QStringLiteral("Save as comma-delimited"), QDir::home().filePath(name),
+                  QStringLiteral("Text files (*.txt);;Comma Separated (*.csv);;All files (*.*)"));
+    if (!chosen || chosen->isEmpty())
+        return {};
+    // The default extension, for a name typed without one.
+    if (QFileInfo(*chosen).suffix().isEmpty())
+        return *chosen + (html ? QStringLiteral(".htm") : QStringLiteral(".txt"));
+    return *chosen;
+}
+
+void OutputCommands::writeTable(const GridTable& table, bool html, bool openAfter)
+{
+    const QString path = askFileName(html);
+    if (path.isEmpty())
+        return;
+    QString error;
+    const QPalette palette = m_window.palette();
+    const TableExport::HtmlColors colors{palette.color(QPalette::Button).rgb() & 0xFFFFFF,
+                                         palette.color(QPalette::Base).rgb() & 0xFFFFFF,
+                                         palette.color(QPalette::Text).rgb() & 0xFFFFFF};
+    const bool written = html ? TableExport::ExportHtml(path, table, colors, &error)
+                              : TableExport::ExportCsv(path, table, &error);
+    if (!written) {
+        ErrorBox(error);
+        return;
+    }
+    if (html && openAfter)
+        Shell::instance().open(path);
+}
+
+void OutputCommands::exportRange(bool html)
+{
+    const FilterState& filter = m_window.m_filter;
+    m_dialog->setMode(PrintRangeDialog::Mode::Export, filter.FiltersActive());
+    m_dialog->setBannerStyle(m_window.todoHeading->shadowDepth(),
+                             m_window.todoHeading->textColor());
+    if (execModal(*m_dialog) != QDialog::Accepted)
+        return;
+    PrintTable::TransfertoGridPrint(m_gridPrint, m_window.m_tasks.store(), m_dialog->range(),
+                                    filter);
+    writeTable(m_gridPrint, html, true);
+}
+
+void OutputCommands::exportList(bool dayList, bool html, bool openAfter)
+{
+    writeTable(list(dayList)->table(), html, openAfter);
+}
+
+void OutputCommands::printYear(int year)
+{
+    PrintRange range;
+    range.byDate = true;
+    range.fromDay = DateSerial::fromDate(QDate(year, 1, 1));
+    range.toDay = DateSerial::fromDate(QDate(year, 12, 31));
+    range.includeTodo = false;
+    const FilterState& filter = m_window.m_filter;
+    loadPrintFont();
+    PrintTable::TransfertoGridPrint(m_gridPrint, m_window.m_tasks.store(), range, filter);
+    printTableOut(PrintTable::printTitle(range, filter.FiltersActive()));
+}
+
+void OutputCommands::showYearView()
+{
+    MainWindow& w = m_window;
+    YearViewWindow::Hooks hooks;
+    hooks.cellColors = [&w](const QDate& date) { return w.m_colouring->cellColors(date); };
+    hooks.calendarBackground = [&w](const QDate& shown) {
+        return w.m_colouring->calendarBackground(shown, w.palette().color(QPalette::Button));
+    };
+    hooks.selectDate = [&w](const QDate& date) { w.changeDate(date); };
+    hooks.statusText = [&w] { return w.statusText->text(); };
+    hooks.showFilters = [&w] {
+        w.showFilters();
+        w.pnlCalendars->ColorAllCalendars();
+    };
+    hooks.filtersActive = [&w] { return w.m_filter.FiltersActive(); };
+    hooks.filterOnIcon = QIcon(QStringLiteral(":/icons/filter-on.svg"));
+    hooks.filterOffIcon = QIcon(QStringLiteral(":/icons/filter.svg"));
+    hooks.print = [this](int year) { printYear(year); };
+    w.m_colouring->setToday(Clock::today());
+    YearViewWindow view(w.selectedDate(), w.m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
+                        w.m_options.value(Opt::CalFontSize), std::move(hooks), &w);
+    execModal(view);
+}
