@@ -1,5 +1,6 @@
 #include "passwords/ui/PasswordListWindow.h"
 
+#include "passwords/PasswordExport.h"
 #include "passwords/PasswordFile.h"
 #include "passwords/PasswordList.h"
 #include "passwords/ui/PasswordTableModel.h"
@@ -10,11 +11,13 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/ui/ForceForeground.h"
+#include "platform/ui/Pickers.h"
 #include "settings/Options.h"
 #include "store/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,7 +106,6 @@ void PasswordListWindow::buildControls()
     btOK = button(QStringLiteral("&Save"), QStringLiteral("btOK"));
     btCancel = button(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
     btHTML = button(QStringLiteral("&Html"), QStringLiteral("btHTML"));
-    btHTML->setEnabled(htmlExportAvailable());
     bar->addStretch();
     cbMask = new QCheckBox(QStringLiteral("Mask passwords?"));
     cbMask->setObjectName(QStringLiteral("cbMask"));
@@ -114,6 +116,7 @@ void PasswordListWindow::buildControls()
     connect(btDelete, &QPushButton::clicked, this, &PasswordListWindow::onDelete);
     connect(btOK, &QPushButton::clicked, this, &PasswordListWindow::onSave);
     connect(btCancel, &QPushButton::clicked, this, &PasswordListWindow::onCancel);
+    connect(btHTML, &QPushButton::clicked, this, &PasswordListWindow::onHtml);
     connect(cbMask, &QCheckBox::toggled, this, &PasswordListWindow::onMaskChanged);
     connect(m_model, &PasswordTableModel::edited, this, &PasswordListWindow::setModified);
     connect(grid, &QTableView::clicked, this, &PasswordListWindow::onCellClicked);
@@ -123,9 +126,28 @@ void PasswordListWindow::buildControls()
             [this](int column, int, int width) { m_table.setColumnWidth(column, width); });
 }
 
-bool PasswordListWindow::htmlExportAvailable() const
+void PasswordListWindow::onHtml()
 {
-    return false;
+    commitEdit();
+    std::optional<QString> chosen =
+        Pickers::instance().saveFileName(this, QStringLiteral("Save as an HTML file"),
+                                         QDir::home().filePath(QStringLiteral("passwd.html")),
+                                         QStringLiteral("HTM files (*.htm);;All files (*.*)"));
+    if (!chosen || chosen->isEmpty())
+        return;
+    // The default extension, for a name typed without one.
+    if (QFileInfo(*chosen).suffix().isEmpty())
+        chosen->append(QStringLiteral(".htm"));
+    const QPalette colours = palette();
+    const TableExport::HtmlColors colors{colours.color(QPalette::Button).rgb() & 0xFFFFFF,
+                                         colours.color(QPalette::Base).rgb() & 0xFFFFFF,
+                                         colours.color(QPalette::Text).rgb() & 0xFFFFFF};
+    QString error;
+    if (!PasswordExport::ExportHtml(*chosen, m_table, colors, &error)) {
+        ErrorBox(error);
+        return;
+    }
+    Shell::instance().open(*chosen);
 }
 
 void PasswordListWindow::restoreBounds()

@@ -32,8 +32,6 @@ public:
     static QString helperPath();
     // A link in a data row (from 1) was clicked.
     void gridAnchorClick(int row, const QString& link);
-    // Whether "&Html" can export (the export code is not there yet: the button is disabled).
-    bool htmlExportAvailable() const;
 
 protected:
     void done(int result) override;
@@ -46,6 +44,8 @@ private:
     void applyColumnWidths();
     void onSave();
     void onCancel();
+    // "&Html": the whole table, passwords in clear text, as an HTML file, then opened.
+    void onHtml();
     void onAdd();
     void onDelete();
     void onMaskChanged(bool masked);

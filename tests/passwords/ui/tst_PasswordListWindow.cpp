@@ -3,6 +3,7 @@
 #include "passwords/ui/PasswordListWindow.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/Pickers.h"
 #include "settings/Options.h"
 #include "store/GridTable.h"
 #include "support/Files.h"
@@ -60,6 +61,31 @@ void makeHelper()
 }
 } // namespace
 
+// Answers the save dialog with a given file name.
+class ScriptedPickers final : public Pickers
+{
+public:
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString&,
+                                        const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QString> saveFileName(QWidget*, const QString& caption, const QString& path,
+                                        const QString& filter) override
+    {
+        asked = QStringList{caption, QFileInfo(path).fileName(), filter};
+        return answer;
+    }
+    std::optional<QFont> font(QWidget*, const QFont&, const QString&) override
+    {
+        return std::nullopt;
+    }
+    std::optional<QColor> color(QWidget*, const QColor&) override { return std::nullopt; }
+
+    std::optional<QString> answer;
+    QStringList asked;
+};
+
 class tst_PasswordListWindow final : public QObject
 {
     Q_OBJECT
@@ -76,6 +102,7 @@ private Q_SLOTS:
     void cancelAsksWhenModified();
     void addAndDelete();
     void closingStoresMaskAndBounds();
+    void htmlExport();
 };
 
 void tst_PasswordListWindow::saveAndLoadRoundTrip()
@@ -331,6 +358,30 @@ void tst_PasswordListWindow::closingStoresMaskAndBounds()
     PasswordListWindow again;
     QVERIFY(!findControl<QCheckBox>(again, "cbMask")->isChecked());
     QCOMPARE(again.size(), QSize(500, 400));
+}
+
+void tst_PasswordListWindow::htmlExport()
+{
+    TestEnvironment env;
+    saveList(loginTable({"Bank", "https://bank.example", "pw7", "", "", "dave"}));
+    auto owned = std::make_unique<ScriptedPickers>();
+    ScriptedPickers* pickers = owned.get();
+    Pickers::setInstance(std::move(owned));
+    pickers->answer = env.homeFile(QStringLiteral("out"));
+    PasswordListWindow window;
+    window.LoadPasswordFile();
+    window.show();
+    auto* html = findControl<QPushButton>(window, "btHTML");
+    QVERIFY(html->isEnabled());
+    html->click();
+    const QStringList asked = pickers->asked;
+    Pickers::setInstance(nullptr);
+    QCOMPARE(asked, (QStringList{"Save as an HTML file", "passwd.html",
+                                 "HTM files (*.htm);;All files (*.*)"}));
+    const QString written = env.homeFile(QStringLiteral("out.htm"));
+    QVERIFY(fileBytes(written).contains("<font color=\"#"));
+    QVERIFY(fileBytes(written).contains(">pw7<"));
+    QCOMPARE(env.shell().log(), QStringList{QStringLiteral("open ") + written});
 }
 
 QTEST_MAIN(tst_PasswordListWindow)
