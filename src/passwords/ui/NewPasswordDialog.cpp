@@ -37,7 +37,7 @@ NewPasswordDialog::NewPasswordDialog(const QString& storedValue, const QString& 
     layout->addLayout(buttons);
     connect(ok, &QPushButton::clicked, this, &NewPasswordDialog::onOk);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    setMinimumWidth(320);
+    setMinimumWidth(380);
 
     if (!m_storedValue.isEmpty()) {
         lblPrompt->setText(QStringLiteral("&Type in your original password:"));
