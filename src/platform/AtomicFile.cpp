@@ -2,10 +2,16 @@
 
 #include <QSaveFile>
 
-bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+#include <sys/stat.h>
+
+namespace {
+bool write(const QString& path, const QByteArray& bytes, bool ownerOnly)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
+        return false;
+    // The temporary file gets the mode before any byte goes in; the rename keeps it.
+    if (ownerOnly && ::fchmod(file.handle(), S_IRUSR | S_IWUSR) != 0)
         return false;
     // The explicit flush matters: commit() does not report a failed final flush (a full disk)
     // and would put a truncated file in place. An unfinished QSaveFile removes its temporary
@@ -13,4 +19,15 @@ bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
     if (file.write(bytes) != bytes.size() || !file.flush())
         return false;
     return file.commit();
+}
+} // namespace
+
+bool WriteFileAtomically(const QString& path, const QByteArray& bytes)
+{
+    return write(path, bytes, false);
+}
+
+bool WriteFileAtomicallyOwnerOnly(const QString& path, const QByteArray& bytes)
+{
+    return write(path, bytes, true);
 }

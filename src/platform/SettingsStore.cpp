@@ -410,7 +410,9 @@ template <typename Change> bool modify(Change change)
     Document doc = file->doc;
     if (!change(doc))
         return false;
-    if (!WriteFileAtomically(path, serialize(doc)))
+    // The settings hold the password list's key and the access password's hash: the file is
+    // the user's alone, whatever mode an older copy had.
+    if (!WriteFileAtomicallyOwnerOnly(path, serialize(doc)))
         return false;
     std::optional<ParsedFile>& cached = cachedFile();
     cached = ParsedFile{path, stampOf(path), std::move(doc), {}, false};

@@ -34,3 +34,10 @@ void RecordingShell::setClipboardText(const QString& text)
 {
     m_log.append(QStringLiteral("clipboard ") + text);
 }
+
+bool RecordingShell::startWithInput(const QString& program, const QByteArray& input)
+{
+    m_log.append(QStringLiteral("start-with-input ") + program);
+    m_lastInput = input;
+    return true;
+}

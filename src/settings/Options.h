@@ -298,4 +298,15 @@ inline constexpr Setting<int> Minutes{SyncSection, "Minutes", 0};
 inline constexpr Setting<QString> AcceptedCertificates{SyncSection, "AcceptedCertificates", ""};
 } // namespace Sync
 
+// The password list: its window bounds (section "MemPass") and the key of its file, a random
+// text made once per installation (section "Master").
+namespace Passwords {
+inline constexpr Setting<int> Top{Section::MemPass, "Top", -1};
+inline constexpr Setting<int> Left{Section::MemPass, "Left", -1};
+inline constexpr Setting<int> Height{Section::MemPass, "Height", -1};
+inline constexpr Setting<int> Width{Section::MemPass, "Width", -1};
+inline constexpr Setting<bool> Maximized{Section::MemPass, "Maximized", false};
+inline constexpr Setting<QString> FileKey{Section::Master, "ListKey", ""};
+} // namespace Passwords
+
 } // namespace Opt

@@ -3,8 +3,10 @@
 #include "main/ui/ImportCommands.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/PasswordCommands.h"
 #include "main/ui/RemoteCommands.h"
 #include "main/ui/SyncCommands.h"
+#include "passwords/ui/PasswordPromptDialog.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -22,7 +24,7 @@ namespace {
 // The access-password prompt guards the start when one is set; true lets the start go on.
 bool accessPasswordPassed()
 {
-    return true;
+    return PasswordPromptDialog::confirm();
 }
 } // namespace
 
@@ -55,6 +57,7 @@ int runOrganiser(int argc, char* argv[])
         return 1;
     new ImportCommands(frmMain);
     SyncCommands sync(frmMain, *frmMain.optionsDialog());
+    PasswordCommands passwords(&frmMain, frmMain.actions());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     // Changes from orvenda-cli are applied here while the window owns the files.

@@ -10,4 +10,5 @@ public:
     bool open(const QString& target) override;
     bool startDetached(const QString& program, const QStringList& arguments) override;
     void setClipboardText(const QString& text) override;
+    bool startWithInput(const QString& program, const QByteArray& input) override;
 };

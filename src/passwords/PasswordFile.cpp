@@ -1,0 +1,147 @@
+#include "passwords/PasswordFile.h"
+
+#include "passwords/DecryptingStream.h"
+#include "passwords/EncryptingStream.h"
+#include "passwords/Rc6Cipher.h"
+#include "platform/AtomicFile.h"
+#include "platform/SettingsStore.h"
+#include "settings/Options.h"
+#include "store/FileError.h"
+#include "store/GridFile.h"
+#include "store/GridTable.h"
+#include "store/StoreTables.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+
+namespace PasswordFile {
+
+namespace {
+// More declared rows than this beyond the last one holding text are dropped on reading: a
+// damaged header must not make the list a million empty rows long.
+constexpr int kSpareRows = 1000;
+
+QByteArray keyBytes(const QString& key)
+{
+    return key.toUtf8();
+}
+
+QString newKey()
+{
+    static constexpr char letters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString key;
+    for (int i = 0; i < KeyLength; ++i)
+        key.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]));
+    return key;
+}
+
+std::optional<QString> copyAside(const QString& path, const QByteArray& bytes)
+{
+    for (int n = 1; n < 100; ++n) {
+        const QString copy =
+            path + QStringLiteral(".damaged") + (n == 1 ? QString() : QStringLiteral("-%1").arg(n));
+        QFile existing(copy);
+        if (existing.exists()) {
+            if (existing.open(QIODevice::ReadOnly) && existing.readAll() == bytes)
+                return copy;
+            continue;
+        }
+        if (WriteFileAtomicallyOwnerOnly(copy, bytes))
+            return copy;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+} // namespace
+
+std::optional<QString> installationKey(SettingsStore& settings)
+{
+    const QString stored = read(settings, Opt::Passwords::FileKey);
+    if (!stored.isEmpty())
+        return stored;
+    const QString key = newKey();
+    if (!write(settings, Opt::Passwords::FileKey, key) ||
+        read(settings, Opt::Passwords::FileKey) != key)
+        return std::nullopt;
+    return key;
+}
+
+QByteArray encrypt(const GridTable& table, const QString& key)
+{
+    QBuffer plain;
+    plain.open(QIODevice::WriteOnly);
+    GridFile::SaveGridStream(table, plain);
+    QByteArray out;
+    QBuffer file(&out);
+    file.open(QIODevice::WriteOnly);
+    Rc6Cipher cipher(keyBytes(key));
+    {
+        EncryptingStream stream(&file, false, false, &cipher);
+        stream.write(plain.data());
+    }
+    plain.buffer().fill('\0');
+    return out;
+}
+
+bool decrypt(GridTable& table, const QByteArray& bytes, const QString& key)
+{
+    ClearGridRows(table);
+    if (bytes.isEmpty() || bytes.size() % Rc6Cipher::BlockBytes != 0)
+        return false;
+    QBuffer file;
+    file.setData(bytes);
+    file.open(QIODevice::ReadOnly);
+    Rc6Cipher cipher(keyBytes(key));
+    DecryptingStream stream(&file, false, false, &cipher);
+    QBuffer plain;
+    plain.setData(stream.readAll());
+    plain.open(QIODevice::ReadOnly);
+    GridTable result = table;
+    bool whole = false;
+    try {
+        GridFile::LoadGridStream(result, plain);
+        // After the table only the zero padding of the last block may follow.
+        const QByteArray rest = plain.readAll();
+        whole = rest.size() < Rc6Cipher::BlockBytes &&
+                std::all_of(rest.begin(), rest.end(), [](char c) { return c == '\0'; }) &&
+                plain.pos() > 0;
+    } catch (const FileError&) {
+        whole = false;
+    }
+    plain.buffer().fill('\0');
+    if (!whole)
+        return false;
+    if (result.rowCount() > result.usedRowCount() + kSpareRows)
+        result.setRowCount(std::max(2, result.usedRowCount()));
+    table = std::move(result);
+    return true;
+}
+
+LoadOutcome load(GridTable& table, const QString& path, const QString& key)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {LoadResult::Missing, {}};
+    if (!file.open(QIODevice::ReadOnly))
+        return {LoadResult::Unreadable, {}};
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {LoadResult::Unreadable, {}};
+    if (decrypt(table, bytes, key))
+        return {LoadResult::Loaded, {}};
+    const std::optional<QString> copy = copyAside(path, bytes);
+    if (!copy)
+        return {LoadResult::DamagedNotCopied, {}};
+    return {LoadResult::Damaged, *copy};
+}
+
+bool save(const GridTable& table, const QString& path, const QString& key)
+{
+    return WriteFileAtomicallyOwnerOnly(path, encrypt(table, key));
+}
+
+} // namespace PasswordFile

@@ -1,0 +1,157 @@
+#include "PasteHelperWindow.h"
+
+#include "platform/SettingsStore.h"
+#include "platform/WindowPlacement.h"
+
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+const QString PlacementSection = QStringLiteral("Paste");
+const QString PlacementValue = QStringLiteral("Paste");
+} // namespace
+
+QString PasteHelperWindow::placementKeyPath()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\Software\\Quillmere Corporation\\Task");
+}
+
+PasteHelperWindow::PasteHelperWindow(const QByteArray& password, QWidget* parent)
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), m_password(password)
+{
+    setObjectName(QStringLiteral("frmPasteForm"));
+    setWindowTitle(QStringLiteral("Orvenda - Copy to clipboard"));
+    setFixedSize(327, 135);
+    auto* layout = new QVBoxLayout(this);
+    frmPaste = new QPushButton(QStringLiteral("Copy password to clipboard"));
+    frmPaste->setObjectName(QStringLiteral("frmPaste"));
+    frmPaste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste"),
+                                       style()->standardIcon(QStyle::SP_DialogApplyButton)));
+    frmPaste->setMinimumHeight(36);
+    Label1 = new QLabel(QStringLiteral(
+        "The User ID is already in the clipboard ready to paste into your browser.  After "
+        "pasting the User ID, click on the button above so the password can be then pasted "
+        "into the browser."));
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setWordWrap(true);
+    layout->addWidget(frmPaste);
+    layout->addWidget(Label1, 1);
+    connect(frmPaste, &QPushButton::clicked, this, &PasteHelperWindow::frmPasteClick);
+
+    Timer1 = new QTimer(this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    Timer1->setInterval(10);
+    connect(Timer1, &QTimer::timeout, this, &PasteHelperWindow::onTimer);
+    Timer1->start();
+}
+
+PasteHelperWindow::~PasteHelperWindow()
+{
+    m_password.fill('\0');
+}
+
+void PasteHelperWindow::replacePassword(const QByteArray& password)
+{
+    m_password.fill('\0');
+    m_password = password;
+}
+
+void PasteHelperWindow::onTimer()
+{
+    if (m_password.isEmpty() && !m_clicked)
+        close();
+}
+
+void PasteHelperWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_placementRestored) {
+        m_placementRestored = true;
+        restorePlacement();
+    }
+}
+
+void PasteHelperWindow::restorePlacement()
+{
+    const SettingsStore settings(placementKeyPath());
+    const WindowPlacement placement =
+        WindowPlacement::fromText(settings.ReadString(PlacementSection, PlacementValue, {}));
+    if (!settings.ValueExists(PlacementSection, PlacementValue)) {
+        // Without a stored placement the window starts at the top right corner of the screen.
+        if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+            const QRect area = screen->geometry();
+            move(area.right() + 1 - frameGeometry().width(), area.top());
+        }
+        return;
+    }
+    if (!placement.isUsable())
+        return;
+    // Only the place: the size of the window is fixed.
+    move(placement.normalRect().topLeft());
+}
+
+void PasteHelperWindow::storePlacement()
+{
+    WindowPlacement placement;
+    placement.showCommand = WindowPlacement::ShowNormal;
+    placement.setNormalRect(QRect(pos(), frameGeometry().size()));
+    SettingsStore settings(placementKeyPath());
+    settings.WriteString(PlacementSection, PlacementValue, placement.toText());
+}
+
+void PasteHelperWindow::closeEvent(QCloseEvent* event)
+{
+    Timer1->stop();
+    storePlacement();
+    event->accept();
+    if (!m_clicked)
+        QTimer::singleShot(0, this, &PasteHelperWindow::finished);
+}
+
+void PasteHelperWindow::frmPasteClick()
+{
+    if (m_clicked)
+        return;
+    m_clicked = true;
+    auto* data = new QMimeData;
+    data->setText(QString::fromUtf8(m_password));
+    // Clipboard managers leave a text marked so out of their history.
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    clipboard->setMimeData(data);
+    connect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
+    m_hold = new QTimer(this);
+    m_hold->setSingleShot(true);
+    connect(m_hold, &QTimer::timeout, this, &PasteHelperWindow::endHold);
+    m_hold->start(m_holdMs);
+    Q_EMIT pasted();
+    close();
+}
+
+void PasteHelperWindow::onClipboardChanged()
+{
+    // Our own change is announced too; only another owner ends the hold.
+    if (QGuiApplication::clipboard()->ownsClipboard())
+        return;
+    endHold();
+}
+
+void PasteHelperWindow::endHold()
+{
+    if (m_hold)
+        m_hold->stop();
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    disconnect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
+    if (clipboard->ownsClipboard() && clipboard->text() == QString::fromUtf8(m_password))
+        clipboard->clear();
+    m_password.fill('\0');
+    Q_EMIT finished();
+}

@@ -1,0 +1,50 @@
+// snipdrop: the paste helper. The password arrives on standard input only (never on the
+// command line or in the environment).
+#include "PasteHandOver.h"
+#include "PasteHelperWindow.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+// Standard input to its end; nothing when it is a terminal (no password was given).
+QByteArray readStandardInput()
+{
+    if (::isatty(STDIN_FILENO))
+        return {};
+    QFile input;
+    if (!input.open(stdin, QIODevice::ReadOnly))
+        return {};
+    return input.readAll();
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QByteArray password = readStandardInput();
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("snipdrop"));
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    PasteHandOver handOver;
+    if (!password.isEmpty() && handOver.start(password) == PasteHandOver::Role::HandedOver) {
+        password.fill('\0');
+        return 0;
+    }
+    PasteHelperWindow window(password);
+    password.fill('\0');
+    // For the tests: a shorter hold of the clipboard.
+    bool ok = false;
+    const int holdMs = qEnvironmentVariableIntValue("ORVENDA_SNIPDROP_HOLD_MS", &ok);
+    if (ok && holdMs > 0)
+        window.setHoldMs(holdMs);
+    QObject::connect(&handOver, &PasteHandOver::received, &window,
+                     &PasteHelperWindow::replacePassword);
+    QObject::connect(&window, &PasteHelperWindow::pasted, &handOver, &PasteHandOver::stopListening);
+    QObject::connect(&window, &PasteHelperWindow::finished, &app, &QCoreApplication::quit);
+    window.show();
+    return QApplication::exec();
+}
