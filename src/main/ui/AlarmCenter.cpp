@@ -15,6 +15,7 @@
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/RecordCommands.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeFormat.h"
@@ -209,7 +210,8 @@ void AlarmCenter::dayChangeWork()
     } catch (...) {
     }
     try {
-        m_window.AutoBackup();
+        if (RecordCommands* records = m_window.records())
+            records->AutoBackup();
     } catch (...) {
     }
 }

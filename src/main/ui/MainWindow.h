@@ -112,8 +112,6 @@ public:
     // The font of printing and export (the print font of the options).
     QFont printFont() const { return m_printFont; }
     bool exitRequested() const { return m_exitRequested; }
-    // The rolling archive of the weekday (at start-up and in the day-change minutes).
-    void AutoBackup();
 
 protected:
     void showEvent(QShowEvent* event) override;
