@@ -22,6 +22,23 @@ QString htmlCell(const QString& text)
     return out;
 }
 
+// Appends the text as UTF-8: ASCII is copied byte by byte, the rest goes through the codec.
+void appendUtf8(QByteArray& out, const QString& text)
+{
+    const qsizetype start = out.size();
+    const qsizetype length = text.size();
+    const QChar* source = text.constData();
+    out.resize(start + length);
+    char* target = out.data() + start;
+    qsizetype i = 0;
+    for (; i < length && source[i].unicode() < 0x80; ++i)
+        target[i] = char(source[i].unicode());
+    if (i == length)
+        return;
+    out.resize(start + i);
+    out += QStringView(text).mid(i).toUtf8();
+}
+
 } // namespace
 
 GridTable TableFromRows(const QStringList& headings, const QList<QStringList>& rows)
@@ -47,29 +64,29 @@ QByteArray ToHtml(const GridTable& table, const HtmlColors& colors)
     const QString heading = HtmlColor(colors.heading);
     const QString window = HtmlColor(colors.window);
     const QString text = HtmlColor(colors.text);
-    const QString headingCell =
-        QStringLiteral("<td bgcolor=\"%1\"><font color=\"%2\">").arg(heading, text);
-    const QString dataCell =
-        QStringLiteral("<td bgcolor=\"%1\"><font color=\"%2\" >").arg(window, text);
-    const QString cellEnd = QStringLiteral("</font></td>") + Crlf;
+    const QByteArray headingCell =
+        QStringLiteral("<td bgcolor=\"%1\"><font color=\"%2\">").arg(heading, text).toUtf8();
+    const QByteArray dataCell =
+        QStringLiteral("<td bgcolor=\"%1\"><font color=\"%2\" >").arg(window, text).toUtf8();
+    const QByteArray cellEnd = QByteArrayLiteral("</font></td>\r\n");
 
-    QString out;
-    out.reserve(table.rowCount() * table.columnCount() * 64 + 128);
-    out +=
-        QStringLiteral("<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">");
-    out += Crlf;
+    // Built as UTF-8 bytes straight away: the markup is copied as it is and only the cells are
+    // encoded, so the cost stays close to writing the bytes.
+    QByteArray out;
+    out.reserve(qsizetype(table.rowCount()) * table.columnCount() * (dataCell.size() + 32) + 128);
+    out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">\r\n";
     for (int row = 0; row < table.rowCount(); ++row) {
-        out += QStringLiteral("<tr>") + Crlf;
-        const QString& open = row == 0 ? headingCell : dataCell;
+        out += "<tr>\r\n";
+        const QByteArray& open = row == 0 ? headingCell : dataCell;
         for (int column = 0; column < table.columnCount(); ++column) {
             out += open;
-            out += htmlCell(table.cellUnchecked(column, row));
+            appendUtf8(out, htmlCell(table.cellUnchecked(column, row)));
             out += cellEnd;
         }
-        out += QStringLiteral("</tr>") + Crlf;
+        out += "</tr>\r\n";
     }
-    out += QStringLiteral("</table>") + Crlf + Crlf;
-    return out.toUtf8();
+    out += "</table>\r\n\r\n";
+    return out;
 }
 
 QString CsvCell(const QString& text)
@@ -103,17 +120,17 @@ QString CsvCell(const QString& text)
 
 QByteArray ToCsv(const GridTable& table)
 {
-    QString out;
-    out.reserve(table.rowCount() * table.columnCount() * 16 + 16);
+    QByteArray out;
+    out.reserve(qsizetype(table.rowCount()) * table.columnCount() * 16 + 16);
     for (int row = 0; row < table.rowCount(); ++row) {
         for (int column = 0; column < table.columnCount(); ++column) {
             if (column > 0)
-                out += QLatin1Char(',');
-            out += CsvCell(table.cellUnchecked(column, row));
+                out += ',';
+            appendUtf8(out, CsvCell(table.cellUnchecked(column, row)));
         }
-        out += Crlf;
+        out += "\r\n";
     }
-    return out.toUtf8();
+    return out;
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
