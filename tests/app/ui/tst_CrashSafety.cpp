@@ -12,6 +12,7 @@
 #include <QLocalSocket>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -181,6 +182,8 @@ void tst_CrashSafety::killedAtRandomMoments()
     QRandomGenerator random(seed);
     const QStringList allowed{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd"),
                               QStringLiteral("orvenda.lock")};
+    // The weekday archive that every start writes (each of its files whole, or not there).
+    const QRegularExpression weekdayArchive(QStringLiteral("^Backup[1-7]\\.(arb|AR[2-6])$"));
     int killedWhileSaving = 0;
     for (int run = 0; run < runs; ++run) {
         QVERIFY(reset());
@@ -211,7 +214,8 @@ void tst_CrashSafety::killedAtRandomMoments()
         // The lock of the killed copy (and the marker QLockFile uses while it takes over a
         // stale lock) may stay: the next start takes it over.
         for (const QString& file : files)
-            QVERIFY2(allowed.contains(file) || file.startsWith(QLatin1String("orvenda.lock.")),
+            QVERIFY2(allowed.contains(file) || file.startsWith(QLatin1String("orvenda.lock.")) ||
+                         weekdayArchive.match(file).hasMatch(),
                      qPrintable(where + QStringLiteral(": ") + file));
     }
     qInfo("%d runs, %d killed during the exit save", runs, killedWhileSaving);

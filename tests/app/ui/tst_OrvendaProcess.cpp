@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,6 +23,15 @@ QByteArray bytesOf(const QString& path)
 {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The files of the data folder less the weekday archive that every start writes.
+QStringList filesBesideArchive(const QString& folder)
+{
+    static const QRegularExpression archive(QStringLiteral("^Backup[1-7]\\.(arb|AR[2-6])$"));
+    QStringList files = QDir(folder).entryList(QDir::Files);
+    files.removeIf([](const QString& file) { return archive.match(file).hasMatch(); });
+    return files;
 }
 
 // True once the copy on the socket answers an activation (it closes the connection), that is
@@ -95,6 +105,10 @@ void tst_OrvendaProcess::secondStartWritesNothingAndTermSaves()
     const QString socket = data.filePath(QStringLiteral("orvenda.socket"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(socket), 10000);
 
+    // The start writes the weekday archive after the window shows; its last file is ".AR6".
+    const QString archive =
+        QStringLiteral("Backup%1.AR6").arg(QDate::currentDate().dayOfWeek() % 7 + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data.filePath(archive)), 10000);
     const QByteArray gridBefore = bytesOf(data.filePath(QStringLiteral("grid.grd")));
     const QStringList filesBefore = QDir(data.path()).entryList(QDir::Files);
     // The second copy has another runtime folder: the data folder alone decides.
@@ -119,7 +133,7 @@ void tst_OrvendaProcess::secondStartWritesNothingAndTermSaves()
     QCOMPARE(bytesOf(data.filePath(QStringLiteral("gridNon.grd"))),
              bytesOf(fixture("gridNon.grd")));
     // The lock and the socket go with the process.
-    QCOMPARE(QDir(data.path()).entryList(QDir::Files),
+    QCOMPARE(filesBesideArchive(data.path()),
              (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
 }
 
@@ -147,7 +161,7 @@ void tst_OrvendaProcess::fileSizeLimitFailsTheSaveOnly()
     QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
     // The failed save left the file as it was, and no temporary file.
     QCOMPARE(bytesOf(data.filePath(QStringLiteral("grid.grd"))), bytesOf(fixture("grid.grd")));
-    QCOMPARE(QDir(data.path()).entryList(QDir::Files),
+    QCOMPARE(filesBesideArchive(data.path()),
              (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
 }
 
