@@ -8,3 +8,14 @@ class QPushButton;
 // automatic default, so Enter in a list or an edit does not press it.
 QPushButton* makeDialogButton(const QString& caption, const QString& name,
                               const QString& hint = {});
+
+class QDialog;
+class QHBoxLayout;
+class QWidget;
+
+// The closing row of a small dialog: a stretch, "OK" (btOK, the default button) and "Cancel"
+// (btCancel, which rejects the dialog). The caller connects OK, which it gets through ok.
+QHBoxLayout* makeOkCancelRow(QDialog* dialog, QPushButton** ok);
+
+// Puts the window in the middle of the primary screen's free area, at its current size.
+void centreOnScreen(QWidget* window);

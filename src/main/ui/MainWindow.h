@@ -160,7 +160,6 @@ private:
     TaskStore m_tasks;
     GridTable m_gridHoliday{1, 2};
     HolidayCalendar m_holidayCalendar;
-    GridTable m_gridPrint{5, 2};
 
     std::unique_ptr<CalendarColouring> m_colouring;
     std::unique_ptr<TaskFinder> m_finder;

@@ -5,7 +5,6 @@
 #include "platform/MessageBoxes.h"
 #include "widgets/DialogButton.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,16 +26,9 @@ NewPasswordDialog::NewPasswordDialog(const QString& storedValue, const QString& 
     layout->addWidget(lblPrompt);
     layout->addWidget(edPassword);
     layout->addWidget(lblBlank);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    ok->setDefault(true);
-    auto* cancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* ok = nullptr;
+    layout->addLayout(makeOkCancelRow(this, &ok));
     connect(ok, &QPushButton::clicked, this, &NewPasswordDialog::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(380);
 
     if (!m_storedValue.isEmpty()) {

@@ -6,10 +6,7 @@
 #include "widgets/DialogButton.h"
 
 #include <QCheckBox>
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 PasswordOptionsDialog::PasswordOptionsDialog(QWidget* parent) : QDialog(parent)
@@ -32,22 +29,11 @@ PasswordOptionsDialog::PasswordOptionsDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cbStartup);
     layout->addWidget(cbPasswordList);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    ok->setDefault(true);
-    auto* cancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* ok = nullptr;
+    layout->addLayout(makeOkCancelRow(this, &ok));
     connect(ok, &QPushButton::clicked, this, &PasswordOptionsDialog::accept);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     adjustSize();
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centreOnScreen(this);
 }
 
 void PasswordOptionsDialog::accept()

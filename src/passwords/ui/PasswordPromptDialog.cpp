@@ -6,11 +6,8 @@
 #include "platform/SettingsStore.h"
 #include "widgets/DialogButton.h"
 
-#include <QGuiApplication>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace {
@@ -45,24 +42,13 @@ PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(lblHint);
     edPassword = new PasswordField(QStringLiteral("edPassword"));
     layout->addWidget(edPassword);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    auto* ok = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    ok->setDefault(true);
-    auto* cancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
+    QPushButton* ok = nullptr;
+    layout->addLayout(makeOkCancelRow(this, &ok));
     connect(ok, &QPushButton::clicked, this, &PasswordPromptDialog::onOk);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(300);
     adjustSize();
     // Centred on the desktop: at start-up there is no other window yet.
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place(QPoint(), size());
-        place.moveCenter(screen->availableGeometry().center());
-        move(place.topLeft());
-    }
+    centreOnScreen(this);
     edPassword->setFocus();
 }
 
