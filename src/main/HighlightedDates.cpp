@@ -19,7 +19,7 @@ int goForward(const GridTable& store, int date, bool done, bool notDone, const F
         return date;
     int tested = date;
     for (int r = LowerBoundOfDate(store, date + 1); r < store.rowCount(); ++r) {
-        const int d = KeyDate(store.cell(StoreColumn::Key, r));
+        const int d = RowDate(store, r);
         if (d <= tested)
             continue;
         tested = d;
@@ -35,7 +35,7 @@ int goBack(const GridTable& store, int date, bool done, bool notDone, const Filt
         return date;
     int tested = date;
     for (int r = LowerBoundOfDate(store, date) - 1; r >= 1; --r) {
-        const int d = KeyDate(store.cell(StoreColumn::Key, r));
+        const int d = RowDate(store, r);
         if (d >= tested)
             continue;
         tested = d;

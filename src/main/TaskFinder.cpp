@@ -122,7 +122,7 @@ TaskFinder::Result TaskFinder::hitAt(int row, bool backward)
 {
     Result hit;
     hit.storeRow = row;
-    hit.date = KeyDate(m_store.cell(StoreColumn::Key, row));
+    hit.date = RowDate(m_store, row);
     hit.time = m_store.cell(StoreColumn::Time, row);
     hit.category = m_store.cell(StoreColumn::Category, row);
     hit.notes = m_store.cell(StoreColumn::Notes, row);

@@ -102,7 +102,7 @@ bool applyCell(GridTable& table, const CellLine& cell, SharedTextBuilder& texts)
     if (!column || !row || *column < 0 || *column >= table.columnCount() || *row < 0 ||
         *row >= table.rowCount())
         return false;
-    const bool replaced = !table.cellUnchecked(*column, *row).isEmpty();
+    const bool replaced = !table.isCellEmpty(*column, *row);
     const bool escaped = cell.text.find(BS) != std::string_view::npos;
     table.setCell(
         *column, *row,
@@ -125,6 +125,150 @@ GridTable emptyLike(const GridTable& table)
     for (int c = 0; c < table.columnCount(); ++c)
         out.setColumnWidth(c, table.columnWidth(c));
     return out;
+}
+
+// Whether any byte of the range is above 127.
+bool holdsNonAscii(const char* p, size_t n)
+{
+    unsigned char any = 0;
+    for (size_t i = 0; i < n; ++i)
+        any |= static_cast<unsigned char>(p[i]);
+    return (any & 0x80) != 0;
+}
+
+// A decimal field as the writer writes it: digits, no sign, no leading zero.
+bool parseField(std::string_view text, int& value)
+{
+    if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1))
+        return false;
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        value = value * 10 + (c - '0');
+    }
+    return true;
+}
+
+// The quick reading of a file as the writer writes it: cell lines ending with CR LF, rows
+// rising, each row's lines together with columns rising, every text non-empty and valid
+// UTF-8. The rows keep the file's bytes (GridTable::adoptLoadedRows). False, with the table
+// untouched, for any other file: the tolerant reading takes it then.
+bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view data)
+{
+    if (bytes.size() > static_cast<qsizetype>(UINT32_MAX))
+        return false;
+    size_t pos = 0;
+    size_t end = data.find(CR);
+    if (end == std::string_view::npos || end + 1 >= data.size() || data[end + 1] != LF)
+        return false;
+    GridTable result = emptyLike(table);
+    if (!applyHeader(result, data.substr(0, end)))
+        return false;
+    pos = end + 2;
+
+    std::vector<GridTable::LoadedRow> rows;
+    rows.reserve(data.size() / 64 + 16);
+    const int columns = result.columnCount();
+    const int rowCount = result.rowCount();
+    int currentRow = -1;
+    int lastColumn = -1;
+    size_t rowStart = 0;
+    size_t lineEnd = 0;
+    size_t lines = 0;
+    auto closeRow = [&](size_t rowEnd) {
+        if (currentRow < 0)
+            return;
+        if (rows.size() <= static_cast<size_t>(currentRow))
+            rows.resize(currentRow + 1);
+        rows[currentRow] = {static_cast<quint32>(rowStart),
+                            static_cast<quint32>(rowEnd - rowStart)};
+    };
+    const bool anyHigh = holdsNonAscii(data.data(), data.size());
+    while (pos < data.size()) {
+        end = data.find(CR, pos);
+        const bool last = end == std::string_view::npos;
+        if (last)
+            end = data.size();
+        else if (end + 1 >= data.size() || data[end + 1] != LF)
+            return false;
+        const std::string_view line = data.substr(pos, end - pos);
+        if (line.starts_with("cw")) {
+            // Widths come before the cells.
+            if (currentRow >= 0)
+                return false;
+            const std::string_view rest = line.size() > 3 ? line.substr(3) : std::string_view();
+            const size_t comma = rest.find(',');
+            if (line.size() < 3 || line[2] != ' ' || comma == std::string_view::npos ||
+                !applyWidth(result, rest.substr(0, comma), rest.substr(comma + 1)))
+                return false;
+        } else {
+            const size_t first = line.find(',');
+            const size_t second =
+                first == std::string_view::npos ? first : line.find(',', first + 1);
+            int column = 0;
+            int row = 0;
+            if (second == std::string_view::npos || second + 1 == line.size() ||
+                !parseField(line.substr(0, first), column) ||
+                !parseField(line.substr(first + 1, second - first - 1), row) || column >= columns ||
+                row >= rowCount || row < currentRow || (row == currentRow && column <= lastColumn))
+                return false;
+            const std::string_view text = line.substr(second + 1);
+            if (anyHigh && holdsNonAscii(text.data(), text.size()) &&
+                !TextCodec::isValidUtf8(text.data(), static_cast<qsizetype>(text.size())))
+                return false;
+            if (row != currentRow) {
+                closeRow(lineEnd);
+                currentRow = row;
+                rowStart = pos;
+            }
+            lastColumn = column;
+            lineEnd = end;
+            ++lines;
+        }
+        pos = last ? data.size() : end + 2;
+    }
+    closeRow(lineEnd);
+    // A file that declares rows far apart is held by the tolerant reading, which stores only
+    // the rows written.
+    if (rows.size() > 2 * lines + 1024)
+        return false;
+    result.adoptLoadedRows(bytes, std::move(rows));
+    table = std::move(result);
+    return true;
+}
+
+// Writes a loaded row's cell lines for row `row`, each ending with CR LF: as they are when the
+// row kept its number, else with the number replaced.
+char* putLoadedRow(char* p, std::string_view lines, int row)
+{
+    char number[12];
+    const char* const numberEnd = std::to_chars(number, number + sizeof number, row).ptr;
+    const std::string_view rowText(number, static_cast<size_t>(numberEnd - number));
+    const size_t first = lines.find(',');
+    const size_t second = lines.find(',', first + 1);
+    if (lines.substr(first + 1, second - first - 1) == rowText) {
+        p = std::copy(lines.begin(), lines.end(), p);
+        *p++ = CR;
+        *p++ = LF;
+        return p;
+    }
+    size_t pos = 0;
+    while (pos < lines.size()) {
+        size_t end = lines.find(CR, pos);
+        if (end == std::string_view::npos)
+            end = lines.size();
+        const std::string_view line = lines.substr(pos, end - pos);
+        const size_t c = line.find(',');
+        const size_t t = line.find(',', c + 1);
+        p = std::copy(line.begin(), line.begin() + static_cast<ptrdiff_t>(c) + 1, p);
+        p = std::copy(rowText.begin(), rowText.end(), p);
+        p = std::copy(line.begin() + static_cast<ptrdiff_t>(t), line.end(), p);
+        *p++ = CR;
+        *p++ = LF;
+        pos = end + 2;
+    }
+    return p;
 }
 
 } // namespace
@@ -163,10 +307,15 @@ QByteArray toBytes(const GridTable& table)
     const int columns = table.columnCount();
     const int rows = table.rowCount();
     qsizetype bound = 32 + static_cast<qsizetype>(columns) * 32;
-    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1))
+    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1)) {
+        if (const std::string_view lines = table.loadedRowLines(r); !lines.empty()) {
+            bound += static_cast<qsizetype>(lines.size()) + 14 * columns;
+            continue;
+        }
         for (int c = 0; c < columns; ++c)
             if (const qsizetype n = table.cellUnchecked(c, r).size())
                 bound += 28 + 3 * n;
+    }
 
     QByteArray out(bound, Qt::Uninitialized);
     char* p = out.data();
@@ -190,8 +339,12 @@ QByteArray toBytes(const GridTable& table)
         putLineEnd();
     }
     for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1)) {
+        if (const std::string_view lines = table.loadedRowLines(r); !lines.empty()) {
+            p = putLoadedRow(p, lines, r);
+            continue;
+        }
         for (int c = 0; c < columns; ++c) {
-            const QString& text = table.cellUnchecked(c, r);
+            const QString text = table.cellUnchecked(c, r);
             if (text.isEmpty())
                 continue;
             putInt(c);
@@ -238,6 +391,12 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, b
         }
         return true;
     };
+
+    if (readWrittenForm(table, bytes, data)) {
+        if (dropped)
+            *dropped = lost;
+        return;
+    }
 
     std::string_view line;
     GridTable result = emptyLike(table);

@@ -1,5 +1,7 @@
 #include "store/GridTable.h"
 
+#include "store/TextCodec.h"
+
 #include <algorithm>
 
 namespace {
@@ -7,6 +9,45 @@ const QString& emptyText()
 {
     static const QString empty;
     return empty;
+}
+
+// The text of `column` among a loaded row's cell lines (well formed: the loader checked them).
+bool findLoadedText(std::string_view lines, int column, std::string_view& text)
+{
+    size_t pos = 0;
+    while (pos < lines.size()) {
+        size_t end = lines.find('\r', pos);
+        if (end == std::string_view::npos)
+            end = lines.size();
+        int c = 0;
+        size_t i = pos;
+        for (; lines[i] != ','; ++i)
+            c = c * 10 + (lines[i] - '0');
+        if (c == column) {
+            const size_t second = lines.find(',', i + 1);
+            text = lines.substr(second + 1, end - second - 1);
+            return true;
+        }
+        if (c > column)
+            return false;
+        pos = end + 2;
+    }
+    return false;
+}
+
+// A cell's text from its file form: a text holding BS had its line breaks escaped.
+QString decodeLoadedText(std::string_view bytes)
+{
+    QString text = TextCodec::decode(bytes.data(), static_cast<qsizetype>(bytes.size()));
+    if (bytes.find('\b') != std::string_view::npos) {
+        for (QChar& ch : text) {
+            if (ch == u'\t')
+                ch = u'\r';
+            else if (ch == u'\b')
+                ch = u'\n';
+        }
+    }
+    return text;
 }
 } // namespace
 
@@ -21,6 +62,10 @@ void GridTable::setDimensions(int columns, int rows)
 {
     columns = std::max(1, columns);
     rows = std::max(1, rows);
+    if (columns < m_columns)
+        decodeAllLoadedRows();
+    if (static_cast<size_t>(rows) < m_loaded.size())
+        m_loaded.resize(rows);
     if (rows < m_denseRows) {
         m_cells.resize(static_cast<size_t>(m_columns) * rows);
         m_denseRows = rows;
@@ -41,11 +86,92 @@ void GridTable::setDimensions(int columns, int rows)
     m_rows = rows;
 }
 
-const QString& GridTable::cell(int column, int row) const
+QString GridTable::cell(int column, int row) const
 {
     if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
-        return emptyText();
+        return {};
     return cellUnchecked(column, row);
+}
+
+QString GridTable::cellUnchecked(int column, int row) const
+{
+    if (isLoadedRow(row)) {
+        std::string_view text;
+        return loadedCellBytes(column, row, text) ? decodeLoadedText(text) : QString();
+    }
+    return heldCell(column, row);
+}
+
+const QString& GridTable::heldCell(int column, int row) const
+{
+    return row < m_denseRows ? m_cells[index(column, row)] : sparseCell(column, row);
+}
+
+void GridTable::adoptLoadedRows(QByteArray bytes, std::vector<LoadedRow> rows)
+{
+    if (rows.size() > static_cast<size_t>(m_rows))
+        rows.resize(m_rows);
+    m_file = std::move(bytes);
+    m_loaded = std::move(rows);
+}
+
+std::string_view GridTable::loadedRowLines(int row) const
+{
+    if (!isLoadedRow(row))
+        return {};
+    const LoadedRow& span = m_loaded[row];
+    return std::string_view(m_file.constData() + span.offset, span.length);
+}
+
+bool GridTable::loadedCellBytes(int column, int row, std::string_view& text) const
+{
+    return isLoadedRow(row) && findLoadedText(loadedRowLines(row), column, text);
+}
+
+bool GridTable::isCellEmpty(int column, int row) const
+{
+    if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
+        return true;
+    if (isLoadedRow(row)) {
+        // The loader keeps no line with an empty text.
+        std::string_view text;
+        return !loadedCellBytes(column, row, text);
+    }
+    return heldCell(column, row).isEmpty();
+}
+
+void GridTable::decodeLoadedRow(int row)
+{
+    const std::string_view lines = loadedRowLines(row);
+    m_loaded[row].length = 0;
+    for (int c = 0; c < m_columns; ++c) {
+        std::string_view text;
+        if (findLoadedText(lines, c, text))
+            putCell(c, row, decodeLoadedText(text));
+    }
+}
+
+void GridTable::decodeAllLoadedRows()
+{
+    for (size_t r = 0; r < m_loaded.size(); ++r)
+        if (m_loaded[r].length != 0)
+            decodeLoadedRow(static_cast<int>(r));
+    m_loaded.clear();
+    m_file.clear();
+}
+
+void GridTable::spliceLoaded(int row, int removeCount, int insertCount)
+{
+    if (static_cast<size_t>(row) >= m_loaded.size())
+        return;
+    const auto at = m_loaded.begin() + row;
+    const ptrdiff_t remove = std::min<ptrdiff_t>(removeCount, m_loaded.end() - at);
+    const ptrdiff_t shared = std::min<ptrdiff_t>(remove, insertCount);
+    std::fill(at, at + shared, LoadedRow{});
+    if (insertCount > remove)
+        m_loaded.insert(at + shared, static_cast<size_t>(insertCount - remove), LoadedRow{});
+    else if (remove > insertCount)
+        m_loaded.erase(at + shared, at + remove);
 }
 
 const QString& GridTable::sparseCell(int column, int row) const
@@ -57,10 +183,17 @@ const QString& GridTable::sparseCell(int column, int row) const
 int GridTable::nextStoredRow(int row) const
 {
     row = std::max(0, row);
-    if (row < m_denseRows)
-        return row;
-    const auto it = m_sparse.lower_bound(row);
-    return it == m_sparse.end() ? m_rows : it->first;
+    int held = m_rows;
+    if (row < m_denseRows) {
+        held = row;
+    } else if (const auto it = m_sparse.lower_bound(row); it != m_sparse.end()) {
+        held = it->first;
+    }
+    const int loaded = std::min(held, static_cast<int>(m_loaded.size()));
+    for (int r = row; r < loaded; ++r)
+        if (m_loaded[r].length != 0)
+            return r;
+    return held;
 }
 
 int GridTable::usedRowCount() const
@@ -68,15 +201,19 @@ int GridTable::usedRowCount() const
     auto rowHoldsText = [](const QString* first, const QString* last) {
         return std::any_of(first, last, [](const QString& text) { return !text.isEmpty(); });
     };
-    for (auto it = m_sparse.rbegin(); it != m_sparse.rend(); ++it)
+    int used = 0;
+    for (auto it = m_sparse.rbegin(); it != m_sparse.rend() && used == 0; ++it)
         if (rowHoldsText(it->second.data(), it->second.data() + it->second.size()))
-            return it->first + 1;
-    for (int r = m_denseRows - 1; r >= 0; --r) {
+            used = it->first + 1;
+    for (int r = m_denseRows - 1; r >= 0 && used == 0; --r) {
         const QString* first = m_cells.data() + static_cast<size_t>(r) * m_columns;
         if (rowHoldsText(first, first + m_columns))
-            return r + 1;
+            used = r + 1;
     }
-    return 0;
+    for (int r = static_cast<int>(m_loaded.size()) - 1; r >= used; --r)
+        if (m_loaded[r].length != 0)
+            return r + 1;
+    return used;
 }
 
 QString* GridTable::writableCell(int column, int row, bool nonEmpty)
@@ -131,11 +268,19 @@ void GridTable::shiftSparse(int from, int to, int delta)
 
 void GridTable::setCell(int column, int row, const QString& text)
 {
-    if (QString* target = writableCell(column, row, !text.isEmpty()))
-        *target = text;
+    setCell(column, row, QString(text));
 }
 
 void GridTable::setCell(int column, int row, QString&& text)
+{
+    if (column < 0 || column >= m_columns)
+        return;
+    if (isLoadedRow(row))
+        decodeLoadedRow(row);
+    putCell(column, row, std::move(text));
+}
+
+void GridTable::putCell(int column, int row, QString&& text)
 {
     if (QString* target = writableCell(column, row, !text.isEmpty()))
         *target = std::move(text);
@@ -181,6 +326,7 @@ void GridTable::insertRow(int row)
         ++m_denseRows;
     }
     shiftSparse(row, row, 1);
+    spliceLoaded(row, 0, 1);
     ++m_rows;
 }
 
@@ -200,6 +346,8 @@ void GridTable::removeRows(int row, int count)
         m_cells.clear();
         m_denseRows = 0;
         m_sparse.clear();
+        m_loaded.clear();
+        m_file.clear();
         m_rows = 1;
         return;
     }
@@ -210,6 +358,7 @@ void GridTable::removeRows(int row, int count)
         m_denseRows -= dense;
     }
     shiftSparse(row, row + count, -count);
+    spliceLoaded(row, count, 0);
     m_rows -= count;
 }
 
@@ -234,12 +383,15 @@ void GridTable::spliceRows(int row, int removeCount, int insertCount)
         m_denseRows += insertCount - denseRemove;
     }
     shiftSparse(row, row + removeCount, insertCount - removeCount);
+    spliceLoaded(row, removeCount, insertCount);
     m_rows += insertCount - removeCount;
     if (m_rows == 0) {
         // A table keeps at least one row.
         m_cells.clear();
         m_denseRows = 0;
         m_sparse.clear();
+        m_loaded.clear();
+        m_file.clear();
         m_rows = 1;
     }
 }
@@ -248,7 +400,7 @@ void GridTable::moveRow(int from, int to)
 {
     if (from < 0 || from >= m_rows || to < 0 || to >= m_rows || from == to)
         return;
-    if (from < m_denseRows && to < m_denseRows) {
+    if (from < m_denseRows && to < m_denseRows && m_loaded.empty()) {
         const auto begin = m_cells.begin();
         const ptrdiff_t f = static_cast<ptrdiff_t>(from) * m_columns;
         const ptrdiff_t t = static_cast<ptrdiff_t>(to) * m_columns;
@@ -266,6 +418,8 @@ void GridTable::moveRow(int from, int to)
 
 bool GridTable::isRowEmpty(int row) const
 {
+    if (isLoadedRow(row))
+        return false; // the loader keeps no line with an empty text
     if (row >= m_denseRows && !m_sparse.contains(row))
         return true;
     for (int c = 0; c < m_columns; ++c)
@@ -279,11 +433,22 @@ void GridTable::clearCells()
     for (QString& text : m_cells)
         text.clear();
     m_sparse.clear();
+    m_loaded.clear();
+    m_file.clear();
 }
 
 void GridTable::permuteRows(int first, const std::vector<int>& order)
 {
     const int count = static_cast<int>(order.size());
+    if (!m_loaded.empty()) {
+        // Loaded rows move as their spans; their held cells are empty and move as such.
+        if (m_loaded.size() < static_cast<size_t>(first + count))
+            m_loaded.resize(first + count);
+        std::vector<LoadedRow> spans(order.size());
+        for (int i = 0; i < count; ++i)
+            spans[i] = m_loaded[order[i]];
+        std::copy(spans.begin(), spans.end(), m_loaded.begin() + first);
+    }
     if (first + count <= m_denseRows) {
         std::vector<QString> moved(order.size() * m_columns);
         for (size_t i = 0; i < order.size(); ++i)
@@ -309,7 +474,7 @@ void GridTable::permuteRows(int first, const std::vector<int>& order)
     m_sparse.erase(m_sparse.lower_bound(first), m_sparse.lower_bound(first + count));
     for (int i = 0; i < count; ++i)
         for (int c = 0; c < static_cast<int>(moved[i].size()); ++c)
-            setCell(c, first + i, std::move(moved[i][c]));
+            putCell(c, first + i, std::move(moved[i][c]));
 }
 
 bool GridTable::operator==(const GridTable& other) const

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <map>
+#include <string_view>
 #include <vector>
 
 // A rectangular table of text cells, column count × row count (both at least 1), with one
@@ -11,10 +13,20 @@
 // the organiser is one.
 // Rows are held in a dense block from row 0 and, past it, only the rows that hold text: rows
 // declared but never written cost nothing, so a file may declare far more rows than it fills.
+// A table read from a file may also keep rows in the file's own bytes (see adoptLoadedRows):
+// such a row costs 8 bytes beside its bytes, and a cell of it is decoded when it is read.
 class GridTable final
 {
 public:
     static constexpr int DefaultColumnWidth = 64;
+
+    // Where a row's cell lines lie in the file's bytes: "column,row,text" lines, CR LF after
+    // each but the last, columns rising. Length 0: the row is not held this way.
+    struct LoadedRow
+    {
+        quint32 offset = 0;
+        quint32 length = 0;
+    };
 
     GridTable(int columns = 1, int rows = 1);
 
@@ -26,12 +38,21 @@ public:
     void setRowCount(int rows) { setDimensions(m_columns, rows); }
 
     // An empty text for a cell outside the table.
-    const QString& cell(int column, int row) const;
-    // The cell at a position known to be inside the table (hot loops of the file form).
-    const QString& cellUnchecked(int column, int row) const
-    {
-        return row < m_denseRows ? m_cells[index(column, row)] : sparseCell(column, row);
-    }
+    QString cell(int column, int row) const;
+    // The cell at a position known to be inside the table.
+    QString cellUnchecked(int column, int row) const;
+
+    // Rows 0..rows.size()-1 are held as the given spans of `bytes` (each span's lines valid
+    // UTF-8, their row fields ignored); the table must have no text yet. A later write to such
+    // a row decodes it first.
+    void adoptLoadedRows(QByteArray bytes, std::vector<LoadedRow> rows);
+    // The cell lines of a row held in the file's form; empty for any other row.
+    std::string_view loadedRowLines(int row) const;
+    // For a cell of a row held in the file's form: true, with its text bytes as the file holds
+    // them (UTF-8, a line break as TAB and BS). False for any other cell: read cell() then.
+    bool loadedCellBytes(int column, int row, std::string_view& text) const;
+    // Whether the cell holds no text, without decoding it.
+    bool isCellEmpty(int column, int row) const;
     // The first row at or after `row` that may hold text, or rowCount(): loops over the cells
     // that can be non-empty skip the rows never written.
     int nextStoredRow(int row) const;
@@ -71,8 +92,20 @@ private:
     using Row = std::vector<QString>;
 
     int index(int column, int row) const { return row * m_columns + column; }
+    bool isLoadedRow(int row) const
+    {
+        return row < static_cast<int>(m_loaded.size()) && m_loaded[row].length != 0;
+    }
+    const QString& heldCell(int column, int row) const;
     const QString& sparseCell(int column, int row) const;
     QString* writableCell(int column, int row, bool nonEmpty);
+    // Gives a row held in the file's form texts of its own.
+    void decodeLoadedRow(int row);
+    void decodeAllLoadedRows();
+    // setCell without decoding a loaded row first (moves between rows).
+    void putCell(int column, int row, QString&& text);
+    // Keeps the loaded rows in step with rows inserted or removed at `row`.
+    void spliceLoaded(int row, int removeCount, int insertCount);
     // Makes rows below `rows` dense, taking over the sparse rows among them.
     void growDense(int rows);
     // Drops the sparse rows in [from, to) and moves those at or after `to` by `delta`.
@@ -82,6 +115,8 @@ private:
     int m_rows = 1;
     int m_denseRows = 0;
     std::vector<int> m_widths;
-    std::vector<QString> m_cells; // rows 0..m_denseRows-1, row-major
-    std::map<int, Row> m_sparse;  // rows at or past m_denseRows that were written
+    std::vector<QString> m_cells;    // rows 0..m_denseRows-1, row-major
+    std::map<int, Row> m_sparse;     // rows at or past m_denseRows that were written
+    QByteArray m_file;               // the bytes the loaded rows lie in
+    std::vector<LoadedRow> m_loaded; // by row; a row held here has no texts elsewhere
 };

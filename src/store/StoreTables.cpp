@@ -4,35 +4,43 @@
 #include "store/Utility.h"
 
 #include <cmath>
+#include <string_view>
+#include <type_traits>
 
 namespace {
 bool passes(const GridTable& store, int row, const FilterState& filter)
 {
-    return filter.PassesFilter(store.cell(StoreColumn::Done, row),
-                               store.cell(StoreColumn::Category, row));
+    // Without a filter every task passes: its cells need not be read.
+    return !filter.FiltersActive() || filter.PassesFilter(store.cell(StoreColumn::Done, row),
+                                                          store.cell(StoreColumn::Category, row));
 }
 
 int rowDate(const GridTable& store, int row)
 {
-    return KeyDate(store.cell(StoreColumn::Key, row));
+    return RowDate(store, row);
 }
 } // namespace
 
 namespace {
 constexpr int kFractionDigits = 18;
 
-// The plain form of a key: digits with at most one "." and at least one digit.
-bool parsePlainKey(const QString& key, KeyValue& out)
+// The plain form of a key: digits with at most one "." and at least one digit. Ch is QChar
+// (a cell's text) or char (a cell's file bytes).
+template <class Ch> bool parsePlainKey(const Ch* p, qsizetype n, KeyValue& out)
 {
-    const QChar* p = key.constData();
-    const qsizetype n = key.size();
+    auto unit = [](Ch c) -> char16_t {
+        if constexpr (std::is_same_v<Ch, QChar>)
+            return c.unicode();
+        else
+            return static_cast<unsigned char>(c);
+    };
     if (n == 0 || n > 40)
         return false;
     qsizetype i = 0;
     qint64 whole = 0;
     bool digits = false;
-    for (; i < n && p[i] != QLatin1Char('.'); ++i) {
-        const char16_t c = p[i].unicode();
+    for (; i < n && unit(p[i]) != u'.'; ++i) {
+        const char16_t c = unit(p[i]);
         if (c < u'0' || c > u'9' || i >= 18)
             return false;
         whole = whole * 10 + (c - u'0');
@@ -41,7 +49,7 @@ bool parsePlainKey(const QString& key, KeyValue& out)
     quint64 fraction = 0;
     int taken = 0;
     for (++i; i < n; ++i) {
-        const char16_t c = p[i].unicode();
+        const char16_t c = unit(p[i]);
         if (c < u'0' || c > u'9')
             return false;
         digits = true;
@@ -56,6 +64,16 @@ bool parsePlainKey(const QString& key, KeyValue& out)
         fraction *= 10;
     out = {whole, fraction};
     return true;
+}
+
+bool parsePlainKey(const QString& key, KeyValue& out)
+{
+    return parsePlainKey(key.constData(), key.size(), out);
+}
+
+int dateOfPlainKey(const KeyValue& plain)
+{
+    return plain.whole <= 1000000000 ? static_cast<int>(plain.whole) : 0;
 }
 } // namespace
 
@@ -77,11 +95,31 @@ int KeyDate(const QString& key)
 {
     KeyValue plain;
     if (parsePlainKey(key, plain))
-        return plain.whole <= 1000000000 ? static_cast<int>(plain.whole) : 0;
+        return dateOfPlainKey(plain);
     const double value = StrToFloatDot(key);
     if (!std::isfinite(value) || value < -1e9 || value > 1e9)
         return 0;
     return static_cast<int>(std::trunc(value));
+}
+
+KeyValue RowKey(const GridTable& store, int row)
+{
+    std::string_view bytes;
+    KeyValue plain;
+    if (store.loadedCellBytes(StoreColumn::Key, row, bytes) &&
+        parsePlainKey(bytes.data(), static_cast<qsizetype>(bytes.size()), plain))
+        return plain;
+    return ParseKey(store.cell(StoreColumn::Key, row));
+}
+
+int RowDate(const GridTable& store, int row)
+{
+    std::string_view bytes;
+    KeyValue plain;
+    if (store.loadedCellBytes(StoreColumn::Key, row, bytes) &&
+        parsePlainKey(bytes.data(), static_cast<qsizetype>(bytes.size()), plain))
+        return dateOfPlainKey(plain);
+    return KeyDate(store.cell(StoreColumn::Key, row));
 }
 
 QString MakeKey(int date, int sequence)

@@ -52,6 +52,10 @@ KeyValue ParseKey(const QString& key);
 // The date serial of a store key "date.sequence": the whole part of its number; 0 for a
 // key that is not a number.
 int KeyDate(const QString& key);
+// ParseKey and KeyDate of a store row's key, read from the file's bytes when the row still
+// holds them (no text is decoded).
+KeyValue RowKey(const GridTable& store, int row);
+int RowDate(const GridTable& store, int row);
 // The store key "%d.%d" of a date serial and a sequence number.
 QString MakeKey(int date, int sequence);
 

@@ -19,8 +19,8 @@ namespace {
 int compareTail(const GridTable& store, int a, int b)
 {
     for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
-        const QString& x = store.cell(c, a);
-        const QString& y = store.cell(c, b);
+        const QString x = store.cell(c, a);
+        const QString y = store.cell(c, b);
         if (x == y)
             continue;
         const auto nx = NumberOf(x);
@@ -130,7 +130,7 @@ void TaskStore::readFromStore(int date)
     if (first < 0)
         return;
     int target = 1;
-    for (int r = first; r < m_store.rowCount() && KeyDate(m_store.cell(0, r)) == date; ++r) {
+    for (int r = first; r < m_store.rowCount() && RowDate(m_store, r) == date; ++r) {
         if (!m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
                                    m_store.cell(StoreColumn::Category, r)))
             continue;
@@ -147,7 +147,7 @@ void TaskStore::writeToStore(int date)
     // key order in one splice, so the rest of the store does not move twice.
     const int first = LowerBoundOfDate(m_store, date);
     int end = first;
-    while (end < m_store.rowCount() && KeyDate(m_store.cell(StoreColumn::Key, end)) == date)
+    while (end < m_store.rowCount() && RowDate(m_store, end) == date)
         ++end;
     QList<QStringList> block;
     for (int r = first; r < end; ++r)
@@ -186,7 +186,7 @@ void TaskStore::sortStoreRows(int firstRow, int lastRow)
         return;
     std::vector<KeyValue> keys(lastRow + 1);
     for (int r = firstRow; r <= lastRow; ++r)
-        keys[r] = ParseKey(m_store.cell(StoreColumn::Key, r));
+        keys[r] = RowKey(m_store, r);
     auto less = [&](int a, int b) {
         if (keys[a] != keys[b])
             return keys[a] < keys[b];
@@ -203,7 +203,7 @@ void TaskStore::sortStoreRows(int firstRow, int lastRow)
 void TaskStore::SortGridStore()
 {
     for (int r = m_store.rowCount() - 1; r >= 1; --r)
-        if (m_store.cell(StoreColumn::Key, r).isEmpty() && m_store.rowCount() > 2)
+        if (m_store.isCellEmpty(StoreColumn::Key, r) && m_store.rowCount() > 2)
             m_store.removeRow(r);
     sortStoreRows();
     GridFile::SaveGridFile(m_store, m_storePath);
@@ -218,9 +218,9 @@ int TaskStore::FindNextStoreFraction(int date) const
 {
     int largest = 0;
     for (int r = 1; r < m_store.rowCount(); ++r) {
-        const QString& key = m_store.cell(StoreColumn::Key, r);
-        if (KeyDate(key) != date)
+        if (RowDate(m_store, r) != date)
             continue;
+        const QString key = m_store.cell(StoreColumn::Key, r);
         const qsizetype dot = key.indexOf(QLatin1Char('.'));
         const int sequence = dot < 0 ? 0 : StrToIntDef0(key.mid(dot + 1));
         largest = std::max(largest, sequence);
@@ -242,8 +242,7 @@ int TaskStore::countRepeats(int date, const QString& category, const QString& no
 {
     int count = 0;
     for (int r = 1; r < m_store.rowCount(); ++r) {
-        if (KeyDate(m_store.cell(StoreColumn::Key, r)) > date &&
-            m_store.cell(StoreColumn::Category, r) == category &&
+        if (RowDate(m_store, r) > date && m_store.cell(StoreColumn::Category, r) == category &&
             m_store.cell(StoreColumn::Notes, r) == notes &&
             m_store.cell(StoreColumn::Done, r) == done)
             ++count;
@@ -255,8 +254,7 @@ void TaskStore::removeRepeats(int date, const QString& category, const QString& 
                               const QString& done)
 {
     for (int r = m_store.rowCount() - 1; r >= 1; --r) {
-        if (KeyDate(m_store.cell(StoreColumn::Key, r)) > date &&
-            m_store.cell(StoreColumn::Category, r) == category &&
+        if (RowDate(m_store, r) > date && m_store.cell(StoreColumn::Category, r) == category &&
             m_store.cell(StoreColumn::Notes, r) == notes &&
             m_store.cell(StoreColumn::Done, r) == done)
             removeOrEmpty(m_store, r);

@@ -52,6 +52,10 @@ private Q_SLOTS:
     void streamRoundTripAndStop();
     void streamRejectsBadNumbers();
     void streamWriteToFailingDevice();
+    void quickAndTolerantReadingsAgree_data();
+    void quickAndTolerantReadingsAgree();
+    void loadedRowsActLikeHeldRows_data();
+    void loadedRowsActLikeHeldRows();
 };
 
 void tst_GridFile::writesTheDocumentedBytes()
@@ -299,6 +303,141 @@ void tst_GridFile::streamWriteToFailingDevice()
     FailingDevice device;
     device.open(QIODevice::WriteOnly);
     QVERIFY_THROWS_EXCEPTION(FileError, GridFile::SaveGridStream(GridTable(2, 2), device));
+}
+
+namespace {
+// Every cell of both tables, as one text per row, and their dimensions and widths.
+QStringList dump(const GridTable& table)
+{
+    QStringList out{QStringLiteral("%1x%2").arg(table.columnCount()).arg(table.rowCount())};
+    for (int c = 0; c < table.columnCount(); ++c)
+        out.last() += QStringLiteral(" %1").arg(table.columnWidth(c));
+    for (int r = 0; r < table.rowCount(); ++r)
+        out.append(table.row(r).join(QLatin1Char('|')));
+    return out;
+}
+
+// The same cells held as texts (no loaded rows).
+GridTable heldCopy(const GridTable& table)
+{
+    GridTable out(table.columnCount(), table.rowCount());
+    for (int c = 0; c < table.columnCount(); ++c)
+        out.setColumnWidth(c, table.columnWidth(c));
+    for (int r = 0; r < table.rowCount(); ++r)
+        out.setRow(r, table.row(r));
+    return out;
+}
+
+const QByteArray storeBytes = "6,6\r\ncw 0,64\r\ncw 1,40\r\ncw 2,64\r\ncw 3,300\r\ncw 4,64\r\n"
+                              "cw 5,64\r\n0,0,Key\r\n3,0,What\r\n"
+                              "0,1,46000.101\r\n1,1,09:00\r\n3,1,Caf\xc3\xa9, \"quoted\" & <b>\r\n"
+                              "0,2,46000.102\r\n3,2,two\t\blines\r\n4,2,Yes\r\n"
+                              "0,4,46001.101\r\n2,4,Work\r\n5,4,No";
+} // namespace
+
+void tst_GridFile::quickAndTolerantReadingsAgree_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("quick");
+    QTest::newRow("written form") << storeBytes << true;
+    QTest::newRow("written form, final CR LF") << storeBytes + "\r\n" << true;
+    QTest::newRow("header only") << QByteArray("3,2\r\n") << true;
+    // Anything else is read by the tolerant rules, with the same result as before.
+    QTest::newRow("empty line") << storeBytes + "\r\n\r\n" << false;
+    QTest::newRow("CR without LF") << QByteArray("2,3\r0,1,a\r1,1,b\r\n") << false;
+    QTest::newRow("rows out of order") << QByteArray("2,3\r\n0,2,b\r\n0,1,a\r\n") << false;
+    QTest::newRow("row split") << QByteArray("2,3\r\n0,1,a\r\n0,2,b\r\n1,1,c\r\n") << false;
+    QTest::newRow("cell twice") << QByteArray("2,3\r\n0,1,a\r\n0,1,b\r\n") << false;
+    QTest::newRow("empty text") << QByteArray("2,3\r\n0,1,\r\n1,1,b\r\n") << false;
+    QTest::newRow("leading zero") << QByteArray("2,3\r\n0,01,a\r\n") << false;
+    QTest::newRow("outside the table") << QByteArray("2,3\r\n0,1,a\r\n0,7,b\r\n") << false;
+    QTest::newRow("Windows-1252") << QByteArray("2,3\r\n0,1,caf\xe9\r\n") << false;
+    QTest::newRow("width after cells") << QByteArray("2,3\r\n0,1,a\r\ncw 1,90\r\n") << false;
+    QTest::newRow("end mark") << storeBytes + "\r\n\x1a" << true;
+}
+
+void tst_GridFile::quickAndTolerantReadingsAgree()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, quick);
+    GridTable table;
+    bool dropped = true;
+    GridFile::fromBytes(table, bytes, QString(), &dropped);
+    bool held = true;
+    for (int r = 0; r < table.rowCount(); ++r)
+        held = held && table.loadedRowLines(r).empty();
+    QCOMPARE(!held, quick && table.usedRowCount() > 0);
+
+    // An empty line after the data sends the same cells through the tolerant rules.
+    GridTable tolerant;
+    bool tolerantDropped = true;
+    const qsizetype end = bytes.endsWith("\x1a") ? bytes.size() - 1 : bytes.size();
+    GridFile::fromBytes(tolerant, QByteArray(bytes).insert(end, "\r\n\r\n"), QString(),
+                        &tolerantDropped);
+    QVERIFY(tolerant.loadedRowLines(1).empty());
+    QCOMPARE(dump(table), dump(tolerant));
+    QCOMPARE(dropped, tolerantDropped);
+    QCOMPARE(GridFile::toBytes(table), GridFile::toBytes(tolerant));
+    QVERIFY(table == tolerant);
+}
+
+void tst_GridFile::loadedRowsActLikeHeldRows_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::newRow("nothing") << "none";
+    QTest::newRow("set a cell") << "set 3 2 changed";
+    QTest::newRow("empty a cell") << "set 3 1 -";
+    QTest::newRow("set in an empty row") << "set 1 3 new";
+    QTest::newRow("insert before") << "insert 1";
+    QTest::newRow("remove before") << "remove 1";
+    QTest::newRow("splice") << "splice 2 1 3";
+    QTest::newRow("move") << "move 4 1";
+    QTest::newRow("permute") << "permute";
+    QTest::newRow("fewer rows") << "dimensions 6 3";
+    QTest::newRow("fewer columns") << "dimensions 3 6";
+    QTest::newRow("more of both") << "dimensions 8 9";
+    QTest::newRow("clear") << "clear";
+    QTest::newRow("remove all") << "splice 0 6 0";
+}
+
+void tst_GridFile::loadedRowsActLikeHeldRows()
+{
+    QFETCH(QString, operation);
+    GridTable loaded;
+    GridFile::fromBytes(loaded, storeBytes);
+    QVERIFY(!loaded.loadedRowLines(2).empty());
+    GridTable held = heldCopy(loaded);
+    QVERIFY(held.loadedRowLines(2).empty());
+    QCOMPARE(dump(loaded), dump(held));
+
+    const QStringList op = operation.split(QLatin1Char(' '));
+    const auto arg = [&](int i) { return op.at(i).toInt(); };
+    for (GridTable* table : {&loaded, &held}) {
+        if (op[0] == QLatin1String("set"))
+            table->setCell(arg(1), arg(2), op[3] == QLatin1String("-") ? QString() : op[3]);
+        else if (op[0] == QLatin1String("insert"))
+            table->insertRow(arg(1));
+        else if (op[0] == QLatin1String("remove"))
+            table->removeRow(arg(1));
+        else if (op[0] == QLatin1String("splice"))
+            table->spliceRows(arg(1), arg(2), arg(3));
+        else if (op[0] == QLatin1String("move"))
+            table->moveRow(arg(1), arg(2));
+        else if (op[0] == QLatin1String("permute"))
+            table->permuteRows(1, {4, 2, 5, 1, 3});
+        else if (op[0] == QLatin1String("dimensions"))
+            table->setDimensions(arg(1), arg(2));
+        else if (op[0] == QLatin1String("clear"))
+            table->clearCells();
+    }
+    QCOMPARE(dump(loaded), dump(held));
+    QCOMPARE(loaded.usedRowCount(), held.usedRowCount());
+    // The rows nextStoredRow skips hold no text.
+    for (int r = 0; r < loaded.rowCount(); ++r)
+        for (int skipped = r; skipped < loaded.nextStoredRow(r); ++skipped)
+            QVERIFY(held.isRowEmpty(skipped));
+    QCOMPARE(GridFile::toBytes(loaded), GridFile::toBytes(held));
+    QVERIFY(loaded == held);
 }
 
 QTEST_GUILESS_MAIN(tst_GridFile)
