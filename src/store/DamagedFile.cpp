@@ -19,11 +19,8 @@ namespace {
 // The whole file, or nothing when it cannot be read.
 std::optional<QByteArray> readAll(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray bytes;
+    if (!GridFile::readFileBytes(path, bytes))
         return std::nullopt;
     return bytes;
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -130,23 +131,32 @@ GridTable emptyLike(const GridTable& table)
 // Whether any byte of the range is above 127.
 bool holdsNonAscii(const char* p, size_t n)
 {
-    unsigned char any = 0;
-    for (size_t i = 0; i < n; ++i)
+    quint64 any = 0;
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        quint64 word;
+        std::memcpy(&word, p + i, 8);
+        any |= word;
+    }
+    for (; i < n; ++i)
         any |= static_cast<unsigned char>(p[i]);
-    return (any & 0x80) != 0;
+    return (any & 0x8080808080808080ULL) != 0;
 }
 
-// A decimal field as the writer writes it: digits, no sign, no leading zero.
-bool parseField(std::string_view text, int& value)
+// A number field of a cell line as the writer writes it, read in place from p[i]: digits (no
+// sign, no leading zero, at most 9) and the comma after them, which i ends past.
+bool readField(const char* p, size_t size, size_t& i, int& value)
 {
-    if (text.empty() || text.size() > 9 || (text[0] == '0' && text.size() > 1))
-        return false;
+    const size_t start = i;
     value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9')
-            return false;
-        value = value * 10 + (c - '0');
+    while (i < size && i - start < 10 && static_cast<unsigned char>(p[i] - '0') < 10) {
+        value = value * 10 + (p[i] - '0');
+        ++i;
     }
+    const size_t digits = i - start;
+    if (digits == 0 || digits > 9 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
+        return false;
+    ++i;
     return true;
 }
 
@@ -185,54 +195,56 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
                             static_cast<quint32>(rowEnd - rowStart)};
     };
     const bool anyHigh = holdsNonAscii(data.data(), data.size());
-    while (pos < data.size()) {
-        end = data.find(CR, pos);
-        const bool last = end == std::string_view::npos;
-        if (last)
-            end = data.size();
-        else if (end + 1 >= data.size() || data[end + 1] != LF)
-            return false;
-        const std::string_view line = data.substr(pos, end - pos);
-        if (line.starts_with("cw")) {
-            // Widths come before the cells.
-            if (currentRow >= 0)
+    const char* const base = data.data();
+    const size_t size = data.size();
+    while (pos < size) {
+        if (base[pos] == 'c') {
+            // A width line; widths come before the cells.
+            end = data.find(CR, pos);
+            if (currentRow >= 0 || end == std::string_view::npos || end + 1 >= size ||
+                base[end + 1] != LF)
                 return false;
+            const std::string_view line = data.substr(pos, end - pos);
             const std::string_view rest = line.size() > 3 ? line.substr(3) : std::string_view();
             const size_t comma = rest.find(',');
-            if (line.size() < 3 || line[2] != ' ' || comma == std::string_view::npos ||
+            if (!line.starts_with("cw ") || comma == std::string_view::npos ||
                 !applyWidth(result, rest.substr(0, comma), rest.substr(comma + 1)))
                 return false;
-        } else {
-            const size_t first = line.find(',');
-            const size_t second =
-                first == std::string_view::npos ? first : line.find(',', first + 1);
-            int column = 0;
-            int row = 0;
-            if (second == std::string_view::npos || second + 1 == line.size() ||
-                !parseField(line.substr(0, first), column) ||
-                !parseField(line.substr(first + 1, second - first - 1), row) || column >= columns ||
-                row >= rowCount || row < currentRow || (row == currentRow && column <= lastColumn))
-                return false;
-            const std::string_view text = line.substr(second + 1);
-            if (anyHigh && holdsNonAscii(text.data(), text.size()) &&
-                !TextCodec::isValidUtf8(text.data(), static_cast<qsizetype>(text.size())))
-                return false;
-            if (row != currentRow) {
-                closeRow(lineEnd);
-                currentRow = row;
-                rowStart = pos;
-            }
-            lastColumn = column;
-            lineEnd = end;
-            ++lines;
+            pos = end + 2;
+            continue;
         }
-        pos = last ? data.size() : end + 2;
+        // "column,row,text": the numbers read in place, then the text up to the CR.
+        size_t i = pos;
+        int column = 0;
+        int row = 0;
+        if (!readField(base, size, i, column) || !readField(base, size, i, row) ||
+            column >= columns || row >= rowCount || row < currentRow ||
+            (row == currentRow && column <= lastColumn))
+            return false;
+        const void* cr = std::memchr(base + i, CR, size - i);
+        end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : size;
+        if (end == i || (cr && (end + 1 >= size || base[end + 1] != LF)))
+            return false;
+        if (anyHigh && holdsNonAscii(base + i, end - i) &&
+            !TextCodec::isValidUtf8(base + i, static_cast<qsizetype>(end - i)))
+            return false;
+        if (row != currentRow) {
+            closeRow(lineEnd);
+            currentRow = row;
+            rowStart = pos;
+        }
+        lastColumn = column;
+        lineEnd = end;
+        ++lines;
+        pos = cr ? end + 2 : size;
     }
     closeRow(lineEnd);
     // A file that declares rows far apart is held by the tolerant reading, which stores only
     // the rows written.
     if (rows.size() > 2 * lines + 1024)
         return false;
+    if (rows.capacity() > rows.size() + rows.size() / 8)
+        rows.shrink_to_fit();
     result.adoptLoadedRows(bytes, std::move(rows));
     table = std::move(result);
     return true;
@@ -431,15 +443,40 @@ void SaveGridFile(const GridTable& table, const QString& path)
         throw FileError(QStringLiteral("Cannot Create ") + path);
 }
 
-void LoadGridFile(GridTable& table, const QString& path, bool* dropped)
+bool readFileBytes(const QString& path, QByteArray& bytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open file ") + path);
+        return false;
+    const qint64 size = file.size();
+    if (size <= 0 || file.isSequential()) {
+        bytes = file.readAll();
+        return file.error() == QFileDevice::NoError;
+    }
+    bytes = QByteArray(size, Qt::Uninitialized);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 n = file.read(bytes.data() + got, size - got);
+        if (n <= 0)
+            break;
+        got += n;
+    }
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    // A file that grew meanwhile is read to its end; one that shrank is cut to what was read.
+    if (got < size)
+        bytes.truncate(got);
+    else if (!file.atEnd())
+        bytes += file.readAll();
+    return file.error() == QFileDevice::NoError;
+}
+
+void LoadGridFile(GridTable& table, const QString& path, bool* dropped)
+{
     // Only a file error leaves here: a file too large for memory is one that cannot be read.
     try {
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
+        QByteArray bytes;
+        if (!readFileBytes(path, bytes))
             throw FileError(QStringLiteral("Cannot open file ") + path);
         fromBytes(table, bytes, path, dropped);
     } catch (const std::bad_alloc&) {

@@ -27,6 +27,10 @@ QByteArray toBytes(const GridTable& table);
 void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path = QString(),
                bool* dropped = nullptr);
 
+// Reads a whole file into a buffer of its size (readAll may take half as much again). False
+// when it cannot be opened or read.
+bool readFileBytes(const QString& path, QByteArray& bytes);
+
 // Writes the whole table atomically: a failure leaves the old file whole and throws
 // FileError("Cannot Create " + path).
 void SaveGridFile(const GridTable& table, const QString& path);

@@ -3,6 +3,7 @@
 #include "store/TextCodec.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 const QString& emptyText()
@@ -11,26 +12,43 @@ const QString& emptyText()
     return empty;
 }
 
-// The text of `column` among a loaded row's cell lines (well formed: the loader checked them).
-bool findLoadedText(std::string_view lines, int column, std::string_view& text)
+// The end of a cell line's text: the CR after it, or the end of the lines. Most texts are
+// short; a long one is searched by memchr.
+const char* textEnd(const char* p, const char* end)
 {
-    size_t pos = 0;
-    while (pos < lines.size()) {
-        size_t end = lines.find('\r', pos);
-        if (end == std::string_view::npos)
-            end = lines.size();
+    for (const char* stop = std::min(end, p + 24); p != stop; ++p)
+        if (*p == '\r')
+            return p;
+    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', end - p));
+    return cr ? cr : end;
+}
+
+// Finds `column` among a loaded row's cell lines (well formed: the loader checked them) and,
+// when text is given, its text.
+bool findLoadedText(std::string_view lines, int column, std::string_view* text)
+{
+    const char* p = lines.data();
+    const char* const end = p + lines.size();
+    while (p < end) {
         int c = 0;
-        size_t i = pos;
-        for (; lines[i] != ','; ++i)
-            c = c * 10 + (lines[i] - '0');
-        if (c == column) {
-            const size_t second = lines.find(',', i + 1);
-            text = lines.substr(second + 1, end - second - 1);
-            return true;
-        }
+        for (; *p != ','; ++p)
+            c = c * 10 + (*p - '0');
         if (c > column)
             return false;
-        pos = end + 2;
+        ++p;
+        if (c == column) {
+            if (text) {
+                while (*p != ',')
+                    ++p;
+                ++p;
+                *text = std::string_view(p, textEnd(p, end) - p);
+            }
+            return true;
+        }
+        const char* const lineEnd = textEnd(p, end);
+        if (lineEnd == end)
+            return false;
+        p = lineEnd + 2;
     }
     return false;
 }
@@ -125,18 +143,15 @@ std::string_view GridTable::loadedRowLines(int row) const
 
 bool GridTable::loadedCellBytes(int column, int row, std::string_view& text) const
 {
-    return isLoadedRow(row) && findLoadedText(loadedRowLines(row), column, text);
+    return isLoadedRow(row) && findLoadedText(loadedRowLines(row), column, &text);
 }
 
 bool GridTable::isCellEmpty(int column, int row) const
 {
     if (column < 0 || column >= m_columns || row < 0 || row >= m_rows)
         return true;
-    if (isLoadedRow(row)) {
-        // The loader keeps no line with an empty text.
-        std::string_view text;
-        return !loadedCellBytes(column, row, text);
-    }
+    if (isLoadedRow(row)) // the loader keeps no line with an empty text
+        return !findLoadedText(loadedRowLines(row), column, nullptr);
     return heldCell(column, row).isEmpty();
 }
 
@@ -146,7 +161,7 @@ void GridTable::decodeLoadedRow(int row)
     m_loaded[row].length = 0;
     for (int c = 0; c < m_columns; ++c) {
         std::string_view text;
-        if (findLoadedText(lines, c, text))
+        if (findLoadedText(lines, c, &text))
             putCell(c, row, decodeLoadedText(text));
     }
 }
@@ -183,6 +198,8 @@ const QString& GridTable::sparseCell(int column, int row) const
 int GridTable::nextStoredRow(int row) const
 {
     row = std::max(0, row);
+    if (isLoadedRow(row))
+        return row;
     int held = m_rows;
     if (row < m_denseRows) {
         held = row;

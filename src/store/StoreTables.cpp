@@ -3,6 +3,7 @@
 #include "store/FilterState.h"
 #include "store/Utility.h"
 
+#include <array>
 #include <cmath>
 #include <string_view>
 #include <type_traits>
@@ -60,9 +61,14 @@ template <class Ch> bool parsePlainKey(const Ch* p, qsizetype n, KeyValue& out)
     }
     if (!digits)
         return false;
-    for (; taken < kFractionDigits; ++taken)
-        fraction *= 10;
-    out = {whole, fraction};
+    static constexpr auto scale = [] {
+        std::array<quint64, kFractionDigits + 1> powers{};
+        quint64 p = 1;
+        for (int i = kFractionDigits; i >= 0; --i, p *= 10)
+            powers[i] = p;
+        return powers;
+    }();
+    out = {whole, fraction * scale[taken]};
     return true;
 }
 
