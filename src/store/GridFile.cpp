@@ -234,9 +234,9 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
             rowStart = pos;
         }
         lastColumn = column;
-        lineEnd = end;
-        ++lines;
         pos = cr ? end + 2 : size;
+        lineEnd = pos;
+        ++lines;
     }
     closeRow(lineEnd);
     // A file that declares rows far apart is held by the tolerant reading, which stores only
@@ -250,21 +250,99 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
     return true;
 }
 
+// Hands the file's bytes to a sink in pieces. Lines gather in one reused buffer; a run of
+// loaded rows that kept their numbers goes straight from the loaded bytes, so a save of a
+// loaded table copies little beyond what it changed.
+class LineWriter final
+{
+public:
+    explicit LineWriter(const FileChunkSink& sink) : m_sink(sink) { m_buffer.resize(BufferSize); }
+
+    // Room for n bytes at the returned pointer; commit(end) keeps what was written.
+    char* room(qsizetype n)
+    {
+        flushRun();
+        if (m_used + n > m_buffer.size()) {
+            flushBuffer();
+            if (n > m_buffer.size())
+                m_buffer.resize(n);
+        }
+        return m_buffer.data() + m_used;
+    }
+    void commit(const char* end) { m_used = end - m_buffer.constData(); }
+
+    // Loaded lines that need no change, their CR LF included.
+    void putUnchanged(std::string_view lines)
+    {
+        if (!m_run.empty() && m_run.data() + m_run.size() == lines.data()) {
+            m_run = std::string_view(m_run.data(), m_run.size() + lines.size());
+            return;
+        }
+        flushRun();
+        m_run = lines;
+    }
+
+    bool finish()
+    {
+        flushRun();
+        flushBuffer();
+        return m_ok;
+    }
+
+private:
+    static constexpr qsizetype BufferSize = 1 << 20;
+    static constexpr size_t DirectRun = 64 * 1024;
+
+    void flushBuffer()
+    {
+        if (m_used > 0 && m_ok)
+            m_ok = m_sink(QByteArrayView(m_buffer.constData(), m_used));
+        m_used = 0;
+    }
+    void flushRun()
+    {
+        if (m_run.empty())
+            return;
+        const std::string_view run = m_run;
+        m_run = {};
+        if (run.size() >= DirectRun) {
+            flushBuffer();
+            if (m_ok)
+                m_ok = m_sink(QByteArrayView(run.data(), static_cast<qsizetype>(run.size())));
+            return;
+        }
+        char* p = room(static_cast<qsizetype>(run.size()));
+        commit(std::copy(run.begin(), run.end(), p));
+    }
+
+    const FileChunkSink& m_sink;
+    QByteArray m_buffer;
+    qsizetype m_used = 0;
+    std::string_view m_run;
+    bool m_ok = true;
+};
+
+bool endsWithLineEnd(std::string_view lines)
+{
+    return lines.size() >= 2 && lines[lines.size() - 2] == CR && lines.back() == LF;
+}
+
 // Writes a loaded row's cell lines for row `row`, each ending with CR LF: as they are when the
 // row kept its number, else with the number replaced.
-char* putLoadedRow(char* p, std::string_view lines, int row)
+void putLoadedRow(LineWriter& out, std::string_view lines, int row, int columns)
 {
     char number[12];
     const char* const numberEnd = std::to_chars(number, number + sizeof number, row).ptr;
     const std::string_view rowText(number, static_cast<size_t>(numberEnd - number));
     const size_t first = lines.find(',');
     const size_t second = lines.find(',', first + 1);
-    if (lines.substr(first + 1, second - first - 1) == rowText) {
-        p = std::copy(lines.begin(), lines.end(), p);
-        *p++ = CR;
-        *p++ = LF;
-        return p;
+    const bool sameNumber = lines.substr(first + 1, second - first - 1) == rowText;
+    if (sameNumber && endsWithLineEnd(lines)) {
+        out.putUnchanged(lines);
+        return;
     }
+    // Room for every line (at most one a column) with a longer number and a line end.
+    char* p = out.room(static_cast<qsizetype>(lines.size()) + 12 * (columns + 1));
     size_t pos = 0;
     while (pos < lines.size()) {
         size_t end = lines.find(CR, pos);
@@ -280,7 +358,62 @@ char* putLoadedRow(char* p, std::string_view lines, int row)
         *p++ = LF;
         pos = end + 2;
     }
-    return p;
+    out.commit(p);
+}
+
+// The file form of the table, in pieces (SaveGridFile and toBytes).
+bool writeTable(const GridTable& table, const FileChunkSink& sink)
+{
+    LineWriter out(sink);
+    const int columns = table.columnCount();
+    const int rows = table.rowCount();
+    auto putInt = [](char* p, int value) { return std::to_chars(p, p + 12, value).ptr; };
+    auto putLineEnd = [](char* p) {
+        *p++ = CR;
+        *p++ = LF;
+        return p;
+    };
+
+    char* p = out.room(32 + static_cast<qsizetype>(columns) * 32);
+    p = putInt(p, columns);
+    *p++ = ',';
+    p = putLineEnd(putInt(p, rows));
+    for (int c = 0; c < columns; ++c) {
+        *p++ = 'c';
+        *p++ = 'w';
+        *p++ = ' ';
+        p = putInt(p, c);
+        *p++ = ',';
+        p = putLineEnd(putInt(p, table.columnWidth(c)));
+    }
+    out.commit(p);
+    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1)) {
+        if (const std::string_view lines = table.loadedRowLines(r); !lines.empty()) {
+            putLoadedRow(out, lines, r, columns);
+            continue;
+        }
+        for (int c = 0; c < columns; ++c) {
+            const QString text = table.cellUnchecked(c, r);
+            if (text.isEmpty())
+                continue;
+            // At most 3 bytes per UTF-16 unit.
+            p = out.room(28 + 3 * text.size());
+            p = putInt(p, c);
+            *p++ = ',';
+            p = putInt(p, r);
+            *p++ = ',';
+            char* const start = p;
+            bool hasCR = false;
+            p = TextCodec::writeUtf8(p, text, &hasCR);
+            // A text with a line break keeps its line on one file line: CR becomes TAB and
+            // LF becomes BS. UTF-8 sequences hold no byte below 0x80, so bytes are safe to map.
+            if (hasCR)
+                for (char* q = start; q != p; ++q)
+                    *q = *q == CR ? TAB : *q == LF ? BS : *q;
+            out.commit(putLineEnd(p));
+        }
+    }
+    return out.finish();
 }
 
 } // namespace
@@ -315,66 +448,11 @@ QByteArray DecodeCellText(const QByteArray& text)
 
 QByteArray toBytes(const GridTable& table)
 {
-    // One pass sizes the buffer (at most 3 bytes per UTF-16 unit), one writes into it.
-    const int columns = table.columnCount();
-    const int rows = table.rowCount();
-    qsizetype bound = 32 + static_cast<qsizetype>(columns) * 32;
-    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1)) {
-        if (const std::string_view lines = table.loadedRowLines(r); !lines.empty()) {
-            bound += static_cast<qsizetype>(lines.size()) + 14 * columns;
-            continue;
-        }
-        for (int c = 0; c < columns; ++c)
-            if (const qsizetype n = table.cellUnchecked(c, r).size())
-                bound += 28 + 3 * n;
-    }
-
-    QByteArray out(bound, Qt::Uninitialized);
-    char* p = out.data();
-    auto putInt = [&p](int value) { p = std::to_chars(p, p + 12, value).ptr; };
-    auto putLineEnd = [&p] {
-        *p++ = CR;
-        *p++ = LF;
-    };
-
-    putInt(columns);
-    *p++ = ',';
-    putInt(rows);
-    putLineEnd();
-    for (int c = 0; c < columns; ++c) {
-        *p++ = 'c';
-        *p++ = 'w';
-        *p++ = ' ';
-        putInt(c);
-        *p++ = ',';
-        putInt(table.columnWidth(c));
-        putLineEnd();
-    }
-    for (int r = table.nextStoredRow(0); r < rows; r = table.nextStoredRow(r + 1)) {
-        if (const std::string_view lines = table.loadedRowLines(r); !lines.empty()) {
-            p = putLoadedRow(p, lines, r);
-            continue;
-        }
-        for (int c = 0; c < columns; ++c) {
-            const QString text = table.cellUnchecked(c, r);
-            if (text.isEmpty())
-                continue;
-            putInt(c);
-            *p++ = ',';
-            putInt(r);
-            *p++ = ',';
-            char* const start = p;
-            bool hasCR = false;
-            p = TextCodec::writeUtf8(p, text, &hasCR);
-            // A text with a line break keeps its line on one file line: CR becomes TAB and
-            // LF becomes BS. UTF-8 sequences hold no byte below 0x80, so bytes are safe to map.
-            if (hasCR)
-                for (char* q = start; q != p; ++q)
-                    *q = *q == CR ? TAB : *q == LF ? BS : *q;
-            putLineEnd();
-        }
-    }
-    out.truncate(p - out.constData());
+    QByteArray out;
+    writeTable(table, [&out](QByteArrayView chunk) {
+        out.append(chunk);
+        return true;
+    });
     return out;
 }
 
@@ -439,7 +517,8 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, b
 
 void SaveGridFile(const GridTable& table, const QString& path)
 {
-    if (!WriteFileAtomically(path, toBytes(table)))
+    if (!WriteFileAtomicallyInPieces(
+            path, [&table](const FileChunkSink& sink) { return writeTable(table, sink); }))
         throw FileError(QStringLiteral("Cannot Create ") + path);
 }
 

@@ -3,6 +3,7 @@
 #include "store/TextCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace {
@@ -53,6 +54,16 @@ bool findLoadedText(std::string_view lines, int column, std::string_view* text)
     return false;
 }
 
+// A content stamp no other table content has had: a per-thread count with the thread's own
+// number in its high bits, so that no lock is taken.
+quint64 freshStamp()
+{
+    static std::atomic<quint64> threads{0};
+    thread_local const quint64 thread = threads.fetch_add(1, std::memory_order_relaxed) << 44;
+    thread_local quint64 count = 0;
+    return thread | ++count;
+}
+
 // A cell's text from its file form: a text holding BS had its line breaks escaped.
 QString decodeLoadedText(std::string_view bytes)
 {
@@ -71,6 +82,7 @@ QString decodeLoadedText(std::string_view bytes)
 
 GridTable::GridTable(int columns, int rows)
 {
+    m_stamp = freshStamp();
     m_columns = std::max(1, columns);
     m_rows = std::max(1, rows);
     m_widths.assign(m_columns, DefaultColumnWidth);
@@ -78,6 +90,7 @@ GridTable::GridTable(int columns, int rows)
 
 void GridTable::setDimensions(int columns, int rows)
 {
+    m_stamp = freshStamp();
     columns = std::max(1, columns);
     rows = std::max(1, rows);
     if (columns < m_columns)
@@ -127,6 +140,7 @@ const QString& GridTable::heldCell(int column, int row) const
 
 void GridTable::adoptLoadedRows(QByteArray bytes, std::vector<LoadedRow> rows)
 {
+    m_stamp = freshStamp();
     if (rows.size() > static_cast<size_t>(m_rows))
         rows.resize(m_rows);
     m_file = std::move(bytes);
@@ -299,6 +313,7 @@ void GridTable::setCell(int column, int row, QString&& text)
 
 void GridTable::putCell(int column, int row, QString&& text)
 {
+    m_stamp = freshStamp();
     if (QString* target = writableCell(column, row, !text.isEmpty()))
         *target = std::move(text);
 }
@@ -336,6 +351,7 @@ void GridTable::setRow(int row, const QStringList& cells)
 
 void GridTable::insertRow(int row)
 {
+    m_stamp = freshStamp();
     row = std::clamp(row, 0, m_rows);
     if (row < m_denseRows) {
         m_cells.insert(m_cells.begin() + static_cast<ptrdiff_t>(row) * m_columns, m_columns,
@@ -355,6 +371,7 @@ int GridTable::appendRow()
 
 void GridTable::removeRows(int row, int count)
 {
+    m_stamp = freshStamp();
     if (row < 0 || count <= 0 || row >= m_rows)
         return;
     count = std::min(count, m_rows - row);
@@ -381,6 +398,7 @@ void GridTable::removeRows(int row, int count)
 
 void GridTable::spliceRows(int row, int removeCount, int insertCount)
 {
+    m_stamp = freshStamp();
     row = std::clamp(row, 0, m_rows);
     removeCount = std::clamp(removeCount, 0, m_rows - row);
     insertCount = std::max(0, insertCount);
@@ -415,6 +433,7 @@ void GridTable::spliceRows(int row, int removeCount, int insertCount)
 
 void GridTable::moveRow(int from, int to)
 {
+    m_stamp = freshStamp();
     if (from < 0 || from >= m_rows || to < 0 || to >= m_rows || from == to)
         return;
     if (from < m_denseRows && to < m_denseRows && m_loaded.empty()) {
@@ -447,6 +466,7 @@ bool GridTable::isRowEmpty(int row) const
 
 void GridTable::clearCells()
 {
+    m_stamp = freshStamp();
     for (QString& text : m_cells)
         text.clear();
     m_sparse.clear();
@@ -456,6 +476,7 @@ void GridTable::clearCells()
 
 void GridTable::permuteRows(int first, const std::vector<int>& order)
 {
+    m_stamp = freshStamp();
     const int count = static_cast<int>(order.size());
     if (!m_loaded.empty()) {
         // Loaded rows move as their spans; their held cells are empty and move as such.

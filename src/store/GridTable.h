@@ -20,8 +20,9 @@ class GridTable final
 public:
     static constexpr int DefaultColumnWidth = 64;
 
-    // Where a row's cell lines lie in the file's bytes: "column,row,text" lines, CR LF after
-    // each but the last, columns rising. Length 0: the row is not held this way.
+    // Where a row's cell lines lie in the file's bytes: "column,row,text" lines, each with its
+    // CR LF (the file's last line may have none), columns rising. Length 0: the row is not
+    // held this way.
     struct LoadedRow
     {
         quint32 offset = 0;
@@ -88,6 +89,10 @@ public:
 
     bool operator==(const GridTable& other) const;
 
+    // Changes with every change of the cells or rows; a table with the stamp another had holds
+    // the same cells (a copy), so a fact learnt of the cells holds while the stamp does.
+    quint64 contentStamp() const { return m_stamp; }
+
 private:
     using Row = std::vector<QString>;
 
@@ -119,4 +124,5 @@ private:
     std::map<int, Row> m_sparse;     // rows at or past m_denseRows that were written
     QByteArray m_file;               // the bytes the loaded rows lie in
     std::vector<LoadedRow> m_loaded; // by row; a row held here has no texts elsewhere
+    quint64 m_stamp = 0;
 };

@@ -145,6 +145,7 @@ void TaskStore::writeToStore(int date)
     // The date's rows lie together in the sorted store. The rows the filter hides stay, the
     // day list's rows replace the others, renumbered in list order; the block is put back in
     // key order in one splice, so the rest of the store does not move twice.
+    const bool wasOrdered = m_store.contentStamp() == m_orderedStamp;
     const int first = LowerBoundOfDate(m_store, date);
     int end = first;
     while (end < m_store.rowCount() && RowDate(m_store, end) == date)
@@ -169,6 +170,10 @@ void TaskStore::writeToStore(int date)
     if (m_store.rowCount() == 1)
         m_store.appendRow();
     sortStoreRows(first, first + static_cast<int>(block.size()) - 1);
+    // The block's keys are all of the date, which no row before or after it has: an ordered
+    // store stays ordered, unless its one empty data row now has rows beside it.
+    if (wasOrdered && !(m_store.rowCount() > 2 && m_store.isCellEmpty(StoreColumn::Key, 1)))
+        m_orderedStamp = m_store.contentStamp();
     // The day list shows what the store now holds: a task the filter hides leaves it, so a
     // later write-back cannot store it a second time.
     readFromStore(date);
@@ -202,10 +207,14 @@ void TaskStore::sortStoreRows(int firstRow, int lastRow)
 
 void TaskStore::SortGridStore()
 {
-    for (int r = m_store.rowCount() - 1; r >= 1; --r)
-        if (m_store.isCellEmpty(StoreColumn::Key, r) && m_store.rowCount() > 2)
-            m_store.removeRow(r);
-    sortStoreRows();
+    // A store known to be in order and without keyless rows is saved as it is.
+    if (m_store.contentStamp() != m_orderedStamp) {
+        for (int r = m_store.rowCount() - 1; r >= 1; --r)
+            if (m_store.isCellEmpty(StoreColumn::Key, r) && m_store.rowCount() > 2)
+                m_store.removeRow(r);
+        sortStoreRows();
+        m_orderedStamp = m_store.contentStamp();
+    }
     GridFile::SaveGridFile(m_store, m_storePath);
 }
 

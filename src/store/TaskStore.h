@@ -85,6 +85,8 @@ private:
     GridTable m_store{6, 2};
     GridTable m_day{5, 2};
     GridTable m_nonday{3, 2};
+    // The store's content stamp when it was last known to be in key order without keyless rows.
+    quint64 m_orderedStamp = 0;
     QString m_storePath;
     QString m_nondayPath;
 };

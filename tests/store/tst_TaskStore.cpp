@@ -79,6 +79,8 @@ private Q_SLOTS:
     void dayDoneState_data();
     void dayDoneState();
     void failedSaveKeepsTheChangeInMemory();
+    void writeBackAfterOtherEditsStillOrders_data();
+    void writeBackAfterOtherEditsStillOrders();
 
 private:
     void setStore(const Rows& rows);
@@ -379,6 +381,56 @@ void tst_TaskStore::failedSaveKeepsTheChangeInMemory()
     m_tasks->day().setCell(DayColumn::Notes, 1, QStringLiteral("changed"));
     QVERIFY_THROWS_EXCEPTION(FileError, m_tasks->writeToStore(39083));
     QCOMPARE(m_tasks->store().cell(StoreColumn::Notes, 1), QStringLiteral("changed"));
+}
+
+// A write-back saves an ordered store without checking every key again; edits made to the
+// store beside it, before or between write-backs, must still be ordered and cleaned on save.
+void tst_TaskStore::writeBackAfterOtherEditsStillOrders_data()
+{
+    QTest::addColumn<QString>("edit");
+    QTest::addColumn<QStringList>("keys");
+    QTest::newRow("nothing else") << "none" << QStringList{"39082.101", "39083.101", "39084.101"};
+    QTest::newRow("a key moved out of order")
+        << "rekey" << QStringList{"39083.101", "39084.101", "39090.5"};
+    QTest::newRow("a keyless row")
+        << "keyless" << QStringList{"39082.101", "39083.101", "39084.101"};
+    QTest::newRow("first task of an empty store") << "empty" << QStringList{"39083.101"};
+}
+
+void tst_TaskStore::writeBackAfterOtherEditsStillOrders()
+{
+    QFETCH(QString, edit);
+    QFETCH(QStringList, keys);
+    if (edit == QLatin1String("empty")) {
+        setStore({{}});
+    } else {
+        setStore({task("39082.101", "07:00", "", "before"), task("39083.100", "08:00", "", "a"),
+                  task("39084.101", "09:00", "", "after")});
+    }
+    // A first save from a loaded file, so that the store is known to be in order.
+    m_tasks->SortGridStore();
+    m_tasks->loadStore();
+    m_tasks->readFromStore(39083);
+    m_tasks->writeToStore(39083);
+    // Other edits end with a sort and save of their own.
+    if (edit == QLatin1String("rekey"))
+        m_tasks->store().setCell(StoreColumn::Key, 1, QStringLiteral("39090.5"));
+    else if (edit == QLatin1String("keyless"))
+        m_tasks->store().insertRow(2);
+    m_tasks->SortGridStore();
+    m_tasks->readFromStore(39083);
+    if (edit == QLatin1String("empty"))
+        m_tasks->day().setRow(1, {QStringLiteral("08:00"),
+                                  {},
+                                  QStringLiteral("a"),
+                                  QStringLiteral("No"),
+                                  QStringLiteral("No")});
+    m_tasks->writeToStore(39083);
+    QCOMPARE(keysOf(m_tasks->store()), keys);
+    QStringList saved;
+    for (const QStringList& row : savedRows())
+        saved.append(row.value(StoreColumn::Key));
+    QCOMPARE(saved, keys);
 }
 
 QTEST_GUILESS_MAIN(tst_TaskStore)
