@@ -1,5 +1,6 @@
 #include "importing/SyncSetup.h"
 
+#include "importing/CalDavError.h"
 #include "importing/SyncPasswordStore.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
@@ -52,6 +53,10 @@ QString details(const SyncSummary& summary)
         QString text = summary.error.isEmpty() ? summary.text() : summary.error;
         if (summary.errorStatus > 0)
             text += QStringLiteral("\n\nThe server answered %1.").arg(summary.errorStatus);
+        if (summary.errorStatus == CalDavError::UntrustedCertificate)
+            text += QStringLiteral("\n\nSHA-256: %1\nTo trust it, press \"Sync now\" on the "
+                                   "page Sync of the options and answer Yes.")
+                        .arg(summary.errorDetail);
         text += QStringLiteral("\n\nNothing was lost: the next sync goes on from here.");
         return text;
     }

@@ -276,16 +276,18 @@ void tst_CliProgram::closedPipeIsQuiet()
                        .arg(100 + r)
                        .toUtf8());
     grid.close();
-    QProcess shell;
-    shell.setProcessEnvironment(folder.env());
-    shell.start(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("\"%1\" day 2026-12-15 --all | head -n 1 >/dev/null; "
-                                              "echo \"${PIPESTATUS[0]}\"")
-                                   .arg(CliFolder::program())});
-    QVERIFY(shell.waitForFinished(20000));
-    QCOMPARE(shell.readAllStandardError(), QByteArray());
-    QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
+    for (const char* arguments : {"day 2026-12-15 --all", "export html 2026-12-15 2026-12-15"}) {
+        QProcess shell;
+        shell.setProcessEnvironment(folder.env());
+        shell.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("\"%1\" %2 | head -n 1 >/dev/null; "
+                                                  "echo \"${PIPESTATUS[0]}\"")
+                                       .arg(CliFolder::program(), QLatin1String(arguments))});
+        QVERIFY(shell.waitForFinished(20000));
+        QCOMPARE(shell.readAllStandardError(), QByteArray());
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
+    }
 }
 
 void tst_CliProgram::lockHeldBySilentProcessWritesNothing()
