@@ -588,9 +588,14 @@ int CliProgram::sync(const Options& options)
     if (!options.positional.isEmpty())
         return usageError(QStringLiteral("sync"), QStringLiteral("sync takes no arguments"));
     const SyncHandOver::Answer answer = StoreAccess().sync();
+    // The details, without a first paragraph that the line has told already.
+    QString detail = answer.detail;
+    const QString first = detail.section(QStringLiteral("\n\n"), 0, 0);
+    if (answer.text.endsWith(first))
+        detail = detail.section(QStringLiteral("\n\n"), 1);
     QString told = answer.text + QLatin1Char('\n');
-    if (!answer.detail.isEmpty() && answer.detail != answer.text)
-        told += answer.detail + QLatin1Char('\n');
+    if (!detail.isEmpty())
+        told += detail + QLatin1Char('\n');
     if (answer.ok) {
         print(told);
         return 0;
