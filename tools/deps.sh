@@ -16,6 +16,7 @@ ORVENDA_PACKAGES=(
     libcrypto++-dev xdotool
     poppler-utils
     radicale qtkeychain-qt6-dev
+    dbus gnome-keyring
 )
 
 orvenda_install_deps() {

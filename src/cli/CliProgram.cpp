@@ -5,6 +5,10 @@
 #include "cli/StoreAccess.h"
 #include "cli/StoreScan.h"
 #include "cli/TaskListing.h"
+#include "importing/ICalendarExport.h"
+#include "output/PrintTable.h"
+#include "output/TableExport.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/SettingsStore.h"
@@ -34,7 +38,8 @@ Commands:
   done KEY                mark a task done
   delete KEY              delete a task
   export csv|html|ics FROM TO [-o FILE]
-                          write the tasks of a range to a file
+                          the tasks of a range as the window exports them
+  sync                    sync the tasks with the CalDAV server once
   check FILE              report the shape and the problems of a grid data file
 
 Dates: 2026-12-15, today, tomorrow, yesterday, +3, -3, or a weekday name (the next
@@ -50,6 +55,33 @@ is the one of the organiser (ORVENDA_HOME, or the folder of this program).
 Exit status: 0 done, 1 nothing found, 2 usage or data error.
 Run 'orvenda-cli COMMAND --help' for the options of a command.
 )";
+
+// The window writes the button face, window and window text colours of its palette into the
+// HTML form; without a display these are those of the standard light palette.
+constexpr TableExport::HtmlColors kStandardColors{0xEFEFEF, 0xFFFFFF, 0x000000};
+
+QString fromAfterTo(int from, int to)
+{
+    return QStringLiteral("FROM (%1) comes after TO (%2)")
+        .arg(DateSerial::toDate(from).toString(Qt::ISODate),
+             DateSerial::toDate(to).toString(Qt::ISODate));
+}
+
+// Why a file cannot be written at path, in a few words.
+QString writeProblem(const QString& path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (!folder.exists())
+        return QStringLiteral("no folder %1").arg(folder.filePath());
+    if (file.isDir())
+        return QStringLiteral("it is a folder");
+    if (!folder.isWritable())
+        return QStringLiteral("the folder %1 is not writable").arg(folder.filePath());
+    if (file.exists() && !file.isWritable())
+        return QStringLiteral("the file is read-only");
+    return QStringLiteral("the disk refused it");
+}
 
 const std::map<QString, const char*>& commandHelp()
 {
@@ -121,11 +153,38 @@ Delete the task with KEY (only that task, not its repeats on other dates).
 
 Exit status: 0 deleted, 1 no task has the key, 2 usage or data error.
 )"},
-        {QStringLiteral("export"), R"(Usage: orvenda-cli export csv|html|ics FROM TO [-o FILE]
-Write the tasks from FROM to TO in the organiser's export format, to FILE or to the
-standard output.
+        {QStringLiteral("export"), R"(Usage: orvenda-cli export csv|html|ics FROM TO [OPTION]...
+Write the dated tasks from FROM to TO, both included, that pass the saved filter, as the
+organiser's window exports them: csv and html as File > Export > Daily Tasks writes them
+(the columns Date, Time, Category, What, Done, Alarm), ics as File > Export to iCalendar
+(one VEVENT per task). Without -o the export goes to the standard output.
 
-Exit status: 0 written, 2 usage or data error, or the format is not available.
+  -o, --output FILE  write FILE instead, whole or not at all (a failure leaves an old
+                     FILE as it was)
+  --category NAME    only tasks of this category (may be given more than once)
+  --done             only done tasks
+  --not-done         only tasks not done
+  --all              ignore the saved filter
+  --todo             ics only: the to-do tasks too, as VTODOs
+  -h, --help         show this help
+
+The HTML form carries the colours of the standard light look (headings #EFEFEF, cells
+white, text black); the window writes those of its desktop's colour scheme.
+Exit status: 0 written (an empty range too), 2 usage or data error.
+Example: orvenda-cli export csv today +30 -o ~/tasks.csv
+)"},
+        {QStringLiteral("sync"), R"(Usage: orvenda-cli sync
+Sync the dated tasks and the to-do list once with the CalDAV server set up in the
+organiser (Options, page Sync; the password comes from the desktop's secret store), and
+print what the sync did, as the organiser's status bar tells it.
+
+While the organiser runs, it runs the sync itself and this waits for its end; otherwise
+the sync runs here, under the organiser's lock: an organiser started meanwhile waits
+a few seconds for it and does not start when the sync takes longer.
+
+  -h, --help        show this help
+
+Exit status: 0 synced, 2 not set up or failed (the reason goes to the standard error).
 )"},
         {QStringLiteral("check"), R"(Usage: orvenda-cli check FILE
 Read a grid data file (grid.grd, gridNon.grd, holiday.grd, ...) and report its shape
@@ -150,6 +209,7 @@ struct CliProgram::Options
     bool notDone = false;
     bool all = false;
     bool alarm = false;
+    bool todos = false;
     bool help = false;
     QString output;
 };
@@ -205,8 +265,10 @@ int CliProgram::run(const QStringList& arguments)
         {QStringLiteral("todo-add"), {"--category"}},
         {QStringLiteral("done"), {}},
         {QStringLiteral("delete"), {}},
-        {QStringLiteral("export"), {"-o"}},
+        {QStringLiteral("export"),
+         {"-o", "--output", "--category", "--done", "--not-done", "--all", "--todo"}},
         {QStringLiteral("check"), {}},
+        {QStringLiteral("sync"), {}},
     };
     Options options;
     const QStringList& mine = allowed.at(command);
@@ -237,7 +299,8 @@ int CliProgram::run(const QStringList& arguments)
         if (!mine.contains(a))
             return usageError(command, QStringLiteral("unknown option '%1'").arg(a));
         const bool takesValue = a == QLatin1String("--format") ||
-                                a == QLatin1String("--category") || a == QLatin1String("-o");
+                                a == QLatin1String("--category") || a == QLatin1String("-o") ||
+                                a == QLatin1String("--output");
         if (takesValue && !hasValue) {
             if (i + 1 >= arguments.size())
                 return usageError(command, QStringLiteral("option '%1' needs a value").arg(a));
@@ -265,7 +328,11 @@ int CliProgram::run(const QStringList& arguments)
             options.all = true;
         } else if (a == QLatin1String("--alarm")) {
             options.alarm = true;
-        } else if (a == QLatin1String("-o")) {
+        } else if (a == QLatin1String("--todo")) {
+            options.todos = true;
+        } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
+            if (value.isEmpty())
+                return usageError(command, QStringLiteral("option '%1' needs a file name").arg(a));
             options.output = value;
         }
     }
@@ -280,7 +347,40 @@ int CliProgram::run(const QStringList& arguments)
         return check(options);
     if (command == QLatin1String("export"))
         return exportTasks(options);
+    if (command == QLatin1String("sync"))
+        return sync(options);
     return change(command, options);
+}
+
+void CliProgram::applyFilter(FilterState& filter, const Options& options, bool savedFilter)
+{
+    // The saved filter applies to dated tasks as in the window; the options override it.
+    if (savedFilter && !options.all) {
+        CategoryLists::LoadUpFilterLists(filter);
+        SettingsStore settings;
+        filter.setDone(read(settings, Opt::Filter::Done));
+        filter.setNotDone(read(settings, Opt::Filter::NotDone));
+    }
+    if (!options.categories.isEmpty()) {
+        QList<FilterState::Category> categories;
+        for (const FilterState::Category& c : filter.categories())
+            categories.append({c.text, false});
+        for (const QString& text : options.categories) {
+            bool found = false;
+            for (FilterState::Category& c : categories)
+                if (c.text.compare(text, Qt::CaseInsensitive) == 0)
+                    found = c.ticked = true;
+            if (!found)
+                categories.append({text, true});
+        }
+        // One listed category left unticked makes the category step strict.
+        categories.append({QStringLiteral("\x01"), false});
+        filter.setCategories(categories);
+    }
+    if (options.done || options.notDone) {
+        filter.setDone(options.done);
+        filter.setNotDone(options.notDone);
+    }
 }
 
 int CliProgram::query(const QString& command, const Options& options)
@@ -309,39 +409,12 @@ int CliProgram::query(const QString& command, const Options& options)
         from = dates.at(0);
         to = dates.at(1);
         if (from > to)
-            return usageError(command, QStringLiteral("FROM comes after TO"));
+            return usageError(command, fromAfterTo(from, to));
     }
 
-    // The saved filter applies to dated tasks as in the window; the options override it.
     FilterState filter;
+    applyFilter(filter, options, command != QLatin1String("todo"));
     const bool todo = command == QLatin1String("todo");
-    if (!todo && !options.all) {
-        CategoryLists::LoadUpFilterLists(filter);
-        SettingsStore settings;
-        filter.setDone(read(settings, Opt::Filter::Done));
-        filter.setNotDone(read(settings, Opt::Filter::NotDone));
-    }
-    if (!options.categories.isEmpty()) {
-        QList<FilterState::Category> categories;
-        for (const FilterState::Category& c : filter.categories())
-            categories.append({c.text, false});
-        for (const QString& text : options.categories) {
-            bool found = false;
-            for (FilterState::Category& c : categories)
-                if (c.text.compare(text, Qt::CaseInsensitive) == 0)
-                    found = c.ticked = true;
-            if (!found)
-                categories.append({text, true});
-        }
-        // One listed category left unticked makes the category step strict.
-        categories.append({QStringLiteral("\x01"), false});
-        filter.setCategories(categories);
-    }
-    if (options.done || options.notDone) {
-        filter.setDone(options.done);
-        filter.setNotDone(options.notDone);
-    }
-
     TaskStore paths(filter);
     const QString path = todo ? paths.nondayPath() : paths.storePath();
     GridTable table;
@@ -349,21 +422,10 @@ int CliProgram::query(const QString& command, const Options& options)
         if (!QFileInfo::exists(path))
             return dataError(todo ? QStringLiteral("GridNon.grd file not found!")
                                   : QStringLiteral("Grid.grd file not found!"));
-        if (todo) {
+        if (todo)
             GridFile::LoadGridFile(table, path);
-        } else {
-            // Only the rows of the dates are decoded.
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
-                return dataError(QStringLiteral("Cannot open file ") + path);
-            // Mapped, not read: the pages come from the page cache without a copy.
-            const qint64 size = file.size();
-            uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-            const QByteArray bytes =
-                mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
-                       : file.readAll();
-            GridFile::fromBytes(table, StoreScan::rowsOfDates(bytes, from, to), path);
-        }
+        else // Only the rows of the dates are decoded.
+            StoreScan::LoadRowsOfDates(table, path, from, to);
     } catch (const FileError& e) {
         return dataError(e.message());
     }
@@ -456,10 +518,87 @@ int CliProgram::check(const Options& options)
 
 int CliProgram::exportTasks(const Options& options)
 {
+    const QString command = QStringLiteral("export");
     const QStringList formats{QStringLiteral("csv"), QStringLiteral("html"), QStringLiteral("ics")};
     if (options.positional.size() != 3 || !formats.contains(options.positional.first()))
-        return usageError(QStringLiteral("export"),
+        return usageError(command,
                           QStringLiteral("export needs a format (csv, html or ics), FROM and TO"));
-    return dataError(QStringLiteral("export %1 is not available in this version")
-                         .arg(options.positional.first()));
+    const QString format = options.positional.first();
+    if (options.todos && format != QLatin1String("ics"))
+        return usageError(command, QStringLiteral("--todo goes with ics only (the range export "
+                                                  "of csv and html holds dated tasks alone)"));
+    const QDate today = Clock::today();
+    int days[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        const QString& text = options.positional.at(i + 1);
+        const auto date = CliDates::parseDate(text, today);
+        if (!date)
+            return usageError(command, QStringLiteral("not a date: '%1'").arg(text));
+        days[i] = DateSerial::fromDate(*date);
+    }
+    if (days[0] > days[1])
+        return usageError(command, fromAfterTo(days[0], days[1]));
+
+    // As the window exports: its filter applies to the dated tasks, its store is in key order.
+    FilterState filter;
+    applyFilter(filter, options, true);
+    TaskStore tasks(filter);
+    QByteArray bytes;
+    try {
+        if (!QFileInfo::exists(tasks.storePath()))
+            return dataError(QStringLiteral("Grid.grd file not found!"));
+        GridTable rows;
+        StoreScan::LoadRowsOfDates(rows, tasks.storePath(), days[0], days[1]);
+        tasks.store() = StoreScan::SortedByKey(rows);
+        if (format == QLatin1String("ics")) {
+            if (options.todos) {
+                if (!QFileInfo::exists(tasks.nondayPath()))
+                    return dataError(QStringLiteral("GridNon.grd file not found!"));
+                GridFile::LoadGridFile(tasks.nonday(), tasks.nondayPath());
+            }
+            bytes = ICalendarExport::calendarText(
+                tasks, {DateSerial::toDate(days[0]), DateSerial::toDate(days[1]), options.todos});
+        } else {
+            PrintRange range;
+            range.byDate = true;
+            range.fromDay = days[0];
+            range.toDay = days[1];
+            range.includeTodo = false;
+            GridTable print(PrintTable::ColumnCount, 2);
+            PrintTable::TransfertoGridPrint(print, tasks.store(), range, filter);
+            bytes = format == QLatin1String("csv") ? TableExport::ToCsv(print)
+                                                   : TableExport::ToHtml(print, kStandardColors);
+        }
+    } catch (const FileError& e) {
+        return dataError(e.message());
+    }
+    if (options.output.isEmpty()) {
+        m_out += bytes;
+        return 0;
+    }
+    // Whole or not at all: a failure leaves the old file as it was.
+    if (!WriteFileAtomically(options.output, bytes))
+        return dataError(QStringLiteral("Cannot Create file %1 (%2); nothing was written")
+                             .arg(options.output, writeProblem(options.output)));
+    return 0;
+}
+
+int CliProgram::sync(const Options& options)
+{
+    if (!options.positional.isEmpty())
+        return usageError(QStringLiteral("sync"), QStringLiteral("sync takes no arguments"));
+    const SyncHandOver::Answer answer = StoreAccess().sync();
+    // The details, without a first paragraph that the line has told already.
+    QString detail = answer.detail;
+    const QString first = detail.section(QStringLiteral("\n\n"), 0, 0);
+    if (answer.text.endsWith(first))
+        detail = detail.section(QStringLiteral("\n\n"), 1);
+    QString told = answer.text + QLatin1Char('\n');
+    if (!detail.isEmpty())
+        told += detail + QLatin1Char('\n');
+    if (answer.ok) {
+        print(told);
+        return 0;
+    }
+    return dataError(told.chopped(1));
 }

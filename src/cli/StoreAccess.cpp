@@ -1,5 +1,9 @@
 #include "cli/StoreAccess.h"
 
+#include "importing/CalDavSyncEngine.h"
+#include "importing/SyncICalendarMapping.h"
+#include "importing/SyncSetup.h"
+#include "importing/SyncState.h"
 #include "platform/ProgramFolder.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
@@ -43,66 +47,122 @@ std::optional<QString> damage(const QString& path)
     return std::nullopt;
 }
 
+// Runs here() under the organiser's lock, or, while a listening organiser holds it, hands the
+// request over through send() (nothing when none listens). refuse() tells why neither went.
+template <typename Here, typename Send, typename Refuse>
+auto lockedOrHandedOver(int waitMs, Here here, Send send, Refuse refuse) -> decltype(here())
+{
+    QLockFile lock(lockPath());
+    lock.setStaleLockTime(0);
+    const QDeadlineTimer deadline(waitMs);
+    for (;;) {
+        if (lock.tryLock(0))
+            return here();
+        if (lock.error() != QLockFile::LockFailedError)
+            return refuse(QStringLiteral("Cannot lock %1").arg(lockPath()));
+        if (auto answer = send())
+            return *answer;
+        // Held by a process that does not listen: the organiser starting up, or another
+        // orvenda-cli writing. Both let go or start listening within moments.
+        if (deadline.hasExpired())
+            return refuse(QStringLiteral("The task files stay locked by another program (%1)")
+                              .arg(lockPath()));
+        QThread::msleep(20);
+    }
+}
+
+// How long a sync handed to the organiser may take before orvenda-cli gives up waiting (the
+// organiser's sync goes on).
+constexpr int kSyncAnswerMs = 15 * 60 * 1000;
+
 } // namespace
 
 StoreCommandResult StoreAccess::apply(const StoreCommand& command) const
 {
-    QLockFile lock(lockPath());
-    lock.setStaleLockTime(0);
-    const QDeadlineTimer deadline(m_waitMs);
-    for (;;) {
-        if (lock.tryLock(0))
-            return applyHere(command);
-        if (lock.error() != QLockFile::LockFailedError)
-            return refused(QStringLiteral("Cannot lock %1; nothing was changed").arg(lockPath()));
-        bool connected = false;
-        if (auto answer = sendToOrganiser(command, &connected))
+    const auto refuse = [](const QString& why) {
+        return refused(why + QStringLiteral("; nothing was changed"));
+    };
+    const auto send = [&]() -> std::optional<StoreCommandResult> {
+        const auto reply = sendToOrganiser(command.toJson(), m_waitMs);
+        if (!reply)
+            return std::nullopt;
+        if (const auto result = StoreCommandResult::fromJson(*reply))
+            return *result;
+        return refuse(QStringLiteral("The running organiser did not answer within %1 seconds")
+                          .arg(m_waitMs / 1000));
+    };
+    return lockedOrHandedOver(
+        m_waitMs, [&] { return applyHere(command); }, send, refuse);
+}
+
+SyncHandOver::Answer StoreAccess::sync() const
+{
+    const auto refuse = [](const QString& why) {
+        return SyncHandOver::Answer{false, QStringLiteral("Sync failed: ") + why, why};
+    };
+    const auto send = [&]() -> std::optional<SyncHandOver::Answer> {
+        const auto reply = sendToOrganiser(SyncHandOver::request(), kSyncAnswerMs);
+        if (!reply)
+            return std::nullopt;
+        if (const auto answer = SyncHandOver::fromJson(*reply))
             return *answer;
-        if (connected)
-            return refused(QStringLiteral("The running organiser did not answer within %1 "
-                                          "seconds; nothing was changed")
-                               .arg(m_waitMs / 1000));
-        // Held by a process that does not listen: the organiser starting up, or another
-        // orvenda-cli writing. Both let go or start listening within moments.
-        if (deadline.hasExpired())
-            return refused(QStringLiteral("The task files stay locked by another program "
-                                          "(%1); nothing was changed")
-                               .arg(lockPath()));
-        QThread::msleep(20);
+        return refuse(QStringLiteral("the running organiser did not tell how its sync ended"));
+    };
+    return lockedOrHandedOver(
+        m_waitMs, [&] { return syncHere(); }, send, refuse);
+}
+
+std::optional<QString> StoreAccess::loadForChange(TaskStore& tasks)
+{
+    try {
+        // The organiser's own words for missing files.
+        if (!QFileInfo::exists(tasks.storePath()))
+            return QStringLiteral("Grid.grd file not found!");
+        if (!QFileInfo::exists(tasks.nondayPath()))
+            return QStringLiteral("GridNon.grd file not found!");
+        for (const QString& path : {tasks.storePath(), tasks.nondayPath()})
+            if (const auto why = damage(path))
+                return *why;
+        tasks.load();
+    } catch (const FileError& e) {
+        return e.message();
     }
+    return std::nullopt;
 }
 
 StoreCommandResult StoreAccess::applyHere(const StoreCommand& command) const
 {
     FilterState everything;
     TaskStore tasks(everything);
-    try {
-        // The organiser's own words for missing files.
-        if (!QFileInfo::exists(tasks.storePath()))
-            return refused(QStringLiteral("Grid.grd file not found!"));
-        if (!QFileInfo::exists(tasks.nondayPath()))
-            return refused(QStringLiteral("GridNon.grd file not found!"));
-        for (const QString& path : {tasks.storePath(), tasks.nondayPath()})
-            if (const auto why = damage(path))
-                return refused(*why);
-        tasks.load();
-    } catch (const FileError& e) {
-        return refused(e.message());
-    }
+    if (const auto why = loadForChange(tasks))
+        return refused(*why);
     return StoreCommands::ApplyStoreCommand(tasks, command);
 }
 
-std::optional<StoreCommandResult> StoreAccess::sendToOrganiser(const StoreCommand& command,
-                                                               bool* connected) const
+SyncHandOver::Answer StoreAccess::syncHere() const
+{
+    const SyncSetup setup = SyncSetup::fromSettings();
+    if (!setup.account)
+        return {false, setup.text, setup.detail};
+    FilterState everything;
+    TaskStore tasks(everything);
+    if (const auto why = loadForChange(tasks))
+        return {false, QStringLiteral("Sync failed: ") + *why, *why};
+    const SyncICalendarMapping mapping;
+    CalDavSyncEngine engine(*setup.account, mapping, tasks, SyncState::defaultPath());
+    const SyncSummary summary = engine.run();
+    return {summary.ok, summary.text(), SyncTelling::details(summary)};
+}
+
+std::optional<QByteArray> StoreAccess::sendToOrganiser(const QByteArray& request, int waitMs) const
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
-    *connected = socket.waitForConnected(500);
-    if (!*connected)
+    if (!socket.waitForConnected(500))
         return std::nullopt;
     socket.write("request " + QByteArray::number(QDateTime::currentMSecsSinceEpoch()) + ' ' +
-                 command.toJson() + '\n');
-    const QDeadlineTimer deadline(m_waitMs);
+                 request + '\n');
+    const QDeadlineTimer deadline(waitMs);
     QByteArray reply;
     while (!reply.contains('\n') && !deadline.hasExpired()) {
         if (socket.bytesAvailable() == 0 &&
@@ -111,7 +171,5 @@ std::optional<StoreCommandResult> StoreAccess::sendToOrganiser(const StoreComman
         reply += socket.readAll();
     }
     socket.abort();
-    if (!reply.contains('\n'))
-        return std::nullopt;
-    return StoreCommandResult::fromJson(reply.left(reply.indexOf('\n')));
+    return reply.left(std::max<qsizetype>(0, reply.indexOf('\n')));
 }

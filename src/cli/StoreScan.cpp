@@ -1,7 +1,13 @@
 #include "cli/StoreScan.h"
 
+#include "store/FileError.h"
+#include "store/GridFile.h"
 #include "store/StoreTables.h"
+#include "store/Utility.h"
 
+#include <QFile>
+
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -121,6 +127,26 @@ QByteArray twoPasses(const QByteArray& bytes, qint64 rows, int from, int to)
     return kept;
 }
 
+// Ties between equal keys, as the organiser's store sorts them: the following columns in
+// turn, as numbers when both are numbers, else as text.
+int compareTail(const GridTable& store, int a, int b)
+{
+    for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
+        const QString x = store.cell(c, a);
+        const QString y = store.cell(c, b);
+        if (x == y)
+            continue;
+        const auto nx = NumberOf(x);
+        const auto ny = NumberOf(y);
+        if (nx && ny && *nx != *ny)
+            return *nx < *ny ? -1 : 1;
+        const int cmp = x.compare(y);
+        if (cmp != 0)
+            return cmp;
+    }
+    return 0;
+}
+
 } // namespace
 
 namespace StoreScan {
@@ -171,6 +197,43 @@ QByteArray rowsOfDates(const QByteArray& bytes, int from, int to)
         return true;
     });
     return ordered ? kept : twoPasses(bytes, rows, from, to);
+}
+
+void LoadRowsOfDates(GridTable& table, const QString& path, int from, int to)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open file ") + path);
+    // Mapped, not read: the pages come from the page cache without a copy.
+    const qint64 size = file.size();
+    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    const QByteArray bytes =
+        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
+               : file.readAll();
+    GridFile::fromBytes(table, rowsOfDates(bytes, from, to), path);
+}
+
+GridTable SortedByKey(const GridTable& store)
+{
+    std::vector<int> rows;
+    std::vector<KeyValue> keys(size_t(store.rowCount()));
+    for (int r = store.nextStoredRow(1); r < store.rowCount(); r = store.nextStoredRow(r + 1)) {
+        const QString key = store.cell(StoreColumn::Key, r);
+        if (key.isEmpty())
+            continue;
+        rows.push_back(r);
+        keys[size_t(r)] = ParseKey(key);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        if (keys[size_t(a)] != keys[size_t(b)])
+            return keys[size_t(a)] < keys[size_t(b)];
+        return compareTail(store, a, b) < 0;
+    });
+    GridTable sorted(store.columnCount(), std::max(2, int(rows.size()) + 1));
+    sorted.setRow(0, store.row(0));
+    for (size_t i = 0; i < rows.size(); ++i)
+        sorted.setRow(int(i) + 1, store.row(rows[i]));
+    return sorted;
 }
 
 } // namespace StoreScan

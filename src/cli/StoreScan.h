@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/GridTable.h"
+
 #include <QByteArray>
+#include <QString>
 
 // A fast first pass over the bytes of "grid.grd" for a query of a few dates: it keeps the
 // header, the width lines and the cell lines of the rows whose key lies in the dates, and
@@ -11,5 +14,14 @@
 namespace StoreScan {
 
 QByteArray rowsOfDates(const QByteArray& bytes, int from, int to);
+
+// The rows of the dates from "grid.grd" at path into the table, read without a copy of the
+// file (mapped). Throws FileError("Cannot open file " + path) or the load's own FileError.
+void LoadRowsOfDates(GridTable& table, const QString& path, int from, int to);
+
+// The table's rows with a key, in the order the organiser keeps its store (by key; equal keys
+// by the following columns), after the table's heading row: row r + 1 of the result is the
+// r-th such row.
+GridTable SortedByKey(const GridTable& store);
 
 } // namespace StoreScan

@@ -1,9 +1,11 @@
 // orvenda-cli as a real process on fixture stores: every sub-command's output and exit code,
 // bad input that writes nothing, a closed pipe, a lock held by a silent process.
 #include "cli/CliRunner.h"
+#include "support/ScopedFileSizeLimit.h"
 
 #include <QLocalServer>
 #include <QLockFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 class tst_CliProgram final : public QObject
@@ -21,7 +23,20 @@ private Q_SLOTS:
     void closedPipeIsQuiet();
     void lockHeldBySilentProcessWritesNothing();
     void organiserThatDoesNotAnswerWritesNothing();
+    void exports_data();
+    void exports();
+    void icsHoldsTheRangesEvents();
+    void exportToFileIsWholeOrNothing();
+    void syncNotSetUp();
 };
+
+namespace {
+QByteArray fixtureBytes(const QString& name)
+{
+    QFile f(QStringLiteral(ORVENDA_TEST_DATA "/") + name);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
 
 void tst_CliProgram::queries_data()
 {
@@ -62,8 +77,6 @@ void tst_CliProgram::queries_data()
                       "46373.101,2026-12-17,08:00,Work,\"Call Anna, Bob\",No,No\n");
     QTest::newRow("json, nothing found") << QStringList{"day", "2026-12-16", "--format", "json"}
                                          << false << 1 << QByteArray("[\n]\n");
-    QTest::newRow("export not available")
-        << QStringList{"export", "ics", "2026-12-15", "2026-12-17"} << false << 2 << QByteArray();
 }
 
 void tst_CliProgram::queries()
@@ -101,7 +114,7 @@ void tst_CliProgram::badInput_data()
     QTest::newRow("bad format") << QStringList{"day", "--format", "xml"} << cli
                                 << QByteArray("unknown format 'xml'");
     QTest::newRow("range backwards")
-        << QStringList{"range", "+3", "today"} << cli << QByteArray("FROM comes after TO");
+        << QStringList{"range", "+3", "today"} << cli << QByteArray(") comes after TO (");
     QTest::newRow("empty text") << QStringList{"add", "2026-12-15", "9:30", " "} << cli
                                 << QByteArray("The task text is empty");
     QStringList huge{"add", "2026-12-15"};
@@ -122,6 +135,21 @@ void tst_CliProgram::badInput_data()
         << QByteArray("Not a grid data file: ");
     QTest::newRow("done needs a key")
         << QStringList{"done"} << cli << QByteArray("done needs one KEY");
+    QTest::newRow("export FROM after TO")
+        << QStringList{"export", "csv", "2026-12-17", "2026-12-15"} << cli
+        << QByteArray("FROM (2026-12-17) comes after TO (2026-12-15)");
+    QTest::newRow("export format") << QStringList{"export", "pdf", "today", "today"} << cli
+                                   << QByteArray("export needs a format (csv, html or ics)");
+    QTest::newRow("export date") << QStringList{"export", "csv", "today", "2026-13-01"} << cli
+                                 << QByteArray("not a date: '2026-13-01'");
+    QTest::newRow("export --todo with csv")
+        << QStringList{"export", "csv", "today", "today", "--todo"} << cli
+        << QByteArray("--todo goes with ics only");
+    QTest::newRow("export broken store")
+        << QStringList{"export", "html", "today", "today"} << QStringLiteral("cli/broken")
+        << QByteArray("Not a grid data file: ");
+    QTest::newRow("sync takes no arguments")
+        << QStringList{"sync", "now"} << cli << QByteArray("sync takes no arguments");
 }
 
 void tst_CliProgram::badInput()
@@ -248,16 +276,18 @@ void tst_CliProgram::closedPipeIsQuiet()
                        .arg(100 + r)
                        .toUtf8());
     grid.close();
-    QProcess shell;
-    shell.setProcessEnvironment(folder.env());
-    shell.start(
-        QStringLiteral("bash"),
-        {QStringLiteral("-c"), QStringLiteral("\"%1\" day 2026-12-15 --all | head -n 1 >/dev/null; "
-                                              "echo \"${PIPESTATUS[0]}\"")
-                                   .arg(CliFolder::program())});
-    QVERIFY(shell.waitForFinished(20000));
-    QCOMPARE(shell.readAllStandardError(), QByteArray());
-    QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
+    for (const char* arguments : {"day 2026-12-15 --all", "export html 2026-12-15 2026-12-15"}) {
+        QProcess shell;
+        shell.setProcessEnvironment(folder.env());
+        shell.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"), QStringLiteral("\"%1\" %2 | head -n 1 >/dev/null; "
+                                                  "echo \"${PIPESTATUS[0]}\"")
+                                       .arg(CliFolder::program(), QLatin1String(arguments))});
+        QVERIFY(shell.waitForFinished(20000));
+        QCOMPARE(shell.readAllStandardError(), QByteArray());
+        QCOMPARE(shell.readAllStandardOutput(), QByteArray("0\n"));
+    }
 }
 
 void tst_CliProgram::lockHeldBySilentProcessWritesNothing()
@@ -284,6 +314,126 @@ void tst_CliProgram::organiserThatDoesNotAnswerWritesNothing()
     const CliRun r = folder.run({"done", "46371.101"});
     QCOMPARE(r.code, 2);
     QVERIFY2(r.err.contains("did not answer"), r.err.constData());
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+}
+
+void tst_CliProgram::exports_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("out");
+
+    const QByteArray heading = "Date,Time,Category,What,Done,Alarm\r\n";
+    // The fixture's store is out of order, as a hand edit leaves it; the export is in key
+    // order, as the window holds the store.
+    QTest::newRow("csv") << QStringList{"export", "csv", "2026-12-15", "2026-12-17"}
+                         << fixtureBytes(QStringLiteral("cli/export/range.csv"));
+    QTest::newRow("html") << QStringList{"export", "html", "2026-12-15", "2026-12-17"}
+                          << fixtureBytes(QStringLiteral("cli/export/range.htm"));
+    QTest::newRow("empty range, csv")
+        << QStringList{"export", "csv", "2026-12-20", "2026-12-21"} << heading;
+    QTest::newRow("empty range, html") << QStringList{"export", "html", "2026-12-20", "2026-12-21"}
+                                       << fixtureBytes(QStringLiteral("cli/export/empty.htm"));
+    QTest::newRow("one day, category, done")
+        << QStringList{"export", "csv", "2026-12-15", "2026-12-15", "--category", "home", "--done"}
+        << heading +
+               QStringLiteral("2026-12-15,09:30,Home,\"Café — naïve \"\"quoted\"\"\",Yes,Yes\r\n")
+                   .toUtf8();
+}
+
+void tst_CliProgram::exports()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, out);
+    QVERIFY(!out.isEmpty());
+    const CliFolder folder(QStringLiteral("cli/export"));
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    const CliRun r = folder.run(arguments);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, out);
+    // Reading leaves the data folder as it was.
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+    QCOMPARE(QDir(folder.path(QString())).entryList(QDir::Files).size(), 2);
+}
+
+void tst_CliProgram::icsHoldsTheRangesEvents()
+{
+    const CliFolder folder(QStringLiteral("cli/export"));
+    CliRun r = folder.run({"export", "ics", "2026-12-15", "2026-12-17"});
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith("BEGIN:VCALENDAR\r\n"), r.out.left(100).constData());
+    QVERIFY(r.out.trimmed().endsWith("END:VCALENDAR"));
+    QCOMPARE(r.out.count("BEGIN:VEVENT"), 6);
+    QCOMPARE(r.out.count("BEGIN:VTODO"), 0);
+    QVERIFY(r.out.contains("SUMMARY:Say \"hi\"\\, then <leave> & go"));
+    QVERIFY(!r.out.contains("Outside the range"));
+    QVERIFY(!r.out.contains("The day before"));
+    // The filter options apply; --todo adds the to-do list.
+    r = folder.run({"export", "ics", "2026-12-15", "2026-12-17", "--category", "Home", "--todo"});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out.count("BEGIN:VEVENT"), 2);
+    QCOMPARE(r.out.count("BEGIN:VTODO"), 1);
+    // An empty range is a calendar without events.
+    r = folder.run({"export", "ics", "2026-12-20", "2026-12-20"});
+    QCOMPARE(r.code, 0);
+    QVERIFY(r.out.startsWith("BEGIN:VCALENDAR\r\n"));
+    QCOMPARE(r.out.count("BEGIN:VEVENT"), 0);
+}
+
+void tst_CliProgram::exportToFileIsWholeOrNothing()
+{
+    const CliFolder folder(QStringLiteral("cli/export"));
+    QTemporaryDir target;
+    const QString path = target.filePath(QStringLiteral("tasks.csv"));
+    CliRun r = folder.run({"export", "csv", "2026-12-15", "2026-12-17", "-o", path});
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray());
+    QFile written(path);
+    QVERIFY(written.open(QIODevice::ReadOnly));
+    QCOMPARE(written.readAll(), fixtureBytes(QStringLiteral("cli/export/range.csv")));
+    written.close();
+
+    // A write that fails: a clear message, and the old file stays whole.
+    const auto failsAndKeepsTheOldFile = [&](const char* why) {
+        const CliRun failed =
+            folder.run({"export", "html", "2026-12-15", "2026-12-17", "--output=" + path});
+        QCOMPARE(failed.code, 2);
+        QVERIFY2(failed.err.contains("Cannot Create file " + path.toUtf8()),
+                 failed.err.constData());
+        QVERIFY2(failed.err.contains(why), failed.err.constData());
+        QCOMPARE(failed.out, QByteArray());
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), fixtureBytes(QStringLiteral("cli/export/range.csv")));
+        QCOMPARE(QDir(target.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    };
+    // A read-only folder (which the superuser writes anyway).
+    QVERIFY(QFile::setPermissions(target.path(), QFile::ReadOwner | QFile::ExeOwner));
+    if (!QFileInfo(target.path()).isWritable())
+        failsAndKeepsTheOldFile("is not writable");
+    QVERIFY(QFile::setPermissions(target.path(),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    // A disk that fills up (orvenda-cli inherits the limit), whoever runs the test.
+    {
+        const ScopedFileSizeLimit full(64);
+        failsAndKeepsTheOldFile("Cannot Create file");
+    }
+
+    // A missing folder names itself.
+    r = folder.run({"export", "csv", "today", "today", "-o", target.filePath("no/such.csv")});
+    QCOMPARE(r.code, 2);
+    QVERIFY2(r.err.contains("no folder"), r.err.constData());
+}
+
+void tst_CliProgram::syncNotSetUp()
+{
+    const CliFolder folder;
+    const QByteArray grid = folder.bytes(QStringLiteral("grid.grd"));
+    const CliRun r = folder.run({"sync"});
+    QCOMPARE(r.code, 2);
+    QCOMPARE(r.out, QByteArray());
+    QCOMPARE(r.err, QByteArray("orvenda-cli: Sync: set up the account in Options, page Sync.\n"
+                               "No server address or user name is set.\n"));
     QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
 }
 

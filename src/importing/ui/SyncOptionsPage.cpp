@@ -1,6 +1,6 @@
 #include "importing/ui/SyncOptionsPage.h"
 
-#include "importing/ui/SyncPasswordStore.h"
+#include "importing/SyncPasswordStore.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 

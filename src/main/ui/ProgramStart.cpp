@@ -61,9 +61,11 @@ int runOrganiser(int argc, char* argv[])
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     // Changes from orvenda-cli are applied here while the window owns the files.
-    RemoteCommands remote(frmMain);
+    RemoteCommands remote(frmMain, &sync);
     guard.setRequestHandler(
-        [&remote](const QByteArray& request) { return remote.handle(request); });
+        [&remote](const QByteArray& request, const SingleInstance::Reply& reply) {
+            remote.handle(request, reply);
+        });
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
                      &MainWindow::endSession);

@@ -2,19 +2,28 @@
 
 #include <QByteArray>
 
-class MainWindow;
+#include <functional>
 
-// Changes handed over by orvenda-cli while the window runs: each is applied to the window's
-// task tables as if typed (the file is saved, the lists, headings and calendars follow), and
-// answered with the key of the task.
+class MainWindow;
+class SyncCommands;
+
+// Requests handed over by orvenda-cli while the window runs. A change is applied to the
+// window's task tables as if typed (the file is saved, the lists, headings and calendars
+// follow) and answered with the key of the task; a sync runs as the window's own and is
+// answered with its result when it has ended.
 class RemoteCommands final
 {
 public:
-    explicit RemoteCommands(MainWindow& window) : m_window(window) {}
+    // Without sync commands a sync request is refused.
+    explicit RemoteCommands(MainWindow& window, SyncCommands* sync = nullptr)
+        : m_window(window), m_sync(sync)
+    {}
 
-    // One request (a StoreCommand as JSON) in, one StoreCommandResult as JSON out.
-    QByteArray handle(const QByteArray& request);
+    // One request in (a StoreCommand or a sync request, as JSON); reply gets the answer (a
+    // StoreCommandResult or a SyncHandOver::Answer as JSON) once.
+    void handle(const QByteArray& request, const std::function<void(const QByteArray&)>& reply);
 
 private:
     MainWindow& m_window;
+    SyncCommands* m_sync;
 };

@@ -1,9 +1,9 @@
 #include "main/ui/SyncCommands.h"
 
 #include "importing/CalDavError.h"
+#include "importing/SyncSetup.h"
 #include "importing/SyncState.h"
 #include "importing/ui/SyncOptionsPage.h"
-#include "importing/ui/SyncPasswordStore.h"
 #include "main/ui/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -15,20 +15,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-namespace {
-
-// The accepted certificates of the settings: "host=digest" words.
-QStringList acceptedFor(const QString& all, const QString& host)
-{
-    QStringList digests;
-    const QStringList words = all.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& word : words)
-        if (word.section(QLatin1Char('='), 0, 0) == host)
-            digests << word.section(QLatin1Char('='), 1);
-    return digests;
-}
-
-} // namespace
+#include <utility>
 
 SyncCommands::SyncCommands(MainWindow& window, OptionsDialog& options, QObject* parent)
     : QObject(parent), m_window(window), m_runner(m_mapping)
@@ -72,29 +59,15 @@ void SyncCommands::syncNow(bool byUser)
 {
     if (m_runner.isRunning())
         return;
-    const SettingsStore settings;
-    CalDavAccount account;
-    account.server = QUrl(read(settings, Opt::Sync::Server));
-    account.user = read(settings, Opt::Sync::User);
-    account.calendar = read(settings, Opt::Sync::Calendar);
-    if (!account.server.isValid() || account.server.host().isEmpty() || account.user.isEmpty()) {
-        showResult(QStringLiteral("Sync: set up the account in Options, page Sync."), true);
+    const SyncSetup setup = SyncSetup::fromSettings();
+    if (!setup.account) {
+        showResult(setup.text, true);
         m_last = {};
-        m_last.error = QStringLiteral("No server address or user name is set.");
+        m_last.error = setup.detail;
+        tellShell();
         return;
     }
-    QString keychainError;
-    account.password =
-        SyncPasswordStore::read(account.server.toString(), account.user, &keychainError);
-    if (account.password.isEmpty() && !keychainError.isEmpty()) {
-        m_last = {};
-        m_last.error = QStringLiteral("The password could not be read from the secret store: ") +
-                       keychainError;
-        showResult(QStringLiteral("Sync failed: no password"), true);
-        return;
-    }
-    account.acceptedCertificates =
-        acceptedFor(read(settings, Opt::Sync::AcceptedCertificates), account.server.host());
+    const CalDavAccount& account = *setup.account;
     m_server = account.server.host();
     m_byUser = byUser;
     if (!m_runner.start(account, m_window.tasks(), SyncState::defaultPath()))
@@ -134,6 +107,30 @@ void SyncCommands::onFinished()
     }
     showResult(m_last.text(), !m_last.ok);
     m_page->setStatus(m_last.text());
+    tellShell();
+}
+
+void SyncCommands::syncForShell(std::function<void(const SyncSummary&, const QString&)> done)
+{
+    // A sync that runs already may have started before the shell's last change: the shell
+    // gets the one after it.
+    if (m_runner.isRunning()) {
+        m_shellNext.push_back(std::move(done));
+        return;
+    }
+    m_shellWaiting.push_back(std::move(done));
+    syncNow(false);
+}
+
+void SyncCommands::tellShell()
+{
+    const auto waiting = std::exchange(m_shellWaiting, {});
+    for (const auto& done : waiting)
+        done(m_last, m_result->text());
+    if (m_shellNext.empty())
+        return;
+    m_shellWaiting = std::exchange(m_shellNext, {});
+    syncNow(false);
 }
 
 void SyncCommands::showResult(const QString& text, bool failed)
@@ -145,18 +142,8 @@ void SyncCommands::showResult(const QString& text, bool failed)
 
 void SyncCommands::showDetails()
 {
-    if (!m_last.ok) {
-        QString text = m_last.error.isEmpty() ? m_result->text() : m_last.error;
-        if (m_last.errorStatus > 0)
-            text += QStringLiteral("\n\nThe server answered %1.").arg(m_last.errorStatus);
-        text += QStringLiteral("\n\nNothing was lost: the next sync goes on from here.");
-        ErrorBox(text);
-        return;
-    }
-    QString text = m_last.text();
-    if (!m_last.conflictTasks.isEmpty())
-        text += QStringLiteral("\n\nChanged on both sides (the other version is kept as a task "
-                               "whose notes start with \"Conflict copy: \"):\n") +
-                m_last.conflictTasks.join(QLatin1Char('\n'));
-    InfoBox(text);
+    if (m_last.ok)
+        InfoBox(SyncTelling::details(m_last));
+    else
+        ErrorBox(SyncTelling::details(m_last));
 }

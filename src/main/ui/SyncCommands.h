@@ -7,6 +7,9 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
+#include <vector>
+
 class MainWindow;
 class OptionsDialog;
 class QProgressBar;
@@ -26,6 +29,10 @@ public:
 
     // Starts a sync unless one runs; byUser allows questions (an untrusted certificate).
     void syncNow(bool byUser = true);
+    // A sync asked for from the shell (orvenda-cli): done gets its summary and the status
+    // bar's line when it has ended, or at once when it cannot start. While a sync runs, the
+    // next one is started after it and reported instead.
+    void syncForShell(std::function<void(const SyncSummary&, const QString&)> done);
 
 private:
     void onProgress(int done, int total);
@@ -33,6 +40,8 @@ private:
     void applyInterval();
     void showDetails();
     void showResult(const QString& text, bool failed);
+    // Answers the shell's requests waiting for this sync, and starts the next one if asked.
+    void tellShell();
 
     MainWindow& m_window;
     SyncICalendarMapping m_mapping;
@@ -44,4 +53,6 @@ private:
     SyncSummary m_last;
     bool m_byUser = false;
     QString m_server;
+    std::vector<std::function<void(const SyncSummary&, const QString&)>> m_shellWaiting;
+    std::vector<std::function<void(const SyncSummary&, const QString&)>> m_shellNext;
 };

@@ -6,7 +6,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QPointer>
 #include <QThread>
+
+#include <utility>
 
 namespace {
 constexpr char kActivate[] = "activate\n";
@@ -78,7 +81,12 @@ void SingleInstance::listen()
     connect(m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* socket = m_server->nextPendingConnection()) {
             auto buffer = std::make_shared<QByteArray>();
-            connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer] {
+            auto lineTaken = std::make_shared<bool>(false);
+            connect(socket, &QLocalSocket::readyRead, this, [this, socket, buffer, lineTaken] {
+                if (*lineTaken) {
+                    socket->readAll(); // one request per connection: the rest is not ours
+                    return;
+                }
                 buffer->append(socket->readAll());
                 if (buffer->startsWith("activate")) {
                     Q_EMIT activationRequested();
@@ -90,11 +98,21 @@ void SingleInstance::listen()
                     return; // the rest of the line is still on its way
                 const QByteArray line = buffer->left(end < 0 ? buffer->size() : end);
                 buffer->clear();
-                if (line.startsWith(kRequest)) {
-                    socket->write(answer(line.mid(qsizetype(sizeof kRequest) - 1)) + '\n');
-                    socket->flush();
+                *lineTaken = true;
+                if (!line.startsWith(kRequest)) {
+                    socket->disconnectFromServer();
+                    return;
                 }
-                socket->disconnectFromServer();
+                auto replied = std::make_shared<bool>(false);
+                const QPointer<QLocalSocket> sender(socket);
+                answer(line.mid(qsizetype(sizeof kRequest) - 1),
+                       [sender, replied](const QByteArray& reply) {
+                           if (std::exchange(*replied, true) || !sender)
+                               return;
+                           sender->write(reply + '\n');
+                           sender->flush();
+                           sender->disconnectFromServer();
+                       });
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -102,17 +120,17 @@ void SingleInstance::listen()
     m_server->listen(m_socketPath);
 }
 
-QByteArray SingleInstance::answer(const QByteArray& line) const
+void SingleInstance::answer(const QByteArray& line, const Reply& reply) const
 {
     const qsizetype blank = line.indexOf(' ');
     bool ok = false;
     const qint64 sent = line.left(blank).toLongLong(&ok);
     if (blank < 0 || !ok)
-        return refusal("Not a request");
+        return reply(refusal("Not a request"));
     const qint64 age = QDateTime::currentMSecsSinceEpoch() - sent;
     if (age > kRequestMaxAgeMs)
-        return refusal("The request came too late");
+        return reply(refusal("The request came too late"));
     if (!m_handler)
-        return refusal("The organiser is still starting");
-    return m_handler(line.mid(blank + 1));
+        return reply(refusal("The organiser is still starting"));
+    m_handler(line.mid(blank + 1), reply);
 }

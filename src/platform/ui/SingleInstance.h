@@ -17,7 +17,8 @@ class QLockFile;
 // finds the lock held by a process that does not listen waits a few seconds for it.
 // Protocol, one line each way on the socket: "activate" asks the window to come forward;
 // "request <sent-ms> <json>" hands a change to the request handler, whose answer goes back as
-// one line. A request older than a few seconds is refused, because its sender has given up.
+// one line, at once or when the work asked for has ended (a sync). A request older than a few
+// seconds when it arrives is refused, because its sender has given up.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -31,8 +32,10 @@ public:
     bool tryBecomePrimary();
 
     // Answers the requests of later programs (orvenda-cli); without a handler a request gets
-    // a refusal.
-    using RequestHandler = std::function<QByteArray(const QByteArray& request)>;
+    // a refusal. The handler calls reply once, at once or later; an answer for a sender that
+    // has gone is dropped.
+    using Reply = std::function<void(const QByteArray& answer)>;
+    using RequestHandler = std::function<void(const QByteArray& request, const Reply& reply)>;
     void setRequestHandler(RequestHandler handler);
 
 Q_SIGNALS:
@@ -40,7 +43,7 @@ Q_SIGNALS:
 
 private:
     void listen();
-    QByteArray answer(const QByteArray& line) const;
+    void answer(const QByteArray& line, const Reply& reply) const;
 
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;

@@ -1,7 +1,11 @@
 // orvenda-cli beside a running organiser (under the display of DISPLAY, else offscreen): a
 // change is handed to the window, which saves it and keeps it, so the window's own save at
-// its end does not undo it; an organiser and orvenda-cli started at once both get through.
+// its end does not undo it; an organiser and orvenda-cli started at once both get through; a
+// sync is run by the window and answered when it has ended.
 #include "cli/CliRunner.h"
+#include "importing/SyncPasswordStore.h"
+#include "support/PrivateSecretStore.h"
+#include "support/RadicaleServer.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -46,14 +50,21 @@ bool endOrganiser(QProcess& organiser)
     return organiser.waitForFinished(15000) && organiser.exitStatus() == QProcess::NormalExit;
 }
 
-void prepareSettings(CliFolder& folder)
+void prepareSettings(CliFolder& folder, const QByteArray& more = QByteArray())
 {
     // No version reminder at start.
     const QString config = folder.env().value(QStringLiteral("XDG_CONFIG_HOME"));
     QDir().mkpath(config + QStringLiteral("/orvenda"));
     QFile settings(config + QStringLiteral("/orvenda/HKEY_CURRENT_USER.ini"));
     if (settings.open(QIODevice::WriteOnly))
-        settings.write("[SOFTWARE\\Quillmere Corporation\\Task\\Options]\nDays=0\n");
+        settings.write("[SOFTWARE\\Quillmere Corporation\\Task\\Options]\nDays=0\n" + more);
+}
+
+// The "Sync" settings of the account on the server (its password is in the secret store).
+QByteArray syncSettings(const RadicaleServer& server)
+{
+    return "[SOFTWARE\\Quillmere Corporation\\Task\\Sync]\nServer=" +
+           server.url().toString().toUtf8() + "\nUser=" + RadicaleServer::user() + "\n";
 }
 
 } // namespace
@@ -64,6 +75,7 @@ class tst_CliWithWindow final : public QObject
 private Q_SLOTS:
     void changeGoesThroughTheWindow();
     void bothStartingAtOnce();
+    void syncGoesThroughTheWindow();
 };
 
 void tst_CliWithWindow::changeGoesThroughTheWindow()
@@ -122,6 +134,49 @@ void tst_CliWithWindow::bothStartingAtOnce()
         QVERIFY(endOrganiser(organiser));
         QVERIFY(folder.bytes(QStringLiteral("grid.grd")).contains(",Raced\r\n"));
     }
+}
+
+void tst_CliWithWindow::syncGoesThroughTheWindow()
+{
+    PrivateSecretStore secrets;
+    if (!secrets.available())
+        QSKIP("dbus-daemon or gnome-keyring-daemon is not installed");
+    RadicaleServer server;
+    if (!server.available())
+        QSKIP("radicale is not installed");
+    QVERIFY(secrets.start());
+    QVERIFY(server.start());
+    QString error;
+    QVERIFY2(SyncPasswordStore::write(server.url().toString(), RadicaleServer::user(),
+                                      RadicaleServer::password(), &error),
+             qPrintable(error));
+    CliFolder folder;
+    prepareSettings(folder, syncSettings(server));
+    QProcess organiser;
+    startOrganiser(organiser, folder);
+    QVERIFY(organiser.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(answers(folder), 20000);
+
+    // The window owns the files: it runs the sync and answers when it has ended.
+    CliRun r = folder.run({"sync"}, 60000);
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("Synced: 4 sent.\n"));
+
+    // Another data folder, with no window, sends its tasks; the window's next sync takes them
+    // and saves them at once.
+    CliFolder other(QStringLiteral("cli/export"));
+    prepareSettings(other, syncSettings(server));
+    r = other.run({"sync"}, 60000);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith("Synced: 4 received"), r.out.constData());
+    r = folder.run({"sync"}, 60000);
+    QCOMPARE(r.code, 0);
+    QVERIFY2(r.out.startsWith("Synced: 9 received"), r.out.constData());
+    QVERIFY(folder.run({"day", "2026-12-16", "--all"}).out.contains("Say \"hi\""));
+    QCOMPARE(organiser.state(), QProcess::Running);
+    QVERIFY(endOrganiser(organiser));
+    QVERIFY(folder.run({"day", "2026-12-16", "--all"}).out.contains("Say \"hi\""));
 }
 
 QTEST_GUILESS_MAIN(tst_CliWithWindow)

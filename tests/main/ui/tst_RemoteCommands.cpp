@@ -1,8 +1,10 @@
 // Changes handed over by orvenda-cli are applied in the window as if typed: the day list and
 // the heading show them at once, the file holds them, and a later change typed in the window
 // keeps them.
+#include "importing/SyncHandOver.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/RemoteCommands.h"
+#include "main/ui/SyncCommands.h"
 #include "platform/SettingsStore.h"
 #include "settings/OptionValues.h"
 #include "settings/Options.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -25,9 +28,17 @@ QByteArray bytesOf(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The answer, which a change gets at once.
+QByteArray answerOf(RemoteCommands& remote, const QByteArray& request)
+{
+    QByteArray answer;
+    remote.handle(request, [&answer](const QByteArray& reply) { answer = reply; });
+    return answer;
+}
+
 StoreCommandResult send(RemoteCommands& remote, const StoreCommand& command)
 {
-    return *StoreCommandResult::fromJson(remote.handle(command.toJson()));
+    return *StoreCommandResult::fromJson(answerOf(remote, command.toJson()));
 }
 } // namespace
 
@@ -38,6 +49,7 @@ private Q_SLOTS:
     void changesShowAtOnceAndLast();
     void refusedWhileADialogIsOpen();
     void badRequestIsRefused();
+    void syncWithoutAccountAnswersAtOnce();
 };
 
 void tst_RemoteCommands::changesShowAtOnceAndLast()
@@ -134,9 +146,39 @@ void tst_RemoteCommands::badRequestIsRefused()
     MainWindow window(filter, options);
     RemoteCommands remote(window);
     const auto result =
-        StoreCommandResult::fromJson(remote.handle("{\"command\":\"format-disk\"}"));
+        StoreCommandResult::fromJson(answerOf(remote, "{\"command\":\"format-disk\"}"));
     QVERIFY(result);
     QCOMPARE(result->status, StoreCommandResult::Status::Refused);
+}
+
+void tst_RemoteCommands::syncWithoutAccountAnswersAtOnce()
+{
+    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    for (const char* name : {"grid.grd", "gridNon.grd"}) {
+        QVERIFY(QFile::copy(fixture(QStringLiteral("cli/") + QLatin1String(name)),
+                            env.homeFile(QLatin1String(name))));
+        QFile::setPermissions(env.homeFile(QLatin1String(name)),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+    FilterState filter;
+    OptionValues options;
+    MainWindow window(filter, options);
+    QVERIFY(window.loadAndBuild());
+    SyncCommands sync(window, *window.optionsDialog());
+    RemoteCommands remote(window, &sync);
+    const auto answer = SyncHandOver::fromJson(answerOf(remote, SyncHandOver::request()));
+    QVERIFY(answer);
+    QVERIFY(!answer->ok);
+    QCOMPARE(answer->text, QStringLiteral("Sync: set up the account in Options, page Sync."));
+    QVERIFY(answer->detail.startsWith(QStringLiteral("No server address or user name is set.")));
+    // The status bar tells the same.
+    auto* result = window.findChild<QToolButton*>(QStringLiteral("btSyncResult"));
+    QVERIFY(result);
+    QCOMPARE(result->text(), answer->text);
+    // Without the window's sync the request is refused, not left unanswered.
+    RemoteCommands bare(window);
+    const auto refused = SyncHandOver::fromJson(answerOf(bare, SyncHandOver::request()));
+    QVERIFY(refused && !refused->ok);
 }
 
 QTEST_MAIN(tst_RemoteCommands)

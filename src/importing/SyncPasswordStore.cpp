@@ -1,4 +1,4 @@
-#include "importing/ui/SyncPasswordStore.h"
+#include "importing/SyncPasswordStore.h"
 
 #include <QEventLoop>
 
