@@ -150,6 +150,7 @@ void BM_CsvText(benchmark::State& state)
 
 void BM_PlainWriteYearPages(benchmark::State& state)
 {
+    fixture(); // made before the timing starts
     qint64 bytes = 0;
     for (auto _ : state) {
         int i = 0;
@@ -163,6 +164,7 @@ void BM_PlainWriteYearPages(benchmark::State& state)
 
 void BM_YearOfWebPages(benchmark::State& state)
 {
+    fixture();
     qint64 bytes = 0;
     for (auto _ : state) {
         WebCalendar calendar(fixture().store, fixture().filter, {}, QDate(2026, 1, 1));
@@ -193,6 +195,7 @@ void BM_PlainWriteStore(benchmark::State& state)
 
 void BM_ChartPlot20Years(benchmark::State& state)
 {
+    fixture();
     GridTable gridCat(4, 2);
     ChartCounts counts;
     const int start = DateSerial::fromDate(QDate(2007, 1, 1));
