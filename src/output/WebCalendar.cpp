@@ -1,5 +1,6 @@
 #include "output/WebCalendar.h"
 
+#include "output/ChunkWriter.h"
 #include "output/PrintTable.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -98,6 +99,33 @@ const char* const Entities[96] = {
     "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
     "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
+// OutputLine(page).toUtf8() in one pass: the letters 160..255 as entities, the rest as UTF-8.
+QByteArray pageBytes(const QString& page)
+{
+    QByteArray bytes;
+    bytes.reserve(page.size() + page.size() / 16 + 16);
+    const FileChunkSink sink = [&bytes](QByteArrayView chunk) {
+        bytes.append(chunk);
+        return true;
+    };
+    ChunkWriter out(sink);
+    const QStringView text(page);
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t code = text[at].unicode();
+        if (code < 160 || code > 255)
+            continue;
+        out.appendUtf8(text.sliced(from, at - from));
+        out.append("&");
+        out.append(Entities[code - 160]);
+        out.append(";");
+        from = at + 1;
+    }
+    out.appendUtf8(text.sliced(from));
+    out.finish();
+    return bytes;
+}
+
 QString monthName(int year, int month)
 {
     return FormatDate(QStringLiteral("mmmm yyyy"), QDate(year, month, 1));
@@ -116,6 +144,10 @@ WebCalendar::WebCalendar(const GridTable& store, const FilterState& filter,
         if (filter.PassesFilter(store.cell(StoreColumn::Done, row),
                                 store.cell(StoreColumn::Category, row)))
             m_rowsByDay[day].append(row);
+    }
+    for (auto it = m_rowsByDay.constBegin(); it != m_rowsByDay.constEnd(); ++it) {
+        const QDate date = DateSerial::toDate(it.key());
+        m_countsByYear[date.year()][date.month() - 1] += int(it.value().size());
     }
 }
 
@@ -266,13 +298,7 @@ QStringList WebCalendar::HTMLDumpEventDetails(const QDate& date) const
 
 std::array<int, 12> WebCalendar::monthlyCounts(int year) const
 {
-    std::array<int, 12> counts{};
-    for (auto it = m_rowsByDay.constBegin(); it != m_rowsByDay.constEnd(); ++it) {
-        const QDate date = DateSerial::toDate(it.key());
-        if (date.year() == year)
-            counts[date.month() - 1] += int(it.value().size());
-    }
-    return counts;
+    return m_countsByYear.value(year, std::array<int, 12>{});
 }
 
 bool WebCalendar::weekendColumn(int column) const
@@ -515,7 +541,7 @@ QByteArray WebCalendar::monthPage(int year, int month) const
            Crlf;
     out +=
         QStringLiteral("&nbsp;</FONT></CENTER>") + Crlf + QStringLiteral("</body></html>") + Crlf;
-    return OutputLine(out).toUtf8();
+    return pageBytes(out);
 }
 
 QByteArray WebCalendar::yearIndexPage(int year) const
@@ -560,5 +586,5 @@ QByteArray WebCalendar::yearIndexPage(int year) const
         out += QStringLiteral("&nbsp;</FONT></CENTER>") + Crlf;
     }
     out += QStringLiteral("</body></html>") + Crlf;
-    return OutputLine(out).toUtf8();
+    return pageBytes(out);
 }
