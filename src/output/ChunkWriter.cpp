@@ -79,6 +79,19 @@ void ChunkWriter::append(QByteArrayView bytes)
     m_used += bytes.size();
 }
 
+bool ChunkWriter::appendAscii(QStringView text, const std::array<bool, 128>& stops)
+{
+    char* at = room(text.size());
+    for (const QChar ch : text) {
+        const char16_t code = ch.unicode();
+        if (code >= 0x80 || stops[code])
+            return false;
+        *at++ = char(code);
+    }
+    m_used += text.size();
+    return true;
+}
+
 void ChunkWriter::appendUtf8(QStringView text)
 {
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());

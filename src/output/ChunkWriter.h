@@ -5,6 +5,7 @@
 #include <QByteArrayView>
 #include <QStringView>
 
+#include <array>
 #include <memory>
 
 // Collects bytes in one chunk that is used again and again, and hands the chunk to a sink
@@ -26,6 +27,10 @@ public:
     ~ChunkWriter();
 
     void append(QByteArrayView bytes);
+    // Appends the text when it is ASCII holding none of the letters marked in `stops` and
+    // returns true; otherwise appends nothing and returns false. The quick way for the many
+    // cells that need no change.
+    bool appendAscii(QStringView text, const std::array<bool, 128>& stops);
     // The text as UTF-8, byte for byte as QString::toUtf8() gives it.
     void appendUtf8(QStringView text);
     // Hands the bytes not yet written to the sink; false when any piece failed.

@@ -4,12 +4,26 @@
 #include "store/GridTable.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace TableExport {
 
 namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
+
+// The letters that make a cell take the long way: a line break, and for the comma-separated
+// form a quote or a comma.
+constexpr std::array<bool, 128> stopsAt(std::string_view letters)
+{
+    std::array<bool, 128> stops{};
+    for (const char letter : letters)
+        stops[size_t(letter)] = true;
+    return stops;
+}
+constexpr std::array<bool, 128> HtmlStops = stopsAt("\r");
+constexpr std::array<bool, 128> CsvStops = stopsAt("\",\r");
 
 // An empty or blank cell is "<br>"; every carriage return becomes "<br>" (its line feed stays).
 void writeHtmlCell(ChunkWriter& out, QStringView text)
@@ -18,6 +32,8 @@ void writeHtmlCell(ChunkWriter& out, QStringView text)
         out.append("<br>");
         return;
     }
+    if (out.appendAscii(text, HtmlStops))
+        return;
     qsizetype from = 0;
     for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
         out.appendUtf8(text.sliced(from, cr - from));
@@ -38,6 +54,8 @@ bool csvAsItIs(const QString& text)
 
 void writeCsvCell(ChunkWriter& out, const QString& text)
 {
+    if (!text.isEmpty() && out.appendAscii(text, CsvStops))
+        return;
     if (csvAsItIs(text))
         out.appendUtf8(text);
     else
