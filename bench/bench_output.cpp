@@ -150,7 +150,6 @@ void BM_CsvText(benchmark::State& state)
 
 void BM_PlainWriteYearPages(benchmark::State& state)
 {
-    fixture(); // made before the timing starts
     qint64 bytes = 0;
     for (auto _ : state) {
         int i = 0;
@@ -164,7 +163,6 @@ void BM_PlainWriteYearPages(benchmark::State& state)
 
 void BM_YearOfWebPages(benchmark::State& state)
 {
-    fixture();
     qint64 bytes = 0;
     for (auto _ : state) {
         WebCalendar calendar(fixture().store, fixture().filter, {}, QDate(2026, 1, 1));
@@ -195,7 +193,6 @@ void BM_PlainWriteStore(benchmark::State& state)
 
 void BM_ChartPlot20Years(benchmark::State& state)
 {
-    fixture();
     GridTable gridCat(4, 2);
     ChartCounts counts;
     const int start = DateSerial::fromDate(QDate(2007, 1, 1));
@@ -222,4 +219,13 @@ BENCHMARK(BM_YearOfWebPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPlot20Years)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    fixture(); // the 100 000 tasks are made before any timing starts, whichever runs first
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
