@@ -9,7 +9,6 @@
 
 #include <QHash>
 
-#include <algorithm>
 #include <cmath>
 
 namespace PrintTable {
@@ -37,20 +36,23 @@ bool dayOfRow(const GridTable& store, int row, int* day)
     // Keys as the store writes them, "39083.101": the whole part is read straight from the
     // digits. With at most 7 whole and 9 fraction digits the number read as a double never
     // rounds up to the next whole day, so this is the day the general rule below gives.
-    const QStringView text(key);
-    const qsizetype dot = text.indexOf(u'.');
-    const qsizetype whole = dot < 0 ? text.size() : dot;
-    const qsizetype fraction = dot < 0 ? 0 : text.size() - dot - 1;
-    const auto digits = [](QStringView part) {
-        return std::all_of(part.begin(), part.end(),
-                           [](QChar ch) { return ch >= u'0' && ch <= u'9'; });
-    };
-    if (whole >= 1 && whole <= 7 && (dot < 0 || (fraction >= 1 && fraction <= 9)) &&
-        digits(text.first(whole)) && (dot < 0 || digits(text.sliced(dot + 1)))) {
-        int value = 0;
-        for (const QChar ch : text.first(whole))
-            value = value * 10 + (ch.unicode() - u'0');
-        *day = value > 3000000 ? 0 : value;
+    const QChar* const text = key.constData();
+    const qsizetype size = key.size();
+    const auto isDigit = [](QChar ch) { return ch >= u'0' && ch <= u'9'; };
+    int whole = 0;
+    qsizetype at = 0;
+    for (; at < size && at < 8 && isDigit(text[at]); ++at)
+        whole = whole * 10 + (text[at].unicode() - u'0');
+    bool plain = at >= 1 && at <= 7;
+    if (plain && at < size) {
+        const qsizetype dot = at;
+        plain = text[at] == u'.';
+        for (++at; plain && at < size && isDigit(text[at]);)
+            ++at;
+        plain = plain && at == size && at - dot - 1 >= 1 && at - dot - 1 <= 9;
+    }
+    if (plain) {
+        *day = whole > 3000000 ? 0 : whole;
         return true;
     }
     const double value = std::trunc(StrToFloatDot(key));

@@ -415,7 +415,12 @@ void WebCalendar::details(QString& out, int year, int month) const
     const int days = QDate(year, month, 1).daysInMonth();
     for (int day = 1; day <= days; ++day) {
         for (const QString& line : HTMLDumpEventDetails(QDate(year, month, day))) {
-            const QString number = TabField(line, 1);
+            // The line is split once; each field is then read as TabField reads it.
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            const auto field = [&parts](int n) {
+                return n <= parts.size() ? TabField(parts.at(n - 1), 1) : QString();
+            };
+            const QString number = field(1);
             out += QStringLiteral("<tr>") + Crlf;
             out += QStringLiteral("<td class=detail valign=\"top\" align=\"center\">") +
                    QStringLiteral("<a name=\"%1\" href=\"#C%1\">%1").arg(number) +
@@ -423,9 +428,9 @@ void WebCalendar::details(QString& out, int year, int month) const
             for (int i = 0; i < 4; ++i)
                 if (shown[i])
                     out += QStringLiteral("<td class=detail valign=\"top\" align=\"center\">") +
-                           TabField(line, fields[i]) + QStringLiteral("</td>") + Crlf;
+                           field(fields[i]) + QStringLiteral("</td>") + Crlf;
             out += QStringLiteral("<td class=detail valign=\"top\" align=\"left\">") +
-                   ConvertToHref(TabField(line, 6)) + QStringLiteral("</td>") + Crlf;
+                   ConvertToHref(field(6)) + QStringLiteral("</td>") + Crlf;
             out += QStringLiteral("</tr>") + Crlf;
         }
     }
