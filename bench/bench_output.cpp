@@ -161,6 +161,21 @@ void BM_PlainWriteYearPages(benchmark::State& state)
     state.SetBytesProcessed(bytes);
 }
 
+// The same pages through the atomic write every page goes through (one fsync and rename each).
+void BM_AtomicWriteYearPages(benchmark::State& state)
+{
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        int i = 0;
+        for (const QByteArray& page : fixture().yearPages) {
+            TableExport::WriteWhole(fixture().dir.filePath(QStringLiteral("atomic%1.htm").arg(i++)),
+                                    page);
+            bytes += page.size();
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+
 void BM_YearOfWebPages(benchmark::State& state)
 {
     qint64 bytes = 0;
@@ -215,6 +230,7 @@ BENCHMARK(BM_AtomicWriteCsv)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvExportFullRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CsvText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteYearPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicWriteYearPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOfWebPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPlot20Years)->Unit(benchmark::kMillisecond);
