@@ -1,5 +1,6 @@
-// Costs of the output at 100 000 tasks: a full-range HTML export, a year of web calendar pages
-// and one chart plot over 20 years, each next to a plain write of the same bytes. Run by hand:
+// Costs of the output at 100 000 tasks: full-range HTML and CSV exports, a year of web calendar
+// pages and one chart plot over 20 years, each next to a plain write of the same bytes (the
+// chart, which writes nothing, next to a plain write of the store file). Run by hand:
 // build with -DORVENDA_BUILD_BENCH=ON, then ./bench/bench_output.
 #include "StoreGenerator.h"
 
@@ -28,6 +29,7 @@ struct Fixture
     GridTable store = generateStore(kTasks);
     FilterState filter;
     QByteArray htmlBytes;
+    QByteArray csvBytes;
     QList<QByteArray> yearPages;
     QByteArray storeBytes;
 
@@ -36,6 +38,7 @@ struct Fixture
         GridTable print(6, 2);
         PrintTable::TransfertoGridPrint(print, store, PrintRange{}, filter);
         htmlBytes = TableExport::ToHtml(print, {});
+        csvBytes = TableExport::ToCsv(print);
         WebCalendar calendar(store, filter, {}, QDate(2026, 1, 1));
         WebCalendarOptions options;
         options.yearMode = true;
@@ -110,6 +113,41 @@ void BM_HtmlText(benchmark::State& state)
         benchmark::DoNotOptimize(TableExport::ToHtml(print, {}));
 }
 
+void BM_PlainWriteCsv(benchmark::State& state)
+{
+    const QString path = fixture().dir.filePath(QStringLiteral("plain.txt"));
+    for (auto _ : state)
+        plainWrite(path, fixture().csvBytes);
+    state.SetBytesProcessed(state.iterations() * fixture().csvBytes.size());
+}
+
+void BM_AtomicWriteCsv(benchmark::State& state)
+{
+    const QString path = fixture().dir.filePath(QStringLiteral("atomic.txt"));
+    for (auto _ : state)
+        TableExport::WriteWhole(path, fixture().csvBytes);
+    state.SetBytesProcessed(state.iterations() * fixture().csvBytes.size());
+}
+
+void BM_CsvExportFullRange(benchmark::State& state)
+{
+    const QString path = fixture().dir.filePath(QStringLiteral("tasks.txt"));
+    GridTable print(6, 2);
+    for (auto _ : state) {
+        PrintTable::TransfertoGridPrint(print, fixture().store, PrintRange{}, fixture().filter);
+        TableExport::ExportCsv(path, print);
+    }
+    state.SetBytesProcessed(state.iterations() * fixture().csvBytes.size());
+}
+
+void BM_CsvText(benchmark::State& state)
+{
+    GridTable print(6, 2);
+    PrintTable::TransfertoGridPrint(print, fixture().store, PrintRange{}, fixture().filter);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(TableExport::ToCsv(print));
+}
+
 void BM_PlainWriteYearPages(benchmark::State& state)
 {
     qint64 bytes = 0;
@@ -117,6 +155,21 @@ void BM_PlainWriteYearPages(benchmark::State& state)
         int i = 0;
         for (const QByteArray& page : fixture().yearPages) {
             plainWrite(fixture().dir.filePath(QStringLiteral("plain%1.htm").arg(i++)), page);
+            bytes += page.size();
+        }
+    }
+    state.SetBytesProcessed(bytes);
+}
+
+// The same pages through the atomic write every page goes through (one fsync and rename each).
+void BM_AtomicWriteYearPages(benchmark::State& state)
+{
+    qint64 bytes = 0;
+    for (auto _ : state) {
+        int i = 0;
+        for (const QByteArray& page : fixture().yearPages) {
+            TableExport::WriteWhole(fixture().dir.filePath(QStringLiteral("atomic%1.htm").arg(i++)),
+                                    page);
             bytes += page.size();
         }
     }
@@ -172,9 +225,23 @@ BENCHMARK(BM_AtomicWriteHtml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlExportFullRange)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FillPrintTable)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HtmlText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicWriteCsv)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvExportFullRange)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CsvText)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteYearPages)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AtomicWriteYearPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_YearOfWebPages)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainWriteStore)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChartPlot20Years)->Unit(benchmark::kMillisecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    fixture(); // the 100 000 tasks are made before any timing starts, whichever runs first
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

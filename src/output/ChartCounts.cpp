@@ -66,25 +66,15 @@ bool ChartCounts::IsEventOkToChart(const GridTable& store, int row, int chartSta
                                store.cell(StoreColumn::Category, row));
 }
 
-void ChartCounts::AddToGrid(GridTable& gridCat, const QString& text, bool done)
+void ChartCounts::AddToGrid(GridTable& gridCat, const std::vector<Bar>& categories)
 {
-    const QString category = IsBlank(text) ? QStringLiteral("BLANK CATEGORY") : text;
-    const int countColumn = done ? 1 : 2;
-    int empty = -1;
-    for (int row = 1; row < gridCat.rowCount(); ++row) {
-        const QString& cell = gridCat.cell(0, row);
-        if (cell == category) {
-            gridCat.setCell(countColumn, row,
-                            QString::number(StrToIntDef0(gridCat.cell(countColumn, row)) + 1));
-            gridCat.setCell(3, row, QString::number(StrToIntDef0(gridCat.cell(3, row)) + 1));
-            return;
-        }
-        if (cell.isEmpty() && empty < 0)
-            empty = row;
+    // Rows 1, 2, ... in the order the categories were first met, as many appended as needed.
+    for (size_t i = 0; i < categories.size(); ++i) {
+        const Bar& bar = categories[i];
+        const int row = int(i) + 1 < gridCat.rowCount() ? int(i) + 1 : gridCat.appendRow();
+        gridCat.setRow(row, {bar.label, QString::number(bar.done), QString::number(bar.notDone),
+                             QString::number(bar.done + bar.notDone)});
     }
-    const int row = empty >= 0 ? empty : gridCat.appendRow();
-    gridCat.setRow(row, {category, QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("1")});
-    gridCat.setCell(countColumn, row, QStringLiteral("1"));
 }
 
 void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter, int chartStart,
@@ -110,6 +100,7 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
 
     bool haveGroup = false;
     int groupStart = 0;
+    qint64 startGroup = 0;
     int groupDone = 0;
     int groupNotDone = 0;
     const auto finishGroup = [&] {
@@ -124,13 +115,27 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
     // Half hours of the time texts met so far (a text that does not parse is not kept: it
     // counts at the current time).
     QHash<QString, int> halfHours;
+    // The counts by category in the order first met, kept as numbers until the end.
+    std::vector<Bar> categories;
+    QHash<QString, size_t> categoryIndex;
+    // The weekday and group of the day before: the store is in day order, so most rows share
+    // them.
+    int lastDay = 0;
+    int lastWeekday = -1;
+    qint64 lastGroup = 0;
     for (int row = 1; row < store.rowCount(); row = store.nextStoredRow(row + 1)) {
-        if (!IsEventOkToChart(store, row, chartStart, chartEnd, filter))
-            continue;
         const int day = dayOf(store, row);
+        if (day < chartStart || day > chartEnd ||
+            !filter.PassesFilter(store.cell(StoreColumn::Done, row),
+                                 store.cell(StoreColumn::Category, row)))
+            continue;
+        if (lastWeekday < 0 || day != lastDay) {
+            lastDay = day;
+            lastWeekday = DateSerial::toDate(day).dayOfWeek() % 7; // Sunday 0
+            lastGroup = groupOf(day, monthParts);
+        }
         const bool done = store.cell(StoreColumn::Done, row) == QLatin1String("Yes");
-        const int weekday = DateSerial::toDate(day).dayOfWeek() % 7; // Sunday 0
-        (done ? weekDone : weekNotDone)[weekday] += 1;
+        (done ? weekDone : weekNotDone)[lastWeekday] += 1;
         const QString& timeText = store.cell(StoreColumn::Time, row);
         int half = halfHours.value(timeText, -1);
         if (half < 0) {
@@ -143,18 +148,28 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
             half = 2 * time.hour() + (time.minute() >= 30 ? 1 : 0);
         }
         (done ? hourDone : hourNotDone)[half] += 1;
-        if (haveGroup && groupOf(day, monthParts) == groupOf(groupStart, monthParts)) {
+        if (haveGroup && lastGroup == startGroup) {
             (done ? groupDone : groupNotDone) += 1;
         } else {
             finishGroup();
             haveGroup = true;
             groupStart = day;
+            startGroup = lastGroup;
             groupDone = done ? 1 : 0;
             groupNotDone = done ? 0 : 1;
         }
-        AddToGrid(gridCat, store.cell(StoreColumn::Category, row), done);
+        const QString& text = store.cell(StoreColumn::Category, row);
+        const QString category = IsBlank(text) ? QStringLiteral("BLANK CATEGORY") : text;
+        auto found = categoryIndex.constFind(category);
+        if (found == categoryIndex.constEnd()) {
+            found = categoryIndex.insert(category, categories.size());
+            categories.push_back({category, 0, 0});
+        }
+        Bar& bar = categories[found.value()];
+        (done ? bar.done : bar.notDone) += 1;
     }
     finishGroup();
+    AddToGrid(gridCat, categories);
 
     for (int row = 1; row <= 10 && row < gridCat.rowCount(); ++row) {
         const QString& category = gridCat.cell(0, row);

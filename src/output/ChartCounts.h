@@ -58,5 +58,6 @@ public:
     static QString halfHourLabel(int halfHour);
 
 private:
-    static void AddToGrid(GridTable& gridCat, const QString& category, bool done);
+    // Writes the category counts into the list: one row per category, from row 1.
+    static void AddToGrid(GridTable& gridCat, const std::vector<Bar>& categories);
 };

@@ -1,9 +1,11 @@
 #include "output/TableExport.h"
 
-#include "platform/AtomicFile.h"
+#include "output/ChunkWriter.h"
 #include "store/GridTable.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace TableExport {
 
@@ -11,32 +13,75 @@ namespace {
 
 const QString Crlf = QStringLiteral("\r\n");
 
-QString htmlCell(const QString& text)
+// The letters that make a cell take the long way: a line break, and for the comma-separated
+// form a quote or a comma.
+constexpr std::array<bool, 128> stopsAt(std::string_view letters)
 {
-    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch == QLatin1Char(' '); }))
-        return QStringLiteral("<br>");
-    if (!text.contains(QLatin1Char('\r')))
-        return text;
-    QString out = text;
-    out.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    std::array<bool, 128> stops{};
+    for (const char letter : letters)
+        stops[size_t(letter)] = true;
+    return stops;
+}
+constexpr std::array<bool, 128> HtmlStops = stopsAt("\r");
+constexpr std::array<bool, 128> CsvStops = stopsAt("\",\r");
+
+// An empty or blank cell is "<br>"; every carriage return becomes "<br>" (its line feed stays).
+void writeHtmlCell(ChunkWriter& out, QStringView text)
+{
+    if (std::all_of(text.begin(), text.end(), [](QChar ch) { return ch == QLatin1Char(' '); })) {
+        out.append("<br>");
+        return;
+    }
+    if (out.appendAscii(text, HtmlStops))
+        return;
+    qsizetype from = 0;
+    for (qsizetype cr = text.indexOf(u'\r'); cr >= 0; cr = text.indexOf(u'\r', from)) {
+        out.appendUtf8(text.sliced(from, cr - from));
+        out.append("<br>");
+        from = cr + 1;
+    }
+    out.appendUtf8(text.sliced(from));
+}
+
+// A cell the comma-separated form writes as it is: not empty, no quote, comma or line break.
+bool csvAsItIs(const QString& text)
+{
+    const auto special = [](QChar ch) {
+        return ch == QLatin1Char('"') || ch == QLatin1Char(',') || ch == QLatin1Char('\r');
+    };
+    return !text.isEmpty() && std::none_of(text.begin(), text.end(), special);
+}
+
+void writeCsvCell(ChunkWriter& out, const QString& text)
+{
+    if (!text.isEmpty() && out.appendAscii(text, CsvStops))
+        return;
+    if (csvAsItIs(text))
+        out.appendUtf8(text);
+    else
+        out.appendUtf8(CsvCell(text));
+}
+
+// Collects a whole form in memory, for the callers that want the bytes.
+QByteArray collect(qsizetype expected, const std::function<bool(const FileChunkSink&)>& produce)
+{
+    QByteArray out;
+    out.reserve(expected);
+    produce([&out](QByteArrayView chunk) {
+        out.append(chunk);
+        return true;
+    });
     return out;
 }
 
-// Appends the text as UTF-8: ASCII is copied byte by byte, the rest goes through the codec.
-void appendUtf8(QByteArray& out, const QString& text)
+bool exportTo(const QString& path, const std::function<bool(const FileChunkSink&)>& produce,
+              QString* error)
 {
-    const qsizetype start = out.size();
-    const qsizetype length = text.size();
-    const QChar* source = text.constData();
-    out.resize(start + length);
-    char* target = out.data() + start;
-    qsizetype i = 0;
-    for (; i < length && source[i].unicode() < 0x80; ++i)
-        target[i] = char(source[i].unicode());
-    if (i == length)
-        return;
-    out.resize(start + i);
-    out += QStringView(text).mid(i).toUtf8();
+    if (!path.isEmpty() && WriteFileAtomicallyInPieces(path, produce))
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot Create file ") + path;
+    return false;
 }
 
 } // namespace
@@ -59,7 +104,7 @@ QString HtmlColor(quint32 rgb)
            QString::number(rgb & 0xFFFFFF, 16).rightJustified(6, QLatin1Char('0')).toUpper();
 }
 
-QByteArray ToHtml(const GridTable& table, const HtmlColors& colors)
+bool StreamHtml(const GridTable& table, const HtmlColors& colors, const FileChunkSink& sink)
 {
     const QString heading = HtmlColor(colors.heading);
     const QString window = HtmlColor(colors.window);
@@ -68,34 +113,36 @@ QByteArray ToHtml(const GridTable& table, const HtmlColors& colors)
         QStringLiteral("<td bgcolor=\"%1\"><font color=\"%2\">").arg(heading, text).toUtf8();
     const QByteArray dataCell =
         QStringLiteral("<td bgcolor=\"%1\"><font color=\"%2\" >").arg(window, text).toUtf8();
-    const QByteArray cellEnd = QByteArrayLiteral("</font></td>\r\n");
 
-    // Built as UTF-8 bytes straight away: the markup is copied as it is and only the cells are
-    // encoded, so the cost stays close to writing the bytes.
-    QByteArray out;
-    out.reserve(qsizetype(table.rowCount()) * table.columnCount() * (dataCell.size() + 32) + 128);
-    out += "<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">\r\n";
-    for (int row = 0; row < table.rowCount(); ++row) {
-        out += "<tr>\r\n";
+    // The markup is copied as it is and only the cells are encoded, into one chunk that goes
+    // to the sink whenever it is full.
+    ChunkWriter out(sink);
+    out.append("<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">\r\n");
+    for (int row = 0; row < table.rowCount() && !out.failed(); ++row) {
+        out.append("<tr>\r\n");
         const QByteArray& open = row == 0 ? headingCell : dataCell;
         for (int column = 0; column < table.columnCount(); ++column) {
-            out += open;
-            appendUtf8(out, htmlCell(table.cellUnchecked(column, row)));
-            out += cellEnd;
+            out.append(open);
+            writeHtmlCell(out, table.cellUnchecked(column, row));
+            out.append("</font></td>\r\n");
         }
-        out += "</tr>\r\n";
+        out.append("</tr>\r\n");
     }
-    out += "</table>\r\n\r\n";
-    return out;
+    out.append("</table>\r\n\r\n");
+    return out.finish();
+}
+
+QByteArray ToHtml(const GridTable& table, const HtmlColors& colors)
+{
+    const qsizetype expected = qsizetype(table.rowCount()) * table.columnCount() * 96 + 128;
+    return collect(expected,
+                   [&](const FileChunkSink& sink) { return StreamHtml(table, colors, sink); });
 }
 
 QString CsvCell(const QString& text)
 {
     // Most cells need no change: no copy for them.
-    const auto special = [](QChar ch) {
-        return ch == QLatin1Char('"') || ch == QLatin1Char(',') || ch == QLatin1Char('\r');
-    };
-    if (!text.isEmpty() && std::none_of(text.begin(), text.end(), special))
+    if (csvAsItIs(text))
         return text;
     QString cell = text;
     cell.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -118,39 +165,43 @@ QString CsvCell(const QString& text)
     return cell;
 }
 
-QByteArray ToCsv(const GridTable& table)
+bool StreamCsv(const GridTable& table, const FileChunkSink& sink)
 {
-    QByteArray out;
-    out.reserve(qsizetype(table.rowCount()) * table.columnCount() * 16 + 16);
-    for (int row = 0; row < table.rowCount(); ++row) {
+    ChunkWriter out(sink);
+    for (int row = 0; row < table.rowCount() && !out.failed(); ++row) {
         for (int column = 0; column < table.columnCount(); ++column) {
             if (column > 0)
-                out += ',';
-            appendUtf8(out, CsvCell(table.cellUnchecked(column, row)));
+                out.append(",");
+            writeCsvCell(out, table.cellUnchecked(column, row));
         }
-        out += "\r\n";
+        out.append("\r\n");
     }
-    return out;
+    return out.finish();
+}
+
+QByteArray ToCsv(const GridTable& table)
+{
+    const qsizetype expected = qsizetype(table.rowCount()) * table.columnCount() * 16 + 16;
+    return collect(expected, [&](const FileChunkSink& sink) { return StreamCsv(table, sink); });
 }
 
 bool WriteWhole(const QString& path, const QByteArray& bytes, QString* error)
 {
-    if (!path.isEmpty() && WriteFileAtomically(path, bytes))
-        return true;
-    if (error)
-        *error = QStringLiteral("Cannot Create file ") + path;
-    return false;
+    return exportTo(
+        path, [&bytes](const FileChunkSink& sink) { return sink(bytes); }, error);
 }
 
 bool ExportHtml(const QString& path, const GridTable& table, const HtmlColors& colors,
                 QString* error)
 {
-    return WriteWhole(path, ToHtml(table, colors), error);
+    return exportTo(
+        path, [&](const FileChunkSink& sink) { return StreamHtml(table, colors, sink); }, error);
 }
 
 bool ExportCsv(const QString& path, const GridTable& table, QString* error)
 {
-    return WriteWhole(path, ToCsv(table), error);
+    return exportTo(
+        path, [&](const FileChunkSink& sink) { return StreamCsv(table, sink); }, error);
 }
 
 } // namespace TableExport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -38,13 +40,17 @@ QByteArray ToHtml(const GridTable& table, const HtmlColors& colors);
 // line break, "" for an empty cell, and a line break written as 0x0B (or as a bare line feed
 // in a quoted cell).
 QByteArray ToCsv(const GridTable& table);
+// The same forms made in pieces of a bounded size and handed to the sink one by one, so that
+// an export goes straight into its file; false when the sink failed.
+bool StreamHtml(const GridTable& table, const HtmlColors& colors, const FileChunkSink& sink);
+bool StreamCsv(const GridTable& table, const FileChunkSink& sink);
 // One cell as the comma-separated form writes it.
 QString CsvCell(const QString& text);
 
 // "#RRGGBB" in upper case, as the HTML form writes a colour.
 QString HtmlColor(quint32 rgb);
 
-// Writes the form to the path whole (temporary file, then rename). False with
+// Writes the form to the path in pieces (temporary file, then rename). False with
 // "Cannot Create file <path>" in *error when it could not be written; the old file is then
 // untouched.
 bool ExportHtml(const QString& path, const GridTable& table, const HtmlColors& colors,

@@ -1,5 +1,6 @@
 #include "output/WebCalendar.h"
 
+#include "output/ChunkWriter.h"
 #include "output/PrintTable.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -98,6 +99,33 @@ const char* const Entities[96] = {
     "ntilde", "ograve", "oacute", "ocirc",  "otilde", "ouml",   "divide", "oslash", "ugrave",
     "uacute", "ucirc",  "uuml",   "yacute", "thorn",  "yuml"};
 
+// OutputLine(page).toUtf8() in one pass: the letters 160..255 as entities, the rest as UTF-8.
+QByteArray pageBytes(const QString& page)
+{
+    QByteArray bytes;
+    bytes.reserve(page.size() + page.size() / 16 + 16);
+    const FileChunkSink sink = [&bytes](QByteArrayView chunk) {
+        bytes.append(chunk);
+        return true;
+    };
+    ChunkWriter out(sink);
+    const QStringView text(page);
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t code = text[at].unicode();
+        if (code < 160 || code > 255)
+            continue;
+        out.appendUtf8(text.sliced(from, at - from));
+        out.append("&");
+        out.append(Entities[code - 160]);
+        out.append(";");
+        from = at + 1;
+    }
+    out.appendUtf8(text.sliced(from));
+    out.finish();
+    return bytes;
+}
+
 QString monthName(int year, int month)
 {
     return FormatDate(QStringLiteral("mmmm yyyy"), QDate(year, month, 1));
@@ -116,6 +144,10 @@ WebCalendar::WebCalendar(const GridTable& store, const FilterState& filter,
         if (filter.PassesFilter(store.cell(StoreColumn::Done, row),
                                 store.cell(StoreColumn::Category, row)))
             m_rowsByDay[day].append(row);
+    }
+    for (auto it = m_rowsByDay.constBegin(); it != m_rowsByDay.constEnd(); ++it) {
+        const QDate date = DateSerial::toDate(it.key());
+        m_countsByYear[date.year()][date.month() - 1] += int(it.value().size());
     }
 }
 
@@ -266,13 +298,7 @@ QStringList WebCalendar::HTMLDumpEventDetails(const QDate& date) const
 
 std::array<int, 12> WebCalendar::monthlyCounts(int year) const
 {
-    std::array<int, 12> counts{};
-    for (auto it = m_rowsByDay.constBegin(); it != m_rowsByDay.constEnd(); ++it) {
-        const QDate date = DateSerial::toDate(it.key());
-        if (date.year() == year)
-            counts[date.month() - 1] += int(it.value().size());
-    }
-    return counts;
+    return m_countsByYear.value(year, std::array<int, 12>{});
 }
 
 bool WebCalendar::weekendColumn(int column) const
@@ -389,7 +415,12 @@ void WebCalendar::details(QString& out, int year, int month) const
     const int days = QDate(year, month, 1).daysInMonth();
     for (int day = 1; day <= days; ++day) {
         for (const QString& line : HTMLDumpEventDetails(QDate(year, month, day))) {
-            const QString number = TabField(line, 1);
+            // The line is split once; each field is then read as TabField reads it.
+            const QStringList parts = line.split(QLatin1Char('\t'));
+            const auto field = [&parts](int n) {
+                return n <= parts.size() ? TabField(parts.at(n - 1), 1) : QString();
+            };
+            const QString number = field(1);
             out += QStringLiteral("<tr>") + Crlf;
             out += QStringLiteral("<td class=detail valign=\"top\" align=\"center\">") +
                    QStringLiteral("<a name=\"%1\" href=\"#C%1\">%1").arg(number) +
@@ -397,9 +428,9 @@ void WebCalendar::details(QString& out, int year, int month) const
             for (int i = 0; i < 4; ++i)
                 if (shown[i])
                     out += QStringLiteral("<td class=detail valign=\"top\" align=\"center\">") +
-                           TabField(line, fields[i]) + QStringLiteral("</td>") + Crlf;
+                           field(fields[i]) + QStringLiteral("</td>") + Crlf;
             out += QStringLiteral("<td class=detail valign=\"top\" align=\"left\">") +
-                   ConvertToHref(TabField(line, 6)) + QStringLiteral("</td>") + Crlf;
+                   ConvertToHref(field(6)) + QStringLiteral("</td>") + Crlf;
             out += QStringLiteral("</tr>") + Crlf;
         }
     }
@@ -515,7 +546,7 @@ QByteArray WebCalendar::monthPage(int year, int month) const
            Crlf;
     out +=
         QStringLiteral("&nbsp;</FONT></CENTER>") + Crlf + QStringLiteral("</body></html>") + Crlf;
-    return OutputLine(out).toUtf8();
+    return pageBytes(out);
 }
 
 QByteArray WebCalendar::yearIndexPage(int year) const
@@ -560,5 +591,5 @@ QByteArray WebCalendar::yearIndexPage(int year) const
         out += QStringLiteral("&nbsp;</FONT></CENTER>") + Crlf;
     }
     out += QStringLiteral("</body></html>") + Crlf;
-    return OutputLine(out).toUtf8();
+    return pageBytes(out);
 }

@@ -92,4 +92,6 @@ private:
     WebCalendarOptions m_options;
     // The store rows of each day (date serial), in store order.
     QHash<int, QVector<int>> m_rowsByDay;
+    // The number of those rows in each month, by year.
+    QHash<int, std::array<int, 12>> m_countsByYear;
 };

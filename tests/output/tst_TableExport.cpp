@@ -4,12 +4,16 @@
 #include "platform/LocaleFormats.h"
 #include "store/FilterState.h"
 #include "store/GridTable.h"
+#include "store/Utility.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
+
+#include <cmath>
 
 namespace {
 
@@ -136,6 +140,28 @@ private Q_SLOTS:
         QCOMPARE(print.rowCount(), 4);
     }
 
+    // The day of a key is its number read by StrToFloatDot and truncated, for every form.
+    void dayOfKey_data()
+    {
+        QTest::addColumn<QString>("key");
+        for (const char* key :
+             {"39083.101", "39083", "0039083.5", "3000000.5", "3000001.1", "9999999.9",
+              "39083.999999999", "39083.99999999999999999", "39083.", ".5", " 39083.1", "-5.5",
+              "+7.2", "1e5", "abc", "12345678.1", "39083.1.2", "39083,5"})
+            QTest::newRow(key) << QString::fromLatin1(key);
+    }
+    void dayOfKey()
+    {
+        QFETCH(QString, key);
+        GridTable store(6, 2);
+        store.setCell(0, 1, key);
+        const double value = std::trunc(StrToFloatDot(key));
+        const int expected = (value > 3e6 || value < -3e6) ? 0 : int(value);
+        int day = -1;
+        QVERIFY(PrintTable::dayOfRow(store, 1, &day));
+        QCOMPARE(day, expected);
+    }
+
     void emptyStoreGivesHeadingAlone()
     {
         FilterState filter;
@@ -196,6 +222,88 @@ private Q_SLOTS:
         const QByteArray expected = readAll(fixture(QStringLiteral("output/") + fixtureName));
         QVERIFY(!expected.isEmpty());
         QCOMPARE(readAll(path), expected);
+    }
+
+    // A refill writes every kept cell anew: nothing of what the table held before remains.
+    void refillLeavesNothingOld()
+    {
+        FilterState filter;
+        PrintRange range;
+        range.byDate = true;
+        range.fromDay = day(2007, 1, 2);
+        range.toDay = day(2007, 1, 3);
+        GridTable fresh(6, 2);
+        PrintTable::TransfertoGridPrint(fresh, awkwardStore(), range, filter);
+        GridTable used(8, 6000);
+        for (int row = 0; row < 40; ++row)
+            for (int column = 0; column < used.columnCount(); ++column)
+                used.setCell(column, row, QStringLiteral("old"));
+        used.setCell(2, 5000, QStringLiteral("far"));
+        PrintTable::TransfertoGridPrint(used, awkwardStore(), range, filter);
+        QVERIFY(used == fresh);
+    }
+
+    // An export many pieces long: every row arrives, byte for byte, across the pieces.
+    void longExportsKeepEveryByte_data()
+    {
+        QTest::addColumn<bool>("html");
+        QTest::addColumn<QByteArray>("head");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::newRow("html")
+            << true
+            << QByteArray("<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  "
+                          "width=\"100%\">\r\n<tr>\r\n"
+                          "<td bgcolor=\"#F0F0F0\"><font color=\"#000000\">Date</font></td>\r\n"
+                          "<td bgcolor=\"#F0F0F0\"><font color=\"#000000\">What</font></td>\r\n"
+                          "</tr>\r\n")
+            << QByteArray("<tr>\r\n"
+                          "<td bgcolor=\"#FFFFFF\"><font color=\"#000000\" >01/01/2007</font>"
+                          "</td>\r\n"
+                          "<td bgcolor=\"#FFFFFF\"><font color=\"#000000\" >Caf\xc3\xa9, \"x\"<br>"
+                          "\nnext</font></td>\r\n</tr>\r\n")
+            << QByteArray("</table>\r\n\r\n");
+        QTest::newRow("csv") << false << QByteArray("Date,What\r\n")
+                             << QByteArray("01/01/2007,\"Caf\xc3\xa9, \"\"x\"\"\x0bnext\"\r\n")
+                             << QByteArray();
+    }
+    void longExportsKeepEveryByte()
+    {
+        QFETCH(bool, html);
+        QFETCH(QByteArray, head);
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, tail);
+        TestEnvironment env;
+        const int rows = 30000; // several times the piece size
+        const GridTable table = TableExport::TableFromRows(
+            {"Date", "What"}, QList<QStringList>(rows, {"01/01/2007", "Caf\u00e9, \"x\"\r\nnext"}));
+        const QString path = env.homeFile(QStringLiteral("long.out"));
+        QString error;
+        QVERIFY(html ? TableExport::ExportHtml(path, table, {0xF0F0F0, 0xFFFFFF, 0x000000}, &error)
+                     : TableExport::ExportCsv(path, table, &error));
+        const QByteArray expected = head + row.repeated(rows) + tail;
+        QCOMPARE(readAll(path), expected);
+        QCOMPARE(html ? TableExport::ToHtml(table, {0xF0F0F0, 0xFFFFFF, 0x000000})
+                      : TableExport::ToCsv(table),
+                 expected);
+    }
+
+    // The disk fills after some pieces were written: the old file stays whole.
+    void failureAfterSomePiecesKeepsOldFile()
+    {
+        TestEnvironment env;
+        const QString path = env.homeFile(QStringLiteral("tasks.htm"));
+        QVERIFY(TableExport::WriteWhole(path, QByteArray("old")));
+        const GridTable table = TableExport::TableFromRows(
+            {"What"}, QList<QStringList>(40000, {QStringLiteral("some text to fill pieces")}));
+        QString error;
+        {
+            ScopedFileSizeLimit limit(1000 * 1000);
+            QVERIFY(!TableExport::ExportHtml(path, table, {}, &error));
+        }
+        QCOMPARE(readAll(path), QByteArray("old"));
+        QCOMPARE(error, QStringLiteral("Cannot Create file ") + path);
+        QCOMPARE(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{"tasks.htm"});
     }
 
     void rowsOfOtherListsExportAlike()

@@ -3,6 +3,7 @@
 #include "platform/LocaleFormats.h"
 #include "store/FilterState.h"
 #include "store/GridTable.h"
+#include "store/Utility.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -190,6 +191,31 @@ private Q_SLOTS:
         // June 2008 starts on a Sunday: 5 rows from Sunday, 6 from Monday.
         QCOMPARE(weekRows(2008, 6, false), 35);
         QCOMPARE(weekRows(2008, 6, true), 42);
+    }
+
+    // The details table reads each field of a task's line with TabField, also when a text
+    // holds a tab of its own.
+    void detailsFieldsFollowTabField()
+    {
+        GridTable table(6, 1);
+        table.setRow(0, {"Key", "Time", "Category", "Notes", "Done", "Alarm"});
+        table.setRow(table.appendRow(), {key(2007, 1, 5, 101), "9:00am", " Home\tgarden ",
+                                         "first\tsecond", "No", "Yes"});
+        FilterState filter;
+        WebCalendar calendar(table, filter, {}, QDate(2007, 1, 2));
+        WebCalendarOptions options;
+        options.includeAlarm = true;
+        options.includeDone = true;
+        calendar.setOptions(options);
+        const QString line = calendar.HTMLDumpEventDetails(QDate(2007, 1, 5)).constFirst();
+        QString expected = QStringLiteral("<tr>\r\n<td class=detail valign=\"top\" "
+                                          "align=\"center\"><a name=\"5\" href=\"#C5\">5</td>\r\n");
+        for (int field = 2; field <= 5; ++field)
+            expected += QStringLiteral("<td class=detail valign=\"top\" align=\"center\">") +
+                        TabField(line, field) + QStringLiteral("</td>\r\n");
+        expected += QStringLiteral("<td class=detail valign=\"top\" align=\"left\">") +
+                    TabField(line, 6) + QStringLiteral("</td>\r\n</tr>\r\n");
+        QVERIFY(calendar.monthPage(2007, 1).contains(expected.toUtf8()));
     }
 
     // Whole pages against fixture files.
