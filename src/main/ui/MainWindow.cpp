@@ -59,6 +59,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -66,6 +67,8 @@
 namespace {
 constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
+// When no paint comes (a window the system never exposes), the rest of the start runs anyway.
+constexpr int kFirstPaintWaitMs = 2000;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
@@ -484,7 +487,13 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(LayoutTrigger, true);
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
-    m_records->AutoBackup();
+    // The weekday archive waits for the first paint: the window shows first.
+    if (isMinimized()) {
+        QTimer::singleShot(0, this, &MainWindow::finishStart);
+    } else {
+        m_waitingForFirstPaint = true;
+        QTimer::singleShot(kFirstPaintWaitMs, this, &MainWindow::finishStart);
+    }
 
     updateFilterIndicator();
 
@@ -495,6 +504,24 @@ void MainWindow::onFirstShow()
     }
     UpdateStatusClock();
     versionCheckReminder();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_waitingForFirstPaint) {
+        m_waitingForFirstPaint = false;
+        QTimer::singleShot(0, this, &MainWindow::finishStart);
+    }
+}
+
+void MainWindow::finishStart()
+{
+    if (m_startFinished || !m_shownOnce)
+        return;
+    m_startFinished = true;
+    m_waitingForFirstPaint = false;
+    m_records->AutoBackup();
 }
 
 void MainWindow::versionCheckReminder()
@@ -615,6 +642,8 @@ void MainWindow::TurnOffAlarmSignals()
 
 void MainWindow::saveBothQuietly()
 {
+    // An end that comes before the first paint still leaves the archive of the start.
+    finishStart();
     try {
         m_tasks.SortGridStore();
     } catch (...) {
