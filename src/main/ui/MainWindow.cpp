@@ -341,7 +341,7 @@ void MainWindow::connectNavigation()
     bind(m_actions->nextHighlightedTask, [highlighted] { highlighted(true); });
     bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
     bind(m_actions->find, [this] { openFind(); });
-    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { onDateChanged(); });
+    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { onDateChanged(true); });
     // The window sees the keys of its controls before they do.
     using List = TaskListCommands::List;
     m_keyboard = new MainKeyboard(
@@ -408,14 +408,15 @@ void MainWindow::changeDate(const QDate& date)
 {
     if (!date.isValid())
         return;
+    const bool moved = date != selectedDate();
     pnlCalendars->setSelectedDate(date);
-    onDateChanged();
+    onDateChanged(moved);
 }
 
-void MainWindow::onDateChanged()
+void MainWindow::onDateChanged(bool dateMoved)
 {
     m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
-    refreshLists();
+    refreshLists(!dateMoved);
     UpdateLabels();
     const int hitRow = m_finder->pendingDayRow(m_tasks.day());
     if (m_finder->pendingHit() >= 0 && hitRow >= 1) {
@@ -550,10 +551,11 @@ void MainWindow::selectDate(const QDate& date)
     onDateChanged();
 }
 
-void MainWindow::refreshLists()
+void MainWindow::refreshLists(bool todoToo)
 {
     m_dayModel->refresh();
-    m_todoModel->refresh();
+    if (todoToo)
+        m_todoModel->refresh();
     gridDay->selectRow(0);
     showSelectedNotes();
 }

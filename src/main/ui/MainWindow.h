@@ -132,9 +132,12 @@ private:
     // right after the first paint, or at once when the window starts minimised.
     void finishStart();
     void versionCheckReminder();
-    void refreshLists();
-    // The selected date changed: refill the day list, headings, a pending find hit.
-    void onDateChanged();
+    // Refills the day list and, unless only the date moved, the to-do list.
+    void refreshLists(bool todoToo = true);
+    // The selected date changed: refill the day list, headings, a pending find hit. A move to
+    // another date leaves the to-do list alone; a refill of the same date (tables changed
+    // behind the window, filters, options) refills it too.
+    void onDateChanged(bool dateMoved = false);
     void connectNavigation();
     void connectListCommands();
     void openFind();
