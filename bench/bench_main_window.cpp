@@ -59,7 +59,7 @@ void BM_DateChangeInWindow(benchmark::State& state)
     for (auto _ : state) {
         date = date.addDays(1);
         window.changeDate(date);
-        // Paint everything the change touched now, as the screen would show it.
+        // The whole window painted again at once: more than the change needs, an upper bound.
         window.repaint();
     }
 }
@@ -84,13 +84,10 @@ public:
     qint64 pixels = 0;
 
 protected:
-    bool eventFilter(QObject* obj, QEvent* event) override
+    bool eventFilter(QObject*, QEvent* event) override
     {
         if (event->type() == QEvent::Paint) {
             ++events;
-            if (qEnvironmentVariableIsSet("PAINT_DEBUG") && events < 60)
-                qDebug() << obj->metaObject()->className() << obj->objectName()
-                         << static_cast<QPaintEvent*>(event)->region().boundingRect();
             for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
                 pixels += qint64(r.width()) * r.height();
         }
