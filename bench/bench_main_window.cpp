@@ -2,6 +2,7 @@
 // day list, recolour and repaint the four calendars, update the headings.
 #include "StoreGenerator.h"
 
+#include "main/ui/AlarmCenter.h"
 #include "main/ui/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPaintEvent>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +42,10 @@ struct Fixture
         window->loadAndBuild();
         window->show();
         QCoreApplication::processEvents();
+        // A task of the generated store may be due now: its alarm would cover the window.
+        if (window->alarms().alarmShowing())
+            window->alarms().TurnOffAlarm();
+        QCoreApplication::processEvents();
     }
 };
 
@@ -53,7 +59,7 @@ void BM_DateChangeInWindow(benchmark::State& state)
     for (auto _ : state) {
         date = date.addDays(1);
         window.changeDate(date);
-        // Paint everything the change touched now, as the screen would show it.
+        // The whole window painted again at once: more than the change needs, an upper bound.
         window.repaint();
     }
 }
@@ -68,6 +74,44 @@ void BM_DateChangeWithoutPaint(benchmark::State& state)
         window.changeDate(date);
     }
     QCoreApplication::processEvents();
+}
+
+// Counts the paint events the widgets of a window get, and the pixels they cover.
+class PaintCounter final : public QObject
+{
+public:
+    int events = 0;
+    qint64 pixels = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++events;
+            for (const QRect& r : static_cast<QPaintEvent*>(event)->region())
+                pixels += qint64(r.width()) * r.height();
+        }
+        return false;
+    }
+};
+
+// The change as the screen shows it: the event loop paints what the change marked dirty.
+void BM_DateChangePaintDirty(benchmark::State& state)
+{
+    MainWindow& window = *g_fixture->window;
+    PaintCounter counter;
+    QCoreApplication::instance()->installEventFilter(&counter);
+    QDate date(2016, 3, 1);
+    for (auto _ : state) {
+        date = date.addDays(1);
+        window.changeDate(date);
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::instance()->removeEventFilter(&counter);
+    state.counters["paints"] =
+        benchmark::Counter(counter.events, benchmark::Counter::kAvgIterations);
+    state.counters["pixels"] =
+        benchmark::Counter(double(counter.pixels), benchmark::Counter::kAvgIterations);
 }
 
 // Painting only the regions a date change touches: the calendars, the heading and the list.
@@ -92,6 +136,7 @@ void BM_DateChangePaintTouched(benchmark::State& state)
 BENCHMARK(BM_DateChangeInWindow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DateChangeWithoutPaint)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DateChangePaintTouched)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DateChangePaintDirty)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

@@ -16,6 +16,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 
 namespace {
@@ -69,8 +70,16 @@ void MonthCalendar::setDate(const QDate& date)
     if (!date.isValid() || date == m_date)
         return;
     const bool monthMoved = date.year() != m_date.year() || date.month() != m_date.month();
-    m_date = date;
-    update();
+    if (monthMoved) {
+        m_date = date;
+        forgetCellColors();
+        update();
+    } else {
+        // Within the month only the cells of the old and the new selected day change.
+        update(cellRect(m_date));
+        m_date = date;
+        update(cellRect(m_date));
+    }
     if (QAccessible::isActive()) {
         // The selected cell is the calendar's focus for assistive tools.
         const int index = CalendarMath::cellIndexOf(date, date.year(), date.month(), m_firstDay);
@@ -100,18 +109,47 @@ void MonthCalendar::setFirstDayOfWeek(Qt::DayOfWeek day)
     if (first == m_firstDay)
         return;
     m_firstDay = first;
+    forgetCellColors();
     update();
 }
 
 void MonthCalendar::setCellColorizer(CellColorizer colorizer)
 {
     m_colorizer = std::move(colorizer);
+    forgetCellColors();
     update();
+}
+
+void MonthCalendar::forgetCellColors()
+{
+    m_paintedKnown.fill(false);
+}
+
+void MonthCalendar::recolour()
+{
+    const Geometry geo = geometry();
+    for (int index = 0; index < GridRows * GridColumns; ++index) {
+        const QDate day = CalendarMath::cellDate(m_date.year(), m_date.month(), index / GridColumns,
+                                                 index % GridColumns, m_firstDay);
+        if (day.year() != m_date.year() || day.month() != m_date.month())
+            continue;
+        if (m_paintedKnown[index]) {
+            const CellColors now = m_colorizer ? m_colorizer(day) : CellColors{};
+            const CellColors& was = m_paintedColors[index];
+            if (now.defaultLook == was.defaultLook && now.text == was.text &&
+                now.background == was.background)
+                continue;
+        }
+        update(cellRectAt(geo, index / GridColumns, index % GridColumns));
+    }
 }
 
 void MonthCalendar::setSelectionColors(const QColor& background, const QColor& text,
                                        bool overCellColors)
 {
+    if (background == m_selBackground && text == m_selText &&
+        overCellColors == m_selectionOverCells)
+        return;
     m_selBackground = background;
     m_selText = text;
     m_selectionOverCells = overCellColors;
@@ -120,18 +158,24 @@ void MonthCalendar::setSelectionColors(const QColor& background, const QColor& t
 
 void MonthCalendar::setRaised(bool raised)
 {
+    if (raised == m_raised)
+        return;
     m_raised = raised;
     update();
 }
 
 void MonthCalendar::setBackgroundColor(const QColor& color)
 {
+    if (color == m_background)
+        return;
     m_background = color;
     update();
 }
 
 void MonthCalendar::setHeaderBackgroundColor(const QColor& color)
 {
+    if (color == m_headerBackground)
+        return;
     m_headerBackground = color;
     update();
 }
@@ -179,7 +223,7 @@ void MonthCalendar::setLabelFont(const QFont& font)
 
 void MonthCalendar::setDayFontPointSize(int points)
 {
-    if (points <= 0)
+    if (points <= 0 || points == m_dayFont.pointSize())
         return;
     m_dayFont.setPointSize(points);
     updateGeometry();
@@ -188,7 +232,7 @@ void MonthCalendar::setDayFontPointSize(int points)
 
 void MonthCalendar::setLabelFontPointSize(int points)
 {
-    if (points <= 0)
+    if (points <= 0 || points == m_labelFont.pointSize())
         return;
     m_labelFont.setPointSize(points);
     updateGeometry();
@@ -197,30 +241,40 @@ void MonthCalendar::setLabelFontPointSize(int points)
 
 void MonthCalendar::setRaisedLabels(bool raised)
 {
+    if (raised == m_raisedLabels)
+        return;
     m_raisedLabels = raised;
     update();
 }
 
 void MonthCalendar::setCellBevels(bool on)
 {
+    if (on == m_cellBevels)
+        return;
     m_cellBevels = on;
     update();
 }
 
 void MonthCalendar::setLabelsVisible(bool visible)
 {
+    if (visible == m_labelsVisible)
+        return;
     m_labelsVisible = visible;
     update();
 }
 
 void MonthCalendar::setWeekdayHeadingsVisible(bool visible)
 {
+    if (visible == m_headingsVisible)
+        return;
     m_headingsVisible = visible;
     update();
 }
 
 void MonthCalendar::setNeighbourDaysVisible(bool visible)
 {
+    if (visible == m_neighbourDaysVisible)
+        return;
     m_neighbourDaysVisible = visible;
     update();
 }
@@ -318,11 +372,11 @@ QSize MonthCalendar::minimumSizeHint() const
 QFont MonthCalendar::fittedFont(const QFont& font, int maxHeight, int maxWidth,
                                 const QString& sample) const
 {
-    const QString key =
-        QStringLiteral("%1|%2|%3|%4").arg(font.toString()).arg(maxHeight).arg(maxWidth).arg(sample);
-    const auto cached = m_fittedFonts.constFind(key);
-    if (cached != m_fittedFonts.constEnd())
-        return *cached;
+    for (const FittedFont& known : m_fittedFonts) {
+        if (known.maxHeight == maxHeight && known.maxWidth == maxWidth && known.sample == sample &&
+            known.font == font)
+            return known.fitted;
+    }
     QFont fitted = font;
     qreal points = fitted.pointSizeF() > 0 ? fitted.pointSizeF() : 8.0;
     for (;;) {
@@ -336,34 +390,52 @@ QFont MonthCalendar::fittedFont(const QFont& font, int maxHeight, int maxWidth,
         fitted.setPointSizeF(points);
     }
     // Sizes change with every drag of a size bar: keep the cache small.
-    if (m_fittedFonts.size() > 64)
+    if (m_fittedFonts.size() > 16)
         m_fittedFonts.clear();
-    m_fittedFonts.insert(key, fitted);
+    m_fittedFonts.push_back({font, maxHeight, maxWidth, sample, fitted});
     return fitted;
 }
 
-void MonthCalendar::paintEvent(QPaintEvent*)
+void MonthCalendar::paintEvent(QPaintEvent* event)
 {
+    // The painter keeps to the dirty region by itself; what lies wholly outside it is not even
+    // drawn: a date change within the month repaints two cells.
+    const QRegion& dirty = event->region();
     QPainter painter(this);
     const Geometry geo = geometry();
     painter.fillRect(geo.inner, backgroundColor());
-    paintBevel(painter);
-    if (!geo.title.isEmpty())
+    if (!dirty.subtracted(geo.inner).isEmpty())
+        paintBevel(painter);
+    if (!geo.title.isEmpty() && dirty.intersects(geo.title))
         paintTitle(painter, geo.title);
-    if (!geo.headings.isEmpty())
+    if (!geo.headings.isEmpty() && dirty.intersects(geo.headings))
         paintHeadings(painter, geo.headings);
+    if (!dirty.intersects(geo.grid))
+        return;
 
     const QRect sample = cellRectAt(geo, 0, 0);
     const QFont font =
         fittedFont(m_dayFont, sample.height() - 2, sample.width() - 2, QStringLiteral("00"));
+    prepareDayNumbers(font);
+    painter.setFont(font);
+    const QPalette& pal = palette();
+    CellLook look;
+    look.text = Contrast::readable(pal.color(QPalette::WindowText), backgroundColor());
+    look.neighbourText = blend(look.text, backgroundColor());
+    look.light = pal.color(QPalette::Light);
+    look.shade = pal.color(QPalette::Mid);
+    look.dropMark = pal.color(QPalette::Highlight);
     painter.setClipRect(geo.grid);
     for (int row = 0; row < GridRows; ++row) {
         for (int column = 0; column < GridColumns; ++column) {
+            const QRect cell = cellRectAt(geo, row, column);
+            if (!dirty.intersects(cell))
+                continue;
             const QDate day =
                 CalendarMath::cellDate(m_date.year(), m_date.month(), row, column, m_firstDay);
             if (!m_neighbourDaysVisible && day.month() != m_date.month())
                 continue;
-            paintCell(painter, cellRectAt(geo, row, column), day, font);
+            paintCell(painter, cell, day, row * GridColumns + column, look);
         }
     }
 }
@@ -456,33 +528,44 @@ void MonthCalendar::paintHeadings(QPainter& painter, const QRect& rect) const
                      palette().color(QPalette::Mid));
 }
 
-void MonthCalendar::paintCell(QPainter& painter, const QRect& rect, const QDate& day,
-                              const QFont& font)
+void MonthCalendar::prepareDayNumbers(const QFont& font)
 {
-    const QPalette& pal = palette();
+    // Laid-out numbers draw many times faster than text laid out on every paint.
+    if (m_dayNumbersPrepared && font == m_dayNumbersFont)
+        return;
+    m_dayNumbersFont = font;
+    m_dayNumbersPrepared = true;
+    for (int number = 1; number < static_cast<int>(m_dayNumbers.size()); ++number) {
+        m_dayNumbers[number].setText(QString::number(number));
+        m_dayNumbers[number].setTextFormat(Qt::PlainText);
+        m_dayNumbers[number].prepare(QTransform(), font);
+    }
+}
+
+void MonthCalendar::paintCell(QPainter& painter, const QRect& rect, const QDate& day, int index,
+                              const CellLook& look)
+{
     const bool ownMonth = day.year() == m_date.year() && day.month() == m_date.month();
     const bool selected = day == m_date;
     // The theme's text, made readable on a fixed calendar background (the current month's).
-    QColor text = Contrast::readable(pal.color(QPalette::WindowText), backgroundColor());
+    QColor text = look.text;
     QColor fill; // invalid: the calendar background shows through
     if (ownMonth) {
-        bool defaultLook = true;
-        if (m_colorizer) {
-            const CellColors colors = m_colorizer(day);
-            if (!colors.defaultLook) {
-                defaultLook = false;
-                if (colors.text.isValid())
-                    text = colors.text;
-                if (colors.background.isValid())
-                    fill = colors.background;
-            }
+        const CellColors colors = m_colorizer ? m_colorizer(day) : CellColors{};
+        m_paintedColors[index] = colors;
+        m_paintedKnown[index] = true;
+        if (!colors.defaultLook) {
+            if (colors.text.isValid())
+                text = colors.text;
+            if (colors.background.isValid())
+                fill = colors.background;
         }
-        if (selected && (m_selectionOverCells || defaultLook)) {
+        if (selected && (m_selectionOverCells || colors.defaultLook)) {
             fill = m_selBackground;
             text = m_selText;
         }
     } else {
-        text = blend(text, backgroundColor());
+        text = look.neighbourText;
     }
 
     const bool bevel = m_cellBevels && ownMonth && rect.width() >= 8 && rect.height() >= 8;
@@ -492,30 +575,17 @@ void MonthCalendar::paintCell(QPainter& painter, const QRect& rect, const QDate&
     if (fill.isValid())
         painter.fillRect(box, fill);
     if (bevel) {
-        const QColor light = pal.color(QPalette::Light);
-        const QColor shade = pal.color(QPalette::Mid);
         if (selected)
-            drawFrame(painter, box, shade, light);
+            drawFrame(painter, box, look.shade, look.light);
         else
-            drawFrame(painter, box, light, shade);
+            drawFrame(painter, box, look.light, look.shade);
     }
     if (day == m_dropTarget) {
-        painter.setPen(QPen(pal.color(QPalette::Highlight), 2));
+        painter.setPen(QPen(look.dropMark, 2));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box.adjusted(1, 1, -1, -1));
     }
-    painter.setFont(font);
     painter.setPen(text);
-    // Laid-out numbers draw many times faster than text laid out on every paint.
-    const QString fontKey = font.toString();
-    if (fontKey != m_dayNumbersFont) {
-        m_dayNumbersFont = fontKey;
-        for (int number = 1; number < static_cast<int>(m_dayNumbers.size()); ++number) {
-            m_dayNumbers[number].setText(QString::number(number));
-            m_dayNumbers[number].setTextFormat(Qt::PlainText);
-            m_dayNumbers[number].prepare(QTransform(), font);
-        }
-    }
     const QStaticText& number = m_dayNumbers[day.day()];
     const QSizeF size = number.size();
     painter.drawStaticText(QPointF(box.left() + (box.width() - size.width()) / 2.0,

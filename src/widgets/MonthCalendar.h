@@ -3,13 +3,13 @@
 #include <QColor>
 #include <QDate>
 #include <QFont>
-#include <QHash>
 #include <QLatin1String>
 #include <QStaticText>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <vector>
 
 class QMimeData;
 
@@ -54,6 +54,9 @@ public:
 
     // Asked for the colours of each own-month day cell while painting; none: default look.
     void setCellColorizer(CellColorizer colorizer);
+    // Asks the colorizer again for every own-month day and repaints the cells whose colours
+    // changed since they were last painted (all of them when the calendar was never painted).
+    void recolour();
 
     // Colours of the selected day. With overCellColors they replace whatever the colorizer
     // gives the selected day; without, they show only where the colorizer leaves the selected
@@ -157,12 +160,29 @@ private:
     void paintBevel(QPainter& painter) const;
     void paintTitle(QPainter& painter, const QRect& rect) const;
     void paintHeadings(QPainter& painter, const QRect& rect) const;
-    void paintCell(QPainter& painter, const QRect& rect, const QDate& day, const QFont& font);
+    // The colours every cell of one paint shares.
+    struct CellLook
+    {
+        QColor text;
+        QColor neighbourText;
+        QColor light;
+        QColor shade;
+        QColor dropMark;
+    };
+    void paintCell(QPainter& painter, const QRect& rect, const QDate& day, int index,
+                   const CellLook& look);
+    // Forgets the colours the cells were painted in (another month, week start or colorizer).
+    void forgetCellColors();
+    void prepareDayNumbers(const QFont& font);
     QFont fittedFont(const QFont& font, int maxHeight, int maxWidth, const QString& sample) const;
 
     QDate m_date;
     Qt::DayOfWeek m_firstDay = Qt::Sunday;
     CellColorizer m_colorizer;
+    // The colours each own-month cell was last painted in, by grid index; recolour() repaints
+    // only where they differ from the colorizer's answer.
+    std::array<CellColors, 42> m_paintedColors{};
+    std::array<bool, 42> m_paintedKnown{};
     DropFilter m_dropFilter;
     DayDescriber m_describer;
     QColor m_selBackground;
@@ -174,9 +194,18 @@ private:
     QFont m_dayFont;
     // Painting caches: fitted fonts by font and room, and the day numbers laid out once for
     // the font they were last drawn in.
-    mutable QHash<QString, QFont> m_fittedFonts;
+    struct FittedFont
+    {
+        QFont font;
+        int maxHeight = 0;
+        int maxWidth = 0;
+        QString sample;
+        QFont fitted;
+    };
+    mutable std::vector<FittedFont> m_fittedFonts;
     std::array<QStaticText, 32> m_dayNumbers;
-    QString m_dayNumbersFont;
+    QFont m_dayNumbersFont;
+    bool m_dayNumbersPrepared = false;
     QFont m_headerFont;
     QFont m_labelFont;
     bool m_raisedLabels = true;

@@ -18,6 +18,8 @@ void ShadowLabel::setShadowDepth(int pixels)
 
 void ShadowLabel::setTextColor(const QColor& color)
 {
+    if (color == m_color)
+        return;
     m_color = color;
     update();
 }

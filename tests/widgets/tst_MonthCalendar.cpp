@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -65,6 +66,22 @@ bool dragAndDrop(QWidget* widget, const QPoint& pos, const QMimeData* data)
     return drop.isAccepted();
 }
 
+// Collects the region that paint events of a widget cover.
+class PaintRecorder final : public QObject
+{
+public:
+    explicit PaintRecorder(QWidget* widget) { widget->installEventFilter(this); }
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
 } // namespace
 
 class tst_MonthCalendar final : public QObject
@@ -84,6 +101,9 @@ private Q_SLOTS:
     void cellColours_data();
     void cellColours();
     void bevelRaisedAndLowered();
+    void repaintsWhatTheChangeTouches_data();
+    void repaintsWhatTheChangeTouches();
+    void recolourKeepsThePaintedColours();
     void drops_data();
     void drops();
     void navigationKeysReachParent_data();
@@ -368,6 +388,69 @@ void tst_MonthCalendar::bevelRaisedAndLowered()
     image = cal.grab().toImage();
     QCOMPARE(image.pixel(0, 0), pal.color(QPalette::Dark).rgb());
     QCOMPARE(image.pixel(199, 159), pal.color(QPalette::Light).rgb());
+}
+
+void tst_MonthCalendar::repaintsWhatTheChangeTouches_data()
+{
+    QTest::addColumn<QDate>("to");
+    QTest::addColumn<bool>("whole");
+
+    // Shown first: 14 May 2024.
+    QTest::newRow("a day of the same month") << QDate(2024, 5, 29) << false;
+    QTest::newRow("the next day") << QDate(2024, 5, 15) << false;
+    QTest::newRow("another month") << QDate(2024, 6, 14) << true;
+    QTest::newRow("the same month of another year") << QDate(2025, 5, 14) << true;
+}
+
+void tst_MonthCalendar::repaintsWhatTheChangeTouches()
+{
+    QFETCH(QDate, to);
+    QFETCH(bool, whole);
+
+    MonthCalendar cal;
+    makePlain(cal);
+    const QDate from(2024, 5, 14);
+    cal.setDate(from);
+    cal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cal));
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(&cal);
+    cal.setDate(to);
+    const QRegion expected =
+        whole ? QRegion(cal.rect()) : QRegion(cal.cellRect(from)) + QRegion(cal.cellRect(to));
+    QTRY_COMPARE(recorder.painted, expected);
+}
+
+void tst_MonthCalendar::recolourKeepsThePaintedColours()
+{
+    MonthCalendar cal;
+    makePlain(cal);
+    cal.setDate(QDate(2024, 5, 14));
+    QColor marked(200, 40, 40);
+    cal.setCellColorizer([&marked](const QDate& date) {
+        MonthCalendar::CellColors colors;
+        if (date.day() == 20) {
+            colors.defaultLook = false;
+            colors.background = marked;
+        }
+        return colors;
+    });
+    cal.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&cal));
+    QCoreApplication::processEvents();
+    PaintRecorder recorder(&cal);
+
+    // Nothing changed: nothing is painted.
+    cal.recolour();
+    QCoreApplication::processEvents();
+    QVERIFY(recorder.painted.isEmpty());
+
+    // The 20th changes colour: its cell alone is painted, in the new colour.
+    marked = QColor(20, 160, 40);
+    cal.recolour();
+    const QRect cell = cal.cellRect(QDate(2024, 5, 20));
+    QTRY_COMPARE(recorder.painted, QRegion(cell));
+    QCOMPARE(cal.grab().toImage().pixelColor(cell.topLeft() + QPoint(2, 2)), marked);
 }
 
 void tst_MonthCalendar::drops_data()

@@ -55,8 +55,11 @@ void CalendarPanel::selectCalendar(int index, const QDate& date)
 
 void CalendarPanel::setSelectedDate(const QDate& date)
 {
+    // A move changes no task: the days keep their marks. The same date again is a request to
+    // show the tables anew, and recolours.
+    const bool moved = date != selectedDate();
     m_cals[m_selected]->setDate(date);
-    updateAppropriateMonth();
+    updateAppropriateMonth(!moved);
 }
 
 void CalendarPanel::setFirstDayOfWeek(Qt::DayOfWeek day)
@@ -103,7 +106,8 @@ void CalendarPanel::ColorAllCalendars(bool all)
             cal->setBackgroundColor(background);
             cal->setHeaderBackgroundColor(background);
         }
-        cal->update();
+        // Only the days whose colours changed are painted again.
+        cal->recolour();
     }
 }
 
@@ -122,7 +126,7 @@ void CalendarPanel::select(int index)
     }
 }
 
-void CalendarPanel::updateAppropriateMonth()
+void CalendarPanel::updateAppropriateMonth(bool recolour)
 {
     if (m_syncing)
         return;
@@ -132,7 +136,19 @@ void CalendarPanel::updateAppropriateMonth()
     for (int i = m_selected + 1; i < 4; ++i)
         m_cals[i]->setDate(CalendarMath::addMonthsClamped(m_cals[i - 1]->date(), 1));
     m_syncing = false;
-    ColorAllCalendars();
+    if (recolour) {
+        ColorAllCalendars();
+        return;
+    }
+    // A calendar that moved to another month is painted whole, in fresh colours; within a
+    // month only the cells of the old and the new selected day are painted again.
+    if (!m_backgroundRule)
+        return;
+    for (MonthCalendar* cal : m_cals) {
+        const QColor background = m_backgroundRule(cal->date());
+        cal->setBackgroundColor(background);
+        cal->setHeaderBackgroundColor(background);
+    }
 }
 
 void CalendarPanel::resizeEvent(QResizeEvent*)

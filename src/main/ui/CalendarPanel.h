@@ -28,7 +28,8 @@ public:
     void showOnSecond(const QDate& date);
     // Makes calendar `index` the selected one with the date and realigns the others.
     void selectCalendar(int index, const QDate& date);
-    // Moves the selected calendar to the date and realigns the others.
+    // Moves the selected calendar to the date and realigns the others; the same date again
+    // recolours all four.
     void setSelectedDate(const QDate& date);
     void setFirstDayOfWeek(Qt::DayOfWeek day);
     void setCellColorizer(const MonthCalendar::CellColorizer& colorizer);
@@ -37,7 +38,8 @@ public:
     void setBackgroundRule(std::function<QColor(const QDate& shown)> rule);
     // ChangeCalFonts: labels, weekday headings and day numbers of all four calendars.
     void setCalendarFont(const QFont& font);
-    // Redraws every calendar, or only the selected one.
+    // Recolours every calendar, or only the selected one: the days whose colours changed are
+    // painted again.
     void ColorAllCalendars(bool all = true);
     void resizeCalendars();
 
@@ -52,8 +54,9 @@ protected:
 
 private:
     void select(int index);
-    // Sets the other calendars from the selected one, month by month outward.
-    void updateAppropriateMonth();
+    // Sets the other calendars from the selected one, month by month outward, then recolours
+    // them or (after a move of the date) only brings their backgrounds up to date.
+    void updateAppropriateMonth(bool recolour = true);
 
     std::array<MonthCalendar*, 4> m_cals{};
     QWidget* m_nav = nullptr;

@@ -59,6 +59,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableView>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -66,6 +67,8 @@
 namespace {
 constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
+// When no paint comes (a window the system never exposes), the rest of the start runs anyway.
+constexpr int kFirstPaintWaitMs = 2000;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
@@ -338,7 +341,7 @@ void MainWindow::connectNavigation()
     bind(m_actions->nextHighlightedTask, [highlighted] { highlighted(true); });
     bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
     bind(m_actions->find, [this] { openFind(); });
-    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { onDateChanged(); });
+    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { onDateChanged(true); });
     // The window sees the keys of its controls before they do.
     using List = TaskListCommands::List;
     m_keyboard = new MainKeyboard(
@@ -405,14 +408,15 @@ void MainWindow::changeDate(const QDate& date)
 {
     if (!date.isValid())
         return;
+    const bool moved = date != selectedDate();
     pnlCalendars->setSelectedDate(date);
-    onDateChanged();
+    onDateChanged(moved);
 }
 
-void MainWindow::onDateChanged()
+void MainWindow::onDateChanged(bool dateMoved)
 {
     m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
-    refreshLists();
+    refreshLists(!dateMoved);
     UpdateLabels();
     const int hitRow = m_finder->pendingDayRow(m_tasks.day());
     if (m_finder->pendingHit() >= 0 && hitRow >= 1) {
@@ -484,7 +488,13 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(LayoutTrigger, true);
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
-    m_records->AutoBackup();
+    // The weekday archive waits for the first paint: the window shows first.
+    if (isMinimized()) {
+        QTimer::singleShot(0, this, &MainWindow::finishStart);
+    } else {
+        m_waitingForFirstPaint = true;
+        QTimer::singleShot(kFirstPaintWaitMs, this, &MainWindow::finishStart);
+    }
 
     updateFilterIndicator();
 
@@ -495,6 +505,24 @@ void MainWindow::onFirstShow()
     }
     UpdateStatusClock();
     versionCheckReminder();
+}
+
+void MainWindow::paintEvent(QPaintEvent* event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_waitingForFirstPaint) {
+        m_waitingForFirstPaint = false;
+        QTimer::singleShot(0, this, &MainWindow::finishStart);
+    }
+}
+
+void MainWindow::finishStart()
+{
+    if (m_startFinished || !m_shownOnce)
+        return;
+    m_startFinished = true;
+    m_waitingForFirstPaint = false;
+    m_records->AutoBackup();
 }
 
 void MainWindow::versionCheckReminder()
@@ -523,10 +551,11 @@ void MainWindow::selectDate(const QDate& date)
     onDateChanged();
 }
 
-void MainWindow::refreshLists()
+void MainWindow::refreshLists(bool todoToo)
 {
     m_dayModel->refresh();
-    m_todoModel->refresh();
+    if (todoToo)
+        m_todoModel->refresh();
     gridDay->selectRow(0);
     showSelectedNotes();
 }
@@ -615,6 +644,8 @@ void MainWindow::TurnOffAlarmSignals()
 
 void MainWindow::saveBothQuietly()
 {
+    // An end that comes before the first paint still leaves the archive of the start.
+    finishStart();
     try {
         m_tasks.SortGridStore();
     } catch (...) {

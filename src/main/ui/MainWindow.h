@@ -115,6 +115,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -127,10 +128,16 @@ private:
     void createTriggers();
     void connectActions();
     void onFirstShow();
+    // The start's work that the first frame does not show (the weekday archive): run once,
+    // right after the first paint, or at once when the window starts minimised.
+    void finishStart();
     void versionCheckReminder();
-    void refreshLists();
-    // The selected date changed: refill the day list, headings, a pending find hit.
-    void onDateChanged();
+    // Refills the day list and, unless only the date moved, the to-do list.
+    void refreshLists(bool todoToo = true);
+    // The selected date changed: refill the day list, headings, a pending find hit. A move to
+    // another date leaves the to-do list alone; a refill of the same date (tables changed
+    // behind the window, filters, options) refills it too.
+    void onDateChanged(bool dateMoved = false);
     void connectNavigation();
     void connectListCommands();
     void openFind();
@@ -201,6 +208,8 @@ private:
 
     bool m_loaded = false;
     bool m_shownOnce = false;
+    bool m_waitingForFirstPaint = false;
+    bool m_startFinished = false;
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;

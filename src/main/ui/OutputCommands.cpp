@@ -32,10 +32,9 @@
 #include <QHeaderView>
 #include <QLabel>
 
-OutputCommands::OutputCommands(MainWindow& window) : QObject(&window), m_window(window)
+OutputCommands::OutputCommands(MainWindow& window)
+    : QObject(&window), m_window(window), m_startDay(Clock::today())
 {
-    m_dialog = new PrintRangeDialog(Clock::today(), &window);
-    m_dialog->setFontChooser([this] { chooseFont(); });
 
     MainActions& actions = *window.m_actions;
     const auto bind = [this](QAction* action, auto handler) {
@@ -55,6 +54,15 @@ OutputCommands::OutputCommands(MainWindow& window) : QObject(&window), m_window(
     bind(actions.exportTodoListCsv, [this] { exportList(dayListFocused(), false, false); });
     bind(actions.publishWebCalendar, [this] { publishWebCalendar(); });
     bind(actions.charts, [this] { showCharts(); });
+}
+
+PrintRangeDialog& OutputCommands::printRangeDialog()
+{
+    if (!m_dialog) {
+        m_dialog = new PrintRangeDialog(m_startDay, &m_window);
+        m_dialog->setFontChooser([this] { chooseFont(); });
+    }
+    return *m_dialog;
 }
 
 TaskGrid* OutputCommands::list(bool dayList) const
@@ -90,7 +98,7 @@ void OutputCommands::chooseFont()
 void OutputCommands::printRange()
 {
     const FilterState& filter = m_window.m_filter;
-    m_dialog->setMode(PrintRangeDialog::Mode::Print, filter.FiltersActive());
+    printRangeDialog().setMode(PrintRangeDialog::Mode::Print, filter.FiltersActive());
     m_dialog->setBannerStyle(m_window.todoHeading->shadowDepth(),
                              m_window.todoHeading->textColor());
     loadPrintFont();
@@ -169,7 +177,7 @@ void OutputCommands::writeTable(const GridTable& table, bool html, bool openAfte
 void OutputCommands::exportRange(bool html)
 {
     const FilterState& filter = m_window.m_filter;
-    m_dialog->setMode(PrintRangeDialog::Mode::Export, filter.FiltersActive());
+    printRangeDialog().setMode(PrintRangeDialog::Mode::Export, filter.FiltersActive());
     m_dialog->setBannerStyle(m_window.todoHeading->shadowDepth(),
                              m_window.todoHeading->textColor());
     if (execModal(*m_dialog) != QDialog::Accepted)

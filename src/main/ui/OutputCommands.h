@@ -2,6 +2,7 @@
 
 #include "store/GridTable.h"
 
+#include <QDate>
 #include <QObject>
 
 class MainWindow;
@@ -10,15 +11,16 @@ class TaskGrid;
 
 // The main window's output commands: range print and export through the print range dialog,
 // print and export of the day list and the to-do list, the web calendar, the charts and the
-// 12-month calendar (which prints the year's tasks). The print range dialog lives as long as
-// the main window; the clear-all-data command asks it for its range too.
+// 12-month calendar (which prints the year's tasks). The print range dialog is built when first
+// needed and then lives as long as the main window; the clear-all-data command asks it for its
+// range too.
 class OutputCommands final : public QObject
 {
     Q_OBJECT
 public:
     explicit OutputCommands(MainWindow& window);
 
-    PrintRangeDialog& printRangeDialog() const { return *m_dialog; }
+    PrintRangeDialog& printRangeDialog();
     const GridTable& printTable() const { return m_gridPrint; }
 
     // File › Print: the range dialog, then the print table to the printer.
@@ -52,6 +54,8 @@ private:
     TaskGrid* list(bool dayList) const;
 
     MainWindow& m_window;
+    // The dialog's first day is the day of the start, whenever it is built.
+    QDate m_startDay;
     PrintRangeDialog* m_dialog = nullptr;
     GridTable m_gridPrint{6, 2};
 };

@@ -1,6 +1,7 @@
 #include "main/ui/TaskGrid.h"
 
 #include "main/TaskListSort.h"
+#include "main/ui/TaskCellDelegate.h"
 #include "store/GridTable.h"
 #include "store/StoreTables.h"
 #include "widgets/GridTableModel.h"
@@ -70,6 +71,7 @@ TaskGrid::TaskGrid(Kind kind, GridTableModel* model, QWidget* parent)
     m_proxy = new StrikeOutProxy(*this, doneColumn());
     m_proxy->setSourceModel(model);
     setModel(m_proxy);
+    setItemDelegate(new TaskCellDelegate(this));
 
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::SingleSelection);

@@ -110,6 +110,7 @@ private Q_SLOTS:
     void navigationCommands_data();
     void navigationCommands();
     void arrowKeys();
+    void dateMoveRefillsTheDayListOnly();
     void findAcrossDates();
     void addToAPastDateSortsByTime();
     void listCommandsSaveAtOnce();
@@ -494,6 +495,29 @@ void tst_MainWindow::arrowKeys()
     QCOMPARE(window->selectedDate(), QDate(2007, 1, 2));
     QTest::keyClick(gridDay, Qt::Key_Left);
     QCOMPARE(window->selectedDate(), QDate(2007, 1, 1));
+}
+
+void tst_MainWindow::dateMoveRefillsTheDayListOnly()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
+    auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
+    QSignalSpy dayRefills(gridDay->model(), &QAbstractItemModel::modelReset);
+    QSignalSpy todoRefills(gridNonday->model(), &QAbstractItemModel::modelReset);
+
+    window->changeDate(QDate(2006, 12, 25));
+    QCOMPARE(dayRefills.count(), 1);
+    QCOMPARE(todoRefills.count(), 0);
+
+    // The same date again shows both tables anew (they changed behind the window).
+    window->tasks().nonday().setCell(TodoColumn::Notes, 1, QStringLiteral("Changed elsewhere"));
+    window->changeDate(QDate(2006, 12, 25));
+    QCOMPARE(dayRefills.count(), 2);
+    QCOMPARE(todoRefills.count(), 1);
+    QCOMPARE(gridNonday->model()->index(0, TodoColumn::Notes).data().toString(),
+             QStringLiteral("Changed elsewhere"));
 }
 
 void tst_MainWindow::findAcrossDates()

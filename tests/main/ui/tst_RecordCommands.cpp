@@ -75,6 +75,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void startWritesTheArchiveOfTheWeekday();
+    void archiveWaitsForTheFirstPaint();
+    void exitBeforeTheFirstPaintStillWritesTheArchive();
     void backupThroughTheSaveDialog();
     void restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre();
     void restoreAnsweredNoChangesNothing();
@@ -135,11 +137,32 @@ void tst_RecordCommands::startWritesTheArchiveOfTheWeekday()
 {
     auto window = start();
     QVERIFY(window);
-    QCOMPARE(
+    // The archive follows the window's first paint.
+    QTRY_COMPARE(
         QDir(m_env->homePath()).entryList({"Backup*"}, QDir::Files),
         (QStringList{"Backup3.AR2", "Backup3.AR3", "Backup3.AR4", "Backup3.AR6", "Backup3.arb"}));
     // The store as the window holds it (sorted, without keyless rows).
     QCOMPARE(fileBytes(home("Backup3.arb")), GridFile::toBytes(window->tasks().store()));
+}
+
+void tst_RecordCommands::archiveWaitsForTheFirstPaint()
+{
+    auto window = start();
+    QVERIFY(window);
+    QVERIFY(QDir(m_env->homePath()).entryList({"Backup*"}, QDir::Files).isEmpty());
+    window->repaint();
+    QVERIFY(QDir(m_env->homePath()).entryList({"Backup*"}, QDir::Files).isEmpty());
+    QTRY_VERIFY(QFileInfo::exists(home("Backup3.arb")));
+}
+
+void tst_RecordCommands::exitBeforeTheFirstPaintStillWritesTheArchive()
+{
+    auto window = start();
+    QVERIFY(window);
+    const QByteArray started = GridFile::toBytes(window->tasks().store());
+    window->SayGoodBye();
+    // The store as the start had it, before the exit sorted it.
+    QCOMPARE(fileBytes(home("Backup3.arb")), started);
 }
 
 void tst_RecordCommands::backupThroughTheSaveDialog()
