@@ -10,6 +10,7 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslError>
+#include <QTimer>
 #include <QXmlStreamWriter>
 
 namespace {
@@ -23,6 +24,14 @@ bool isLoopback(const QUrl& url)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+// Errors of the connection itself (not an HTTP status the server chose to send).
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    // Below ContentAccessDenied: network and proxy errors.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolFailure;
 }
 
 QString statusText(int status)
@@ -120,15 +129,30 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
         }
         untrusted = digest;
     });
+    // setTransferTimeout() ends a request only when nothing comes for that long; the deadline
+    // also ends one whose answer comes a byte at a time.
+    bool pastDeadline = false;
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
+        pastDeadline = true;
+        reply->abort();
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
+    if (!reply->isFinished()) {
+        deadline.start(m_account.requestLimitMs);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
 
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply->readAll();
+    if (reply->isOpen()) // not after an abort
+        answer.body = reply->readAll();
     answer.etag = QString::fromUtf8(reply->rawHeader("ETag"));
+    // The network layer may take a connection closed before the promised length as the end.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool cutShort = length.isValid() && answer.body.size() < length.toLongLong();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
     reply->deleteLater();
@@ -136,11 +160,20 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
         throw CalDavError(CalDavError::UntrustedCertificate,
                           QStringLiteral("The certificate of %1 is not trusted.").arg(url.host()),
                           untrusted);
-    if (answer.status == 0) {
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            throw CalDavError(0, QStringLiteral("The server did not answer in time."));
+    if (pastDeadline || error == QNetworkReply::OperationCanceledError ||
+        error == QNetworkReply::TimeoutError)
+        throw CalDavError(0, QStringLiteral("The server did not answer in time."));
+    if (answer.status == 0)
         throw CalDavError(0, QStringLiteral("No connection to the server: %1").arg(errorText));
-    }
+    // A status came but the connection failed before the answer was whole: the body is cut
+    // short and must not be read as the server's answer.
+    if (isTransportError(error))
+        throw CalDavError(
+            0, QStringLiteral("The connection to the server broke off: %1").arg(errorText));
+    if (cutShort)
+        throw CalDavError(
+            0,
+            QStringLiteral("The connection to the server broke off in the middle of an answer."));
     return answer;
 }
 

@@ -23,7 +23,9 @@ struct CalDavAccount
     QString calendar; // display name or last path segment of the collection; empty: the first
     // SHA-256 digests (hex) of certificates the user accepted although they are not trusted
     QStringList acceptedCertificates;
-    int timeoutMs = 30000;
+    int timeoutMs = 30000; // the longest silence of the server within one request
+    // The longest one request may take, however steadily its answer trickles in.
+    int requestLimitMs = 300000;
 };
 
 // Blocking CalDAV requests over QNetworkAccessManager. Each call runs a local event loop until
