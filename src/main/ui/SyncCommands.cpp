@@ -1,5 +1,6 @@
 #include "main/ui/SyncCommands.h"
 
+#include "importing/AcceptedCertificates.h"
 #include "importing/CalDavError.h"
 #include "importing/SyncState.h"
 #include "importing/ui/SyncOptionsPage.h"
@@ -14,21 +15,6 @@
 #include <QStatusBar>
 #include <QToolButton>
 #include <QUrl>
-
-namespace {
-
-// The accepted certificates of the settings: "host=digest" words.
-QStringList acceptedFor(const QString& all, const QString& host)
-{
-    QStringList digests;
-    const QStringList words = all.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& word : words)
-        if (word.section(QLatin1Char('='), 0, 0) == host)
-            digests << word.section(QLatin1Char('='), 1);
-    return digests;
-}
-
-} // namespace
 
 SyncCommands::SyncCommands(MainWindow& window, OptionsDialog& options, QObject* parent)
     : QObject(parent), m_window(window), m_runner(m_mapping)
@@ -93,8 +79,8 @@ void SyncCommands::syncNow(bool byUser)
         showResult(QStringLiteral("Sync failed: no password"), true);
         return;
     }
-    account.acceptedCertificates =
-        acceptedFor(read(settings, Opt::Sync::AcceptedCertificates), account.server.host());
+    account.acceptedCertificates = AcceptedCertificates::forHost(
+        read(settings, Opt::Sync::AcceptedCertificates), account.server.host());
     m_server = account.server.host();
     m_byUser = byUser;
     if (!m_runner.start(account, m_window.tasks(), SyncState::defaultPath()))
@@ -124,10 +110,9 @@ void SyncCommands::onFinished()
                 .arg(m_server, m_last.errorDetail);
         if (YesNoBox(QStringLiteral("Sync"), question)) {
             SettingsStore settings;
-            const QString accepted = read(settings, Opt::Sync::AcceptedCertificates);
             write(settings, Opt::Sync::AcceptedCertificates,
-                  (accepted + QLatin1Char(' ') + m_server + QLatin1Char('=') + m_last.errorDetail)
-                      .trimmed());
+                  AcceptedCertificates::accept(read(settings, Opt::Sync::AcceptedCertificates),
+                                               m_server, m_last.errorDetail));
             syncNow(true);
             return;
         }
