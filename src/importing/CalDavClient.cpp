@@ -138,10 +138,20 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
         pastDeadline = true;
         reply->abort();
     });
+    bool cancelled = false;
+    QTimer cancelPoll;
+    QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
+        if (m_cancel && m_cancel->load()) {
+            cancelled = true;
+            reply->abort();
+        }
+    });
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished()) {
         deadline.start(m_account.requestLimitMs);
+        if (m_cancel)
+            cancelPoll.start(50);
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
 
@@ -160,6 +170,8 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
         throw CalDavError(CalDavError::UntrustedCertificate,
                           QStringLiteral("The certificate of %1 is not trusted.").arg(url.host()),
                           untrusted);
+    if (cancelled)
+        throw CalDavError(0, QStringLiteral("The sync was stopped."));
     if (pastDeadline || error == QNetworkReply::OperationCanceledError ||
         error == QNetworkReply::TimeoutError)
         throw CalDavError(0, QStringLiteral("The server did not answer in time."));

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -87,6 +88,9 @@ public:
 
     // How many requests were sent (for progress and tests).
     int requestCount() const { return m_requests; }
+    // When the flag becomes true the request under way is abandoned and throws (the program is
+    // ending and must not wait for a slow server).
+    void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
 private:
     struct Answer
@@ -104,4 +108,5 @@ private:
     CalDavAccount m_account;
     std::unique_ptr<QNetworkAccessManager> m_network;
     int m_requests = 0;
+    const std::atomic_bool* m_cancel = nullptr;
 };

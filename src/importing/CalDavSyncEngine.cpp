@@ -181,6 +181,7 @@ void CalDavSyncEngine::commit(SyncSummary& summary)
 void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& localChanged)
 {
     CalDavClient client(m_account);
+    client.setCancelFlag(m_cancel);
     const CalDavClient::Collection collection = client.discover();
     const QString collectionUrl = collection.url.toString();
     if (state.collection != collectionUrl) {

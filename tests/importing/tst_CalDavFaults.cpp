@@ -2,6 +2,7 @@
 #include "importing/CalDavError.h"
 #include "importing/CalDavSyncEngine.h"
 #include "importing/SyncICalendarMapping.h"
+#include "importing/SyncRunner.h"
 #include "importing/SyncState.h"
 #include "support/FakeCalDavServer.h"
 #include "support/SyncOrganiser.h"
@@ -53,6 +54,7 @@ private Q_SLOTS:
     void faultLeavesBothSidesWhole_data();
     void faultLeavesBothSidesWhole();
     void changedMeanwhileIsNotOverwritten();
+    void endingTheProgramAbandonsAHangingRequest();
     void objectsOfOtherPrograms();
     void largeCalendar();
     void untrustedCertificateNeedsAYes();
@@ -277,6 +279,24 @@ void tst_CalDavFaults::changedMeanwhileIsNotOverwritten()
     QVERIFY(joined.contains(QLatin1String("Dentist (desk)")));
     QVERIFY(joined.contains(QLatin1String("Dentist (phone)")));
     QVERIFY(here.tasksText().join(QLatin1Char('|')).contains(QLatin1String("Dentist (phone)")));
+}
+
+void tst_CalDavFaults::endingTheProgramAbandonsAHangingRequest()
+{
+    SyncOrganiser here;
+    here.addDated(kDay, {}, QStringLiteral("Dentist"));
+    const QStringList before = here.tasksText();
+    // A server that never answers, and time limits far beyond the test's own.
+    m_server->addFault("PROPFIND", 0, Fault::Silent);
+    CalDavAccount patient = account();
+    patient.timeoutMs = 3'600'000;
+    patient.requestLimitMs = 3'600'000;
+    auto runner = std::make_unique<SyncRunner>(m_mapping);
+    QVERIFY(runner->start(patient, here.tasks(), here.statePath()));
+    QTRY_VERIFY(m_server->requests() > 0);
+    runner.reset(); // returns only once the worker has stopped
+    QCOMPARE(here.tasksText(), before);
+    QVERIFY(!QFile::exists(here.statePath()));
 }
 
 void tst_CalDavFaults::objectsOfOtherPrograms()
