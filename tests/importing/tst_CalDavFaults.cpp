@@ -360,11 +360,10 @@ void tst_CalDavFaults::objectsOfOtherPrograms()
 
 void tst_CalDavFaults::largeCalendar()
 {
-    // 50 000 events with ORVENDA_TEST_SYNC_EVENTS=50000; fewer by default to keep the suite
-    // short on a shared machine.
+    // 50 000 events (about 10 s); ORVENDA_TEST_SYNC_EVENTS sets another count.
     const int count = qEnvironmentVariableIntValue("ORVENDA_TEST_SYNC_EVENTS") > 0
                           ? qEnvironmentVariableIntValue("ORVENDA_TEST_SYNC_EVENTS")
-                          : 10000;
+                          : 50000;
     for (int i = 0; i < count; ++i) {
         const QDate date = QDate(2007, 1, 1).addDays(i % 3000);
         m_server->putObject(QStringLiteral("e%1.ics").arg(i),
