@@ -11,11 +11,20 @@
 #include <QSslCertificate>
 #include <QSslError>
 #include <QTimer>
+#include <QVariant>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace {
 
 constexpr int kMultigetBatch = 200;
+// PUTs under way at once (as many as the network layer opens connections to one host).
+constexpr int kPutsInFlight = 6;
+// What a reply's handlers found out, kept on the reply until it is read.
+constexpr char kUntrusted[] = "orvendaUntrusted";
+constexpr char kPastDeadline[] = "orvendaPastDeadline";
+constexpr char kCancelled[] = "orvendaCancelled";
 
 bool isLoopback(const QUrl& url)
 {
@@ -96,9 +105,8 @@ QString CalDavClient::hrefOf(const QUrl& collection, const QString& href) const
     return resolve(collection, href).path(QUrl::FullyEncoded);
 }
 
-CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
-                                        const QByteArray& body,
-                                        const QList<QPair<QByteArray, QByteArray>>& headers)
+QNetworkReply* CalDavClient::begin(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                   const QList<QPair<QByteArray, QByteArray>>& headers)
 {
     // The password goes in the clear over plain HTTP, so that is allowed only on this machine.
     if (url.scheme() != QLatin1String("https") &&
@@ -118,43 +126,42 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
 
     ++m_requests;
     QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
-    QString untrusted;
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>& errors) {
-        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
-        const QString digest =
-            QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
-        if (m_account.acceptedCertificates.contains(digest)) {
-            reply->ignoreSslErrors(errors);
-            return;
-        }
-        untrusted = digest;
-    });
+    QObject::connect(
+        reply, &QNetworkReply::sslErrors, reply, [this, reply](const QList<QSslError>& errors) {
+            const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+            const QString digest =
+                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
+            if (m_account.acceptedCertificates.contains(digest))
+                reply->ignoreSslErrors(errors);
+            else
+                reply->setProperty(kUntrusted, digest);
+        });
     // setTransferTimeout() ends a request only when nothing comes for that long; the deadline
     // also ends one whose answer comes a byte at a time.
-    bool pastDeadline = false;
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, reply, [&] {
-        pastDeadline = true;
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kPastDeadline, true);
         reply->abort();
     });
-    bool cancelled = false;
-    QTimer cancelPoll;
-    QObject::connect(&cancelPoll, &QTimer::timeout, reply, [&] {
-        if (m_cancel && m_cancel->load()) {
-            cancelled = true;
-            reply->abort();
-        }
-    });
-    QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished()) {
-        deadline.start(m_account.requestLimitMs);
-        if (m_cancel)
-            cancelPoll.start(50);
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    deadline->start(m_account.requestLimitMs);
+    if (m_cancel) {
+        auto* cancelPoll = new QTimer(reply);
+        QObject::connect(cancelPoll, &QTimer::timeout, reply, [this, reply] {
+            if (m_cancel->load()) {
+                reply->setProperty(kCancelled, true);
+                reply->abort();
+            }
+        });
+        cancelPoll->start(50);
     }
+    return reply;
+}
 
+CalDavClient::Answer CalDavClient::finish(QNetworkReply* reply)
+{
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
     Answer answer;
     answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (reply->isOpen()) // not after an abort
@@ -165,14 +172,15 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
     const bool cutShort = length.isValid() && answer.body.size() < length.toLongLong();
     const QNetworkReply::NetworkError error = reply->error();
     const QString errorText = reply->errorString();
-    reply->deleteLater();
+    const QString untrusted = reply->property(kUntrusted).toString();
     if (!untrusted.isEmpty())
-        throw CalDavError(CalDavError::UntrustedCertificate,
-                          QStringLiteral("The certificate of %1 is not trusted.").arg(url.host()),
-                          untrusted);
-    if (cancelled)
+        throw CalDavError(
+            CalDavError::UntrustedCertificate,
+            QStringLiteral("The certificate of %1 is not trusted.").arg(reply->url().host()),
+            untrusted);
+    if (reply->property(kCancelled).toBool())
         throw CalDavError(0, QStringLiteral("The sync was stopped."));
-    if (pastDeadline || error == QNetworkReply::OperationCanceledError ||
+    if (reply->property(kPastDeadline).toBool() || error == QNetworkReply::OperationCanceledError ||
         error == QNetworkReply::TimeoutError)
         throw CalDavError(0, QStringLiteral("The server did not answer in time."));
     if (answer.status == 0)
@@ -187,6 +195,18 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
             0,
             QStringLiteral("The connection to the server broke off in the middle of an answer."));
     return answer;
+}
+
+CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
+                                        const QByteArray& body,
+                                        const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    QNetworkReply* reply = begin(verb, url, body, headers);
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    return finish(reply);
 }
 
 CalDavClient::Answer CalDavClient::sendChecked(const QByteArray& verb, const QUrl& url,
@@ -369,23 +389,80 @@ QList<CalDavClient::Object> CalDavClient::multiget(const QUrl& collection, const
     return objects;
 }
 
-CalDavClient::PutResult CalDavClient::put(const QUrl& collection, const QString& href,
-                                          const QByteArray& data, const QString& etag,
-                                          QString* newEtag)
+QList<QPair<QByteArray, QByteArray>> CalDavClient::putHeaders(const QString& etag)
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/calendar; charset=utf-8"}};
     if (etag.isEmpty())
         headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else
         headers.append(qMakePair(QByteArray("If-Match"), etag.toUtf8()));
-    const Answer answer = send("PUT", resolve(collection, href), data, headers);
+    return headers;
+}
+
+CalDavClient::PutResult CalDavClient::putResult(const Answer& answer)
+{
     if (answer.status == 412)
         return PutResult::PreconditionFailed;
     if (answer.status < 200 || answer.status >= 300)
         throw CalDavError(answer.status, statusText(answer.status));
-    if (newEtag)
-        *newEtag = answer.etag;
     return PutResult::Stored;
+}
+
+CalDavClient::PutResult CalDavClient::put(const QUrl& collection, const QString& href,
+                                          const QByteArray& data, const QString& etag,
+                                          QString* newEtag)
+{
+    const Answer answer = send("PUT", resolve(collection, href), data, putHeaders(etag));
+    const PutResult result = putResult(answer);
+    if (result == PutResult::Stored && newEtag)
+        *newEtag = answer.etag;
+    return result;
+}
+
+void CalDavClient::putAll(const QUrl& collection, QList<PutJob>& jobs,
+                          const std::function<void(const PutJob&)>& done)
+{
+    std::optional<CalDavError> failure;
+    qsizetype next = 0;
+    int running = 0;
+    QEventLoop loop;
+    std::function<void()> startNext = [&] {
+        const qsizetype index = next++;
+        PutJob& job = jobs[index];
+        QNetworkReply* reply =
+            begin("PUT", resolve(collection, job.href), job.data, putHeaders(job.etag));
+        ++running;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, index] {
+            --running;
+            try {
+                const Answer answer = finish(reply);
+                PutJob& finished = jobs[index];
+                finished.result = putResult(answer);
+                if (finished.result == PutResult::Stored)
+                    finished.newEtag = answer.etag;
+                if (done)
+                    done(finished);
+            } catch (const CalDavError& error) {
+                if (!failure)
+                    failure = error;
+            }
+            if (!failure && next < jobs.size()) {
+                try {
+                    startNext();
+                } catch (const CalDavError& error) {
+                    failure = error;
+                }
+            }
+            if (running == 0)
+                loop.quit();
+        });
+    };
+    while (running < kPutsInFlight && next < jobs.size())
+        startNext();
+    if (running > 0)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (failure)
+        throw *failure;
 }
 
 bool CalDavClient::remove(const QUrl& collection, const QString& href, const QString& etag)

@@ -10,9 +10,11 @@
 #include <QUrl>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 // The account a sync talks to.
@@ -79,6 +81,20 @@ public:
     // answer's ETag when the server sends one.
     PutResult put(const QUrl& collection, const QString& href, const QByteArray& data,
                   const QString& etag, QString* newEtag);
+    struct PutJob
+    {
+        QString href;
+        QByteArray data;
+        QString etag; // as for put()
+        int tag = 0;  // the caller's
+        PutResult result = PutResult::PreconditionFailed;
+        QString newEtag;
+    };
+    // The PUTs of the jobs, several under way at once. done is called for each that got its
+    // answer (Stored or PreconditionFailed), in the order the answers come. On the first
+    // failure no further PUT starts; the failure is thrown once those under way have ended.
+    void putAll(const QUrl& collection, QList<PutJob>& jobs,
+                const std::function<void(const PutJob&)>& done);
     // DELETE with If-Match when etag is given; a 404 counts as deleted. False on 412.
     bool remove(const QUrl& collection, const QString& href, const QString& etag);
 
@@ -99,8 +115,15 @@ private:
         QByteArray body;
         QString etag;
     };
+    // Starts a request (with its time limits and the certificate check); finish() reads its
+    // answer once it has finished, throwing CalDavError for a failure.
+    QNetworkReply* begin(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                         const QList<QPair<QByteArray, QByteArray>>& headers);
+    Answer finish(QNetworkReply* reply);
     Answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                 const QList<QPair<QByteArray, QByteArray>>& headers);
+    static QList<QPair<QByteArray, QByteArray>> putHeaders(const QString& etag);
+    static PutResult putResult(const Answer& answer);
     Answer sendChecked(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                        const QList<QPair<QByteArray, QByteArray>>& headers);
     QUrl resolve(const QUrl& base, const QString& href) const;

@@ -55,6 +55,7 @@ private Q_SLOTS:
     void faultLeavesBothSidesWhole();
     void changedMeanwhileIsNotOverwritten();
     void endingTheProgramAbandonsAHangingRequest();
+    void sendsSeveralTasksAtOnce();
     void objectsOfOtherPrograms();
     void largeCalendar();
     void untrustedCertificateNeedsAYes();
@@ -297,6 +298,29 @@ void tst_CalDavFaults::endingTheProgramAbandonsAHangingRequest()
     runner.reset(); // returns only once the worker has stopped
     QCOMPARE(here.tasksText(), before);
     QVERIFY(!QFile::exists(here.statePath()));
+}
+
+void tst_CalDavFaults::sendsSeveralTasksAtOnce()
+{
+    SyncOrganiser here;
+    for (int i = 0; i < 30; ++i)
+        here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
+    const SyncSummary first = sync(here);
+    QVERIFY2(first.ok, qPrintable(first.error));
+    QCOMPARE(first.sent, 30);
+    QVERIFY(m_server->putConnections() > 1);
+    QVERIFY(m_server->putConnections() <= 6);
+    // Changes too.
+    for (int i = 0; i < 30; ++i)
+        here.tasks().store().setCell(StoreColumn::Notes,
+                                     here.rowOf(QStringLiteral("Task %1").arg(i)),
+                                     QStringLiteral("Task %1 changed").arg(i));
+    const SyncSummary second = sync(here);
+    QVERIFY2(second.ok, qPrintable(second.error));
+    QCOMPARE(second.sent, 30);
+    QCOMPARE(serverNotes().size(), 30);
+    QVERIFY(serverNotes().contains(QStringLiteral("Task 17 changed")));
+    verifyStateMatchesServer(here.statePath());
 }
 
 void tst_CalDavFaults::objectsOfOtherPrograms()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMap>
 #include <QPointer>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
@@ -98,6 +99,8 @@ public:
         m_changed.insert(href, ++m_revision);
     }
     int requests() const { return m_requests; }
+    // How many connections carried PUT requests (several when they were sent at once).
+    int putConnections() const { return int(m_putSockets.size()); }
 
 protected:
     void incomingConnection(qintptr descriptor) override
@@ -175,6 +178,8 @@ private:
             request.body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
             ++m_requests;
+            if (request.verb == "PUT")
+                m_putSockets.insert(socket);
             if (!respond(socket, request))
                 return; // the connection is gone or held
         }
@@ -410,5 +415,6 @@ private:
     int m_revision = 0;
     int m_etags = 0;
     int m_requests = 0;
+    QSet<QTcpSocket*> m_putSockets;
     bool m_syncCollection = true;
 };
