@@ -10,11 +10,21 @@
 #include <QNetworkRequest>
 #include <QSslCertificate>
 #include <QSslError>
+#include <QTimer>
+#include <QVariant>
 #include <QXmlStreamWriter>
+
+#include <optional>
 
 namespace {
 
 constexpr int kMultigetBatch = 200;
+// PUTs under way at once (as many as the network layer opens connections to one host).
+constexpr int kPutsInFlight = 6;
+// What a reply's handlers found out, kept on the reply until it is read.
+constexpr char kUntrusted[] = "orvendaUntrusted";
+constexpr char kPastDeadline[] = "orvendaPastDeadline";
+constexpr char kCancelled[] = "orvendaCancelled";
 
 bool isLoopback(const QUrl& url)
 {
@@ -23,6 +33,14 @@ bool isLoopback(const QUrl& url)
         return true;
     const QHostAddress address(host);
     return !address.isNull() && address.isLoopback();
+}
+
+// Errors of the connection itself (not an HTTP status the server chose to send).
+bool isTransportError(QNetworkReply::NetworkError error)
+{
+    // Below ContentAccessDenied: network and proxy errors.
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolFailure;
 }
 
 QString statusText(int status)
@@ -87,9 +105,8 @@ QString CalDavClient::hrefOf(const QUrl& collection, const QString& href) const
     return resolve(collection, href).path(QUrl::FullyEncoded);
 }
 
-CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
-                                        const QByteArray& body,
-                                        const QList<QPair<QByteArray, QByteArray>>& headers)
+QNetworkReply* CalDavClient::begin(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                                   const QList<QPair<QByteArray, QByteArray>>& headers)
 {
     // The password goes in the clear over plain HTTP, so that is allowed only on this machine.
     if (url.scheme() != QLatin1String("https") &&
@@ -109,39 +126,87 @@ CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
 
     ++m_requests;
     QNetworkReply* reply = m_network->sendCustomRequest(request, verb, body);
-    QString untrusted;
-    QObject::connect(reply, &QNetworkReply::sslErrors, reply, [&](const QList<QSslError>& errors) {
-        const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
-        const QString digest =
-            QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
-        if (m_account.acceptedCertificates.contains(digest)) {
-            reply->ignoreSslErrors(errors);
-            return;
-        }
-        untrusted = digest;
+    QObject::connect(
+        reply, &QNetworkReply::sslErrors, reply, [this, reply](const QList<QSslError>& errors) {
+            const QSslCertificate certificate = reply->sslConfiguration().peerCertificate();
+            const QString digest =
+                QString::fromLatin1(certificate.digest(QCryptographicHash::Sha256).toHex());
+            if (m_account.acceptedCertificates.contains(digest))
+                reply->ignoreSslErrors(errors);
+            else
+                reply->setProperty(kUntrusted, digest);
+        });
+    // setTransferTimeout() ends a request only when nothing comes for that long; the deadline
+    // also ends one whose answer comes a byte at a time.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    QObject::connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kPastDeadline, true);
+        reply->abort();
     });
+    deadline->start(m_account.requestLimitMs);
+    if (m_cancel) {
+        auto* cancelPoll = new QTimer(reply);
+        QObject::connect(cancelPoll, &QTimer::timeout, reply, [this, reply] {
+            if (m_cancel->load()) {
+                reply->setProperty(kCancelled, true);
+                reply->abort();
+            }
+        });
+        cancelPoll->start(50);
+    }
+    return reply;
+}
+
+CalDavClient::Answer CalDavClient::finish(QNetworkReply* reply)
+{
+    const std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> owned(
+        reply, [](QNetworkReply* r) { r->deleteLater(); });
+    Answer answer;
+    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->isOpen()) // not after an abort
+        answer.body = reply->readAll();
+    answer.etag = QString::fromUtf8(reply->rawHeader("ETag"));
+    // The network layer may take a connection closed before the promised length as the end.
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    const bool cutShort = length.isValid() && answer.body.size() < length.toLongLong();
+    const QNetworkReply::NetworkError error = reply->error();
+    const QString errorText = reply->errorString();
+    const QString untrusted = reply->property(kUntrusted).toString();
+    if (!untrusted.isEmpty())
+        throw CalDavError(
+            CalDavError::UntrustedCertificate,
+            QStringLiteral("The certificate of %1 is not trusted.").arg(reply->url().host()),
+            untrusted);
+    if (reply->property(kCancelled).toBool())
+        throw CalDavError(0, QStringLiteral("The sync was stopped."));
+    if (reply->property(kPastDeadline).toBool() || error == QNetworkReply::OperationCanceledError ||
+        error == QNetworkReply::TimeoutError)
+        throw CalDavError(0, QStringLiteral("The server did not answer in time."));
+    if (answer.status == 0)
+        throw CalDavError(0, QStringLiteral("No connection to the server: %1").arg(errorText));
+    // A status came but the connection failed before the answer was whole: the body is cut
+    // short and must not be read as the server's answer.
+    if (isTransportError(error))
+        throw CalDavError(
+            0, QStringLiteral("The connection to the server broke off: %1").arg(errorText));
+    if (cutShort)
+        throw CalDavError(
+            0,
+            QStringLiteral("The connection to the server broke off in the middle of an answer."));
+    return answer;
+}
+
+CalDavClient::Answer CalDavClient::send(const QByteArray& verb, const QUrl& url,
+                                        const QByteArray& body,
+                                        const QList<QPair<QByteArray, QByteArray>>& headers)
+{
+    QNetworkReply* reply = begin(verb, url, body, headers);
     QEventLoop loop;
     QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
-
-    Answer answer;
-    answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    answer.body = reply->readAll();
-    answer.etag = QString::fromUtf8(reply->rawHeader("ETag"));
-    const QNetworkReply::NetworkError error = reply->error();
-    const QString errorText = reply->errorString();
-    reply->deleteLater();
-    if (!untrusted.isEmpty())
-        throw CalDavError(CalDavError::UntrustedCertificate,
-                          QStringLiteral("The certificate of %1 is not trusted.").arg(url.host()),
-                          untrusted);
-    if (answer.status == 0) {
-        if (error == QNetworkReply::OperationCanceledError || error == QNetworkReply::TimeoutError)
-            throw CalDavError(0, QStringLiteral("The server did not answer in time."));
-        throw CalDavError(0, QStringLiteral("No connection to the server: %1").arg(errorText));
-    }
-    return answer;
+    return finish(reply);
 }
 
 CalDavClient::Answer CalDavClient::sendChecked(const QByteArray& verb, const QUrl& url,
@@ -324,23 +389,80 @@ QList<CalDavClient::Object> CalDavClient::multiget(const QUrl& collection, const
     return objects;
 }
 
-CalDavClient::PutResult CalDavClient::put(const QUrl& collection, const QString& href,
-                                          const QByteArray& data, const QString& etag,
-                                          QString* newEtag)
+QList<QPair<QByteArray, QByteArray>> CalDavClient::putHeaders(const QString& etag)
 {
     QList<QPair<QByteArray, QByteArray>> headers{{"Content-Type", "text/calendar; charset=utf-8"}};
     if (etag.isEmpty())
         headers.append(qMakePair(QByteArray("If-None-Match"), QByteArray("*")));
     else
         headers.append(qMakePair(QByteArray("If-Match"), etag.toUtf8()));
-    const Answer answer = send("PUT", resolve(collection, href), data, headers);
+    return headers;
+}
+
+CalDavClient::PutResult CalDavClient::putResult(const Answer& answer)
+{
     if (answer.status == 412)
         return PutResult::PreconditionFailed;
     if (answer.status < 200 || answer.status >= 300)
         throw CalDavError(answer.status, statusText(answer.status));
-    if (newEtag)
-        *newEtag = answer.etag;
     return PutResult::Stored;
+}
+
+CalDavClient::PutResult CalDavClient::put(const QUrl& collection, const QString& href,
+                                          const QByteArray& data, const QString& etag,
+                                          QString* newEtag)
+{
+    const Answer answer = send("PUT", resolve(collection, href), data, putHeaders(etag));
+    const PutResult result = putResult(answer);
+    if (result == PutResult::Stored && newEtag)
+        *newEtag = answer.etag;
+    return result;
+}
+
+void CalDavClient::putAll(const QUrl& collection, QList<PutJob>& jobs,
+                          const std::function<void(const PutJob&)>& done)
+{
+    std::optional<CalDavError> failure;
+    qsizetype next = 0;
+    int running = 0;
+    QEventLoop loop;
+    std::function<void()> startNext = [&] {
+        const qsizetype index = next++;
+        PutJob& job = jobs[index];
+        QNetworkReply* reply =
+            begin("PUT", resolve(collection, job.href), job.data, putHeaders(job.etag));
+        ++running;
+        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, index] {
+            --running;
+            try {
+                const Answer answer = finish(reply);
+                PutJob& finished = jobs[index];
+                finished.result = putResult(answer);
+                if (finished.result == PutResult::Stored)
+                    finished.newEtag = answer.etag;
+                if (done)
+                    done(finished);
+            } catch (const CalDavError& error) {
+                if (!failure)
+                    failure = error;
+            }
+            if (!failure && next < jobs.size()) {
+                try {
+                    startNext();
+                } catch (const CalDavError& error) {
+                    failure = error;
+                }
+            }
+            if (running == 0)
+                loop.quit();
+        });
+    };
+    while (running < kPutsInFlight && next < jobs.size())
+        startNext();
+    if (running > 0)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (failure)
+        throw *failure;
 }
 
 bool CalDavClient::remove(const QUrl& collection, const QString& href, const QString& etag)

@@ -9,9 +9,12 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <atomic>
+#include <functional>
 #include <memory>
 
 class QNetworkAccessManager;
+class QNetworkReply;
 class QNetworkRequest;
 
 // The account a sync talks to.
@@ -23,7 +26,9 @@ struct CalDavAccount
     QString calendar; // display name or last path segment of the collection; empty: the first
     // SHA-256 digests (hex) of certificates the user accepted although they are not trusted
     QStringList acceptedCertificates;
-    int timeoutMs = 30000;
+    int timeoutMs = 30000; // the longest silence of the server within one request
+    // The longest one request may take, however steadily its answer trickles in.
+    int requestLimitMs = 300000;
 };
 
 // Blocking CalDAV requests over QNetworkAccessManager. Each call runs a local event loop until
@@ -76,6 +81,20 @@ public:
     // answer's ETag when the server sends one.
     PutResult put(const QUrl& collection, const QString& href, const QByteArray& data,
                   const QString& etag, QString* newEtag);
+    struct PutJob
+    {
+        QString href;
+        QByteArray data;
+        QString etag; // as for put()
+        int tag = 0;  // the caller's
+        PutResult result = PutResult::PreconditionFailed;
+        QString newEtag;
+    };
+    // The PUTs of the jobs, several under way at once. done is called for each that got its
+    // answer (Stored or PreconditionFailed), in the order the answers come. On the first
+    // failure no further PUT starts; the failure is thrown once those under way have ended.
+    void putAll(const QUrl& collection, QList<PutJob>& jobs,
+                const std::function<void(const PutJob&)>& done);
     // DELETE with If-Match when etag is given; a 404 counts as deleted. False on 412.
     bool remove(const QUrl& collection, const QString& href, const QString& etag);
 
@@ -85,6 +104,9 @@ public:
 
     // How many requests were sent (for progress and tests).
     int requestCount() const { return m_requests; }
+    // When the flag becomes true the request under way is abandoned and throws (the program is
+    // ending and must not wait for a slow server).
+    void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
 private:
     struct Answer
@@ -93,8 +115,15 @@ private:
         QByteArray body;
         QString etag;
     };
+    // Starts a request (with its time limits and the certificate check); finish() reads its
+    // answer once it has finished, throwing CalDavError for a failure.
+    QNetworkReply* begin(const QByteArray& verb, const QUrl& url, const QByteArray& body,
+                         const QList<QPair<QByteArray, QByteArray>>& headers);
+    Answer finish(QNetworkReply* reply);
     Answer send(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                 const QList<QPair<QByteArray, QByteArray>>& headers);
+    static QList<QPair<QByteArray, QByteArray>> putHeaders(const QString& etag);
+    static PutResult putResult(const Answer& answer);
     Answer sendChecked(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                        const QList<QPair<QByteArray, QByteArray>>& headers);
     QUrl resolve(const QUrl& base, const QString& href) const;
@@ -102,4 +131,5 @@ private:
     CalDavAccount m_account;
     std::unique_ptr<QNetworkAccessManager> m_network;
     int m_requests = 0;
+    const std::atomic_bool* m_cancel = nullptr;
 };

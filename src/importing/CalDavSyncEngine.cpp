@@ -181,6 +181,7 @@ void CalDavSyncEngine::commit(SyncSummary& summary)
 void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& localChanged)
 {
     CalDavClient client(m_account);
+    client.setCancelFlag(m_cancel);
     const CalDavClient::Collection collection = client.discover();
     const QString collectionUrl = collection.url.toString();
     if (state.collection != collectionUrl) {
@@ -534,9 +535,12 @@ void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& lo
             table.setRowCount(2);
     }
 
-    // 5. Send the changes made here.
+    // 5. Send the changes made here: the deletions one by one, then the changed and the new
+    // tasks with several PUTs under way at once.
     m_stepsPlanned = m_stepsDone + int(pushes.size() + created.size());
-    for (const Push& push : std::as_const(pushes)) {
+    QList<CalDavClient::PutJob> updates;
+    for (qsizetype i = 0; i < pushes.size(); ++i) {
+        const Push& push = pushes.at(i);
         if (push.kind == Push::Delete) {
             if (client.remove(collection.url, push.href, push.etag)) {
                 state.items.remove(push.href);
@@ -545,42 +549,90 @@ void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& lo
             step();
             continue;
         }
-        SyncState::Item item = state.items.value(push.href);
-        QString etag;
-        const QByteArray data = m_mapping.toCalendarObject(push.task, item.uid, push.previous);
-        if (client.put(collection.url, push.href, data, push.etag, &etag) ==
-            CalDavClient::PutResult::Stored) {
-            item.etag = etag;
-            item.task = push.task;
-            state.items.insert(push.href, item);
+        const QString uid = state.items.value(push.href).uid;
+        updates.append(
+            CalDavClient::PutJob{push.href,
+                                 m_mapping.toCalendarObject(push.task, uid, push.previous),
+                                 push.etag,
+                                 int(i),
+                                 CalDavClient::PutResult::PreconditionFailed,
+                                 {}});
+    }
+    client.putAll(collection.url, updates, [&](const CalDavClient::PutJob& job) {
+        // A 412 leaves the state as it was: the next run sees the server's change.
+        if (job.result == CalDavClient::PutResult::Stored) {
+            SyncState::Item item = state.items.value(job.href);
+            item.etag = job.newEtag;
+            item.task = pushes.at(job.tag).task;
+            state.items.insert(job.href, item);
             ++summary.sent;
         }
-        // A 412 leaves the state as it was: the next run sees the server's change.
         step();
-    }
+    });
+
+    // New tasks: the object's name follows from its UID, which follows from the task, so a
+    // name the server already has may be this task sent by a run that stopped before it saved
+    // its state; otherwise the next UID is tried.
     QHash<QString, int> occurrences; // UID -> tasks that took it in this run
-    for (const SyncTask& task : std::as_const(created)) {
-        for (int attempt = 0; attempt < kMaxUidAttempts; ++attempt) {
-            const QString first = m_mapping.newUid(task, 1);
-            const int occurrence = ++occurrences[first];
-            const QString uid = occurrence == 1 ? first : m_mapping.newUid(task, occurrence);
-            // The object's name: the UID's letters and digits before any "@".
-            QString name;
-            for (const QChar c : uid.section(QLatin1Char('@'), 0, 0))
-                if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-'))
-                    name += c;
-            const QString href = client.hrefOf(collection.url, name + QStringLiteral(".ics"));
-            if (state.items.contains(href))
-                continue;
-            QString etag;
-            const QByteArray data = m_mapping.toCalendarObject(task, uid, {});
-            if (client.put(collection.url, href, data, {}, &etag) ==
-                CalDavClient::PutResult::Stored) {
-                state.items.insert(href, SyncState::Item{uid, etag, task, false});
-                ++summary.sent;
+    auto nextName = [&](const SyncTask& task, QString* uid) {
+        const QString first = m_mapping.newUid(task, 1);
+        const int occurrence = ++occurrences[first];
+        *uid = occurrence == 1 ? first : m_mapping.newUid(task, occurrence);
+        // The object's name: the UID's letters and digits before any "@".
+        QString name;
+        for (const QChar c : uid->section(QLatin1Char('@'), 0, 0))
+            if ((c.isLetterOrNumber() && c.unicode() < 128) || c == QLatin1Char('-'))
+                name += c;
+        return client.hrefOf(collection.url, name + QStringLiteral(".ics"));
+    };
+    QList<CalDavClient::PutJob> creations;
+    QStringList uids; // by tag
+    QList<int> attempts(created.size(), 0);
+    QSet<QString> taken; // hrefs of this run's creations
+    for (int t = 0; t < created.size(); ++t) {
+        QString uid;
+        QString href;
+        while (attempts[t] < kMaxUidAttempts) {
+            ++attempts[t];
+            href = nextName(created.at(t), &uid);
+            if (!state.items.contains(href) && !taken.contains(href))
                 break;
-            }
-            // The object exists: sent by a run that stopped before it saved its state?
+            href.clear();
+        }
+        uids << uid;
+        if (href.isEmpty()) {
+            step();
+            continue;
+        }
+        taken.insert(href);
+        creations.append(CalDavClient::PutJob{href,
+                                              m_mapping.toCalendarObject(created.at(t), uid, {}),
+                                              {},
+                                              t,
+                                              CalDavClient::PutResult::PreconditionFailed,
+                                              {}});
+    }
+    QList<int> refused; // tags of the new tasks whose name the server has
+    client.putAll(collection.url, creations, [&](const CalDavClient::PutJob& job) {
+        if (job.result == CalDavClient::PutResult::Stored) {
+            state.items.insert(job.href, SyncState::Item{uids.at(job.tag), job.newEtag,
+                                                         created.at(job.tag), false});
+            ++summary.sent;
+            step();
+        } else {
+            refused << job.tag;
+        }
+    });
+    std::sort(refused.begin(), refused.end());
+    QHash<int, QString> hrefOfTag;
+    if (!refused.isEmpty())
+        for (const CalDavClient::PutJob& job : std::as_const(creations))
+            hrefOfTag.insert(job.tag, job.href);
+    for (const int t : std::as_const(refused)) {
+        const SyncTask& task = created.at(t);
+        QString href = hrefOfTag.value(t);
+        QString uid = uids.at(t);
+        for (;;) {
             const QList<CalDavClient::Object> there = client.multiget(collection.url, {href});
             if (!there.isEmpty()) {
                 const SyncTaskMapping::Parsed parsed =
@@ -589,6 +641,22 @@ void CalDavSyncEngine::runSteps(SyncState& state, SyncSummary& summary, bool& lo
                     state.items.insert(href, SyncState::Item{uid, there.first().etag, task, false});
                     break;
                 }
+            }
+            href.clear();
+            while (href.isEmpty() && attempts[t] < kMaxUidAttempts) {
+                ++attempts[t];
+                href = nextName(task, &uid);
+                if (state.items.contains(href))
+                    href.clear();
+            }
+            if (href.isEmpty())
+                break;
+            QString etag;
+            if (client.put(collection.url, href, m_mapping.toCalendarObject(task, uid, {}), {},
+                           &etag) == CalDavClient::PutResult::Stored) {
+                state.items.insert(href, SyncState::Item{uid, etag, task, false});
+                ++summary.sent;
+                break;
             }
         }
         step();

@@ -33,8 +33,8 @@ public:
     // Called after each request with the steps done and the steps planned.
     void setProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
 
-    // When the flag becomes true the run stops after its current request, as if the
-    // connection had dropped (the program is ending).
+    // When the flag becomes true the run stops at once, abandoning the request under way, as
+    // if the connection had dropped (the program is ending).
     void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
     // Syncs once: exchange() then commit(). Never throws: a failure is in the summary.

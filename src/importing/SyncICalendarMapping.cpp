@@ -122,11 +122,24 @@ QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QS
 
     icalcomponent* old =
         previous.isEmpty() ? nullptr : icalparser_parse_string(previous.constData());
+    bool keptStart = false;
     if (icalcomponent* before = firstTask(old)) {
         const Parsed parsedBefore = fromCalendarObject(previous);
         const bool sameStart = parsedBefore.ok && parsedBefore.task.kind == task.kind &&
                                parsedBefore.task.date == task.date &&
                                parsedBefore.task.time == task.time;
+        // An unmoved start stays as the server wrote it, in its own time zone (which may be
+        // one this system does not know, and read here as local time).
+        icalproperty* start = icalcomponent_get_first_property(before, ICAL_DTSTART_PROPERTY);
+        if (sameStart && start) {
+            if (icalproperty* ours =
+                    icalcomponent_get_first_property(component, ICAL_DTSTART_PROPERTY)) {
+                icalcomponent_remove_property(component, ours);
+                icalproperty_free(ours);
+            }
+            icalcomponent_add_property(component, icalproperty_new_clone(start));
+            keptStart = true;
+        }
         for (icalproperty* p = icalcomponent_get_first_property(before, ICAL_ANY_PROPERTY); p;
              p = icalcomponent_get_next_property(before, ICAL_ANY_PROPERTY))
             if (!ownedProperty(icalproperty_isa(p), sameStart))
@@ -149,7 +162,7 @@ QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QS
     if (old)
         icalcomponent_free(old);
     const QByteArray tzid = ICalendarZones::tzidOf(zone);
-    if (calendarTask.time.isValid() && !calendarTask.todo && !tzid.isEmpty() &&
+    if (!keptStart && calendarTask.time.isValid() && !calendarTask.todo && !tzid.isEmpty() &&
         !zones.contains(tzid))
         if (icalcomponent* vtimezone = ICalendarZones::vtimezoneFor(zone))
             icalcomponent_add_component(calendar, vtimezone);

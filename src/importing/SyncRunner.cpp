@@ -12,7 +12,7 @@ SyncRunner::SyncRunner(const SyncTaskMapping& mapping, QObject* parent)
 SyncRunner::~SyncRunner()
 {
     if (m_thread) {
-        // The worker stops after its current request (which times out on its own).
+        // The worker abandons its current request and stops.
         m_cancel = true;
         m_thread->wait();
         delete m_thread;

@@ -1,5 +1,6 @@
 #include "importing/SyncSetup.h"
 
+#include "importing/AcceptedCertificates.h"
 #include "importing/CalDavError.h"
 #include "importing/SyncPasswordStore.h"
 #include "platform/SettingsStore.h"
@@ -29,23 +30,13 @@ SyncSetup SyncSetup::fromSettings()
                        keychainError;
         return setup;
     }
-    account.acceptedCertificates = SyncTelling::acceptedFor(
+    account.acceptedCertificates = AcceptedCertificates::forHost(
         read(settings, Opt::Sync::AcceptedCertificates), account.server.host());
     setup.account = account;
     return setup;
 }
 
 namespace SyncTelling {
-
-QStringList acceptedFor(const QString& all, const QString& host)
-{
-    QStringList digests;
-    const QStringList words = all.split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    for (const QString& word : words)
-        if (word.section(QLatin1Char('='), 0, 0) == host)
-            digests << word.section(QLatin1Char('='), 1);
-    return digests;
-}
 
 QString details(const SyncSummary& summary)
 {

@@ -22,8 +22,6 @@ struct SyncSetup
 
 namespace SyncTelling {
 
-// The certificate digests the settings accept for host ("host=digest" words).
-QStringList acceptedFor(const QString& all, const QString& host);
 // The details of a sync's end, as the status bar's button tells them.
 QString details(const SyncSummary& summary);
 

@@ -7,6 +7,7 @@
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "support/RadicaleServer.h"
+#include "support/SyncOrganiser.h"
 #include "support/TestEnvironment.h"
 
 #include <QSignalSpy>
@@ -16,77 +17,6 @@
 #include <memory>
 
 namespace {
-
-// One organiser: its own data folder, task tables and sync state.
-class Organiser final
-{
-public:
-    Organiser() : m_tasks(m_filter)
-    {
-        m_tasks.setPaths(m_dir.filePath(QStringLiteral("grid.grd")),
-                         m_dir.filePath(QStringLiteral("gridNon.grd")));
-    }
-
-    TaskStore& tasks() { return m_tasks; }
-    QString statePath() const { return m_dir.filePath(QStringLiteral("caldav-sync.json")); }
-
-    void addDated(int date, const QString& time, const QString& notes, bool alarm = false)
-    {
-        GridTable& store = m_tasks.store();
-        const int row =
-            store.isRowEmpty(store.rowCount() - 1) ? store.rowCount() - 1 : store.appendRow();
-        store.setRow(row, {MakeKey(date, m_tasks.FindNextStoreFraction(date)), time,
-                           QStringLiteral("Work"), notes, QStringLiteral("No"),
-                           alarm ? QStringLiteral("Yes") : QStringLiteral("No")});
-    }
-    void addTodo(const QString& notes)
-    {
-        GridTable& todo = m_tasks.nonday();
-        const int row =
-            todo.isRowEmpty(todo.rowCount() - 1) ? todo.rowCount() - 1 : todo.appendRow();
-        todo.setRow(row, {QStringLiteral("Home"), notes, QStringLiteral("No")});
-    }
-    // Every task as "D date time notes done" or "T notes done", sorted.
-    QStringList tasksText() const
-    {
-        QStringList out;
-        const GridTable& store = m_tasks.store();
-        for (int r = 1; r < store.rowCount(); ++r)
-            if (!store.cell(StoreColumn::Key, r).isEmpty())
-                out << QStringLiteral("D %1 %2 %3 %4")
-                           .arg(KeyDate(store.cell(StoreColumn::Key, r)))
-                           .arg(store.cell(StoreColumn::Time, r), store.cell(StoreColumn::Notes, r),
-                                store.cell(StoreColumn::Done, r));
-        const GridTable& todo = m_tasks.nonday();
-        for (int r = 1; r < todo.rowCount(); ++r)
-            if (!todo.isRowEmpty(r))
-                out << QStringLiteral("T %1 %2").arg(todo.cell(TodoColumn::Notes, r),
-                                                     todo.cell(TodoColumn::Done, r));
-        out.sort();
-        return out;
-    }
-    int rowOf(const QString& notes) const
-    {
-        const GridTable& store = m_tasks.store();
-        for (int r = 1; r < store.rowCount(); ++r)
-            if (store.cell(StoreColumn::Notes, r) == notes)
-                return r;
-        return -1;
-    }
-    int todoRowOf(const QString& notes) const
-    {
-        const GridTable& todo = m_tasks.nonday();
-        for (int r = 1; r < todo.rowCount(); ++r)
-            if (todo.cell(TodoColumn::Notes, r) == notes)
-                return r;
-        return -1;
-    }
-
-private:
-    QTemporaryDir m_dir;
-    FilterState m_filter;
-    TaskStore m_tasks;
-};
 
 constexpr int kDay = 39083; // 1 January 2007
 
@@ -124,7 +54,7 @@ private Q_SLOTS:
 
 private:
     CalDavAccount account() const;
-    SyncSummary sync(Organiser& organiser, const QDateTime& localChange = {},
+    SyncSummary sync(SyncOrganiser& organiser, const QDateTime& localChange = {},
                      std::function<void(int, int)> progress = {});
     // href -> parsed object of everything on the server.
     QHash<QString, SyncTaskMapping::Parsed> serverObjects();
@@ -163,7 +93,7 @@ CalDavAccount tst_CalDavSync::account() const
     return account;
 }
 
-SyncSummary tst_CalDavSync::sync(Organiser& organiser, const QDateTime& localChange,
+SyncSummary tst_CalDavSync::sync(SyncOrganiser& organiser, const QDateTime& localChange,
                                  std::function<void(int, int)> progress)
 {
     CalDavSyncEngine engine(account(), m_mapping, organiser.tasks(), organiser.statePath());
@@ -241,7 +171,7 @@ static SyncTask datedTask(const QString& notes, int date = kDay)
 
 void tst_CalDavSync::firstSyncBothWays()
 {
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"), true);
     here.addTodo(QStringLiteral("Buy milk"));
     putOnServer(account(), m_mapping, QStringLiteral("phone-1.ics"),
@@ -289,7 +219,7 @@ void tst_CalDavSync::changeOnEachSide_data()
 void tst_CalDavSync::changeOnEachSide()
 {
     QFETCH(bool, changeHere);
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     here.addDated(kDay + 1, {}, QStringLiteral("Gym"));
     here.addTodo(QStringLiteral("Buy milk"));
@@ -329,7 +259,7 @@ void tst_CalDavSync::changeOnEachSide()
 
 void tst_CalDavSync::completingAToDoIsAChange()
 {
-    Organiser here;
+    SyncOrganiser here;
     here.addTodo(QStringLiteral("Buy milk"));
     QVERIFY(sync(here).ok);
     // Done, and the completion notes added below the first line.
@@ -354,7 +284,7 @@ void tst_CalDavSync::deleteOnEachSide_data()
 void tst_CalDavSync::deleteOnEachSide()
 {
     QFETCH(bool, deleteHere);
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     here.addDated(kDay, {}, QStringLiteral("Gym"));
     here.addTodo(QStringLiteral("Buy milk"));
@@ -378,7 +308,7 @@ void tst_CalDavSync::deleteOnEachSide()
 
 void tst_CalDavSync::deletedOnOneSideChangedOnTheOtherIsKept()
 {
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     here.addDated(kDay, {}, QStringLiteral("Gym"));
     QVERIFY(sync(here).ok);
@@ -411,7 +341,7 @@ void tst_CalDavSync::conflictKeepsBothVersions_data()
 void tst_CalDavSync::conflictKeepsBothVersions()
 {
     QFETCH(bool, localIsLater);
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     QVERIFY(sync(here).ok);
     const QString href = hrefOf(QStringLiteral("Dentist"));
@@ -442,7 +372,7 @@ void tst_CalDavSync::conflictKeepsBothVersions()
 
 void tst_CalDavSync::resumesAfterTheServerStoppedMidway()
 {
-    Organiser here;
+    SyncOrganiser here;
     for (int i = 0; i < 12; ++i)
         here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i, 2, 10, QLatin1Char('0')));
     for (int i = 0; i < 4; ++i)
@@ -479,8 +409,8 @@ void tst_CalDavSync::resumesAfterTheServerStoppedMidway()
 
 void tst_CalDavSync::twoOrganisersConverge()
 {
-    Organiser desk;
-    Organiser laptop;
+    SyncOrganiser desk;
+    SyncOrganiser laptop;
     const QString ten = FormatTime(QStringLiteral("t"), QTime(10, 0));
     desk.addDated(kDay, ten, QStringLiteral("Dentist"), true);
     desk.addTodo(QStringLiteral("Buy milk"));
@@ -530,7 +460,7 @@ void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
         QCOMPARE(client.put(url, QStringLiteral("extra-1.ics"), extra, {}, nullptr),
                  CalDavClient::PutResult::Stored);
     }
-    Organiser here;
+    SyncOrganiser here;
     QVERIFY(sync(here).ok);
     QCOMPARE(here.tasksText().size(), 2);
     // Both edited here: the repeating one is never rewritten, the other keeps its property.
@@ -556,7 +486,7 @@ void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
 
 void tst_CalDavSync::wrongPasswordChangesNothing()
 {
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     CalDavAccount wrong = account();
     wrong.password = QStringLiteral("wrong");
@@ -570,7 +500,7 @@ void tst_CalDavSync::wrongPasswordChangesNothing()
 
 void tst_CalDavSync::lostSyncTokenFallsBackToAFullListing()
 {
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     QVERIFY(sync(here).ok);
     // A token the server never gave.
@@ -596,7 +526,7 @@ void tst_CalDavSync::workerThreadResult_data()
 void tst_CalDavSync::workerThreadResult()
 {
     QFETCH(bool, editedMeanwhile);
-    Organiser here;
+    SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     putOnServer(account(), m_mapping, QStringLiteral("phone-1.ics"),
                 datedTask(QStringLiteral("Lunch")), QStringLiteral("phone-1"));

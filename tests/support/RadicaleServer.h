@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QProcess>
 #include <QStandardPaths>
@@ -19,7 +20,18 @@ public:
     static constexpr const char* user() { return "alice"; }
     static constexpr const char* password() { return "correct horse"; }
 
-    RadicaleServer()
+    // Where it keeps its objects: on disk (as a user's server would), or in memory (a tmpfs,
+    // where Radicale's fsync after every write costs nothing; for benchmarks).
+    enum class Storage
+    {
+        Disk,
+        Memory
+    };
+
+    explicit RadicaleServer(Storage storage = Storage::Disk)
+        : m_dir(storage == Storage::Memory && QFileInfo(QStringLiteral("/dev/shm")).isWritable()
+                    ? QStringLiteral("/dev/shm/orvenda-radicale-XXXXXX")
+                    : QDir::tempPath() + QStringLiteral("/orvenda-radicale-XXXXXX"))
     {
         m_program = QStandardPaths::findExecutable(QStringLiteral("radicale"));
         if (m_program.isEmpty() || !m_dir.isValid())
@@ -57,6 +69,12 @@ public:
 
     bool available() const { return m_available; }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    // The folder of the user's calendar `name`, for writing objects straight into it.
+    QString collectionFolder(const QString& name) const
+    {
+        return m_dir.filePath(
+            QStringLiteral("storage/collection-root/%1/%2").arg(QString::fromLatin1(user()), name));
+    }
 
     // Starts the server and waits (bounded) until it takes connections.
     bool start()

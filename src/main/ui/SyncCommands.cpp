@@ -1,5 +1,6 @@
 #include "main/ui/SyncCommands.h"
 
+#include "importing/AcceptedCertificates.h"
 #include "importing/CalDavError.h"
 #include "importing/SyncSetup.h"
 #include "importing/SyncState.h"
@@ -97,10 +98,9 @@ void SyncCommands::onFinished()
                 .arg(m_server, m_last.errorDetail);
         if (YesNoBox(QStringLiteral("Sync"), question)) {
             SettingsStore settings;
-            const QString accepted = read(settings, Opt::Sync::AcceptedCertificates);
             write(settings, Opt::Sync::AcceptedCertificates,
-                  (accepted + QLatin1Char(' ') + m_server + QLatin1Char('=') + m_last.errorDetail)
-                      .trimmed());
+                  AcceptedCertificates::accept(read(settings, Opt::Sync::AcceptedCertificates),
+                                               m_server, m_last.errorDetail));
             syncNow(true);
             return;
         }
