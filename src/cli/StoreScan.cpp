@@ -127,26 +127,6 @@ QByteArray twoPasses(const QByteArray& bytes, qint64 rows, int from, int to)
     return kept;
 }
 
-// Ties between equal keys, as the organiser's store sorts them: the following columns in
-// turn, as numbers when both are numbers, else as text.
-int compareTail(const GridTable& store, int a, int b)
-{
-    for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
-        const QString x = store.cell(c, a);
-        const QString y = store.cell(c, b);
-        if (x == y)
-            continue;
-        const auto nx = NumberOf(x);
-        const auto ny = NumberOf(y);
-        if (nx && ny && *nx != *ny)
-            return *nx < *ny ? -1 : 1;
-        const int cmp = x.compare(y);
-        if (cmp != 0)
-            return cmp;
-    }
-    return 0;
-}
-
 } // namespace
 
 namespace StoreScan {
@@ -227,7 +207,7 @@ GridTable SortedByKey(const GridTable& store)
     std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
         if (keys[size_t(a)] != keys[size_t(b)])
             return keys[size_t(a)] < keys[size_t(b)];
-        return compareTail(store, a, b) < 0;
+        return CompareStoreTail(store, a, b) < 0;
     });
     GridTable sorted(store.columnCount(), std::max(2, int(rows.size()) + 1));
     sorted.setRow(0, store.row(0));

@@ -128,6 +128,24 @@ int RowDate(const GridTable& store, int row)
     return KeyDate(store.cell(StoreColumn::Key, row));
 }
 
+int CompareStoreTail(const GridTable& store, int a, int b)
+{
+    for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
+        const QString x = store.cell(c, a);
+        const QString y = store.cell(c, b);
+        if (x == y)
+            continue;
+        const auto nx = NumberOf(x);
+        const auto ny = NumberOf(y);
+        if (nx && ny && *nx != *ny)
+            return *nx < *ny ? -1 : 1;
+        const int cmp = x.compare(y);
+        if (cmp != 0)
+            return cmp;
+    }
+    return 0;
+}
+
 QString MakeKey(int date, int sequence)
 {
     return QString::asprintf("%d.%d", date, sequence);

@@ -56,6 +56,9 @@ int KeyDate(const QString& key);
 // holds them (no text is decoded).
 KeyValue RowKey(const GridTable& store, int row);
 int RowDate(const GridTable& store, int row);
+// The order of two store rows with equal keys: the following columns in turn, as numbers
+// when both are numbers, else as text (<0, 0, >0).
+int CompareStoreTail(const GridTable& store, int a, int b);
 // The store key "%d.%d" of a date serial and a sequence number.
 QString MakeKey(int date, int sequence);
 

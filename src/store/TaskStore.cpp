@@ -14,26 +14,6 @@
 
 namespace {
 
-// Ties between equal keys: the following columns in turn, as numbers when both are numbers,
-// else as text.
-int compareTail(const GridTable& store, int a, int b)
-{
-    for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
-        const QString x = store.cell(c, a);
-        const QString y = store.cell(c, b);
-        if (x == y)
-            continue;
-        const auto nx = NumberOf(x);
-        const auto ny = NumberOf(y);
-        if (nx && ny && *nx != *ny)
-            return *nx < *ny ? -1 : 1;
-        const int cmp = x.compare(y);
-        if (cmp != 0)
-            return cmp;
-    }
-    return 0;
-}
-
 QString upperAscii(const QString& text)
 {
     QString out = text;
@@ -195,7 +175,7 @@ void TaskStore::sortStoreRows(int firstRow, int lastRow)
     auto less = [&](int a, int b) {
         if (keys[a] != keys[b])
             return keys[a] < keys[b];
-        return compareTail(m_store, a, b) < 0;
+        return CompareStoreTail(m_store, a, b) < 0;
     };
     std::vector<int> order(lastRow - firstRow + 1);
     std::iota(order.begin(), order.end(), firstRow);
