@@ -184,6 +184,9 @@ void tst_CrashSafety::killedAtRandomMoments()
                               QStringLiteral("orvenda.lock")};
     // The weekday archive that every start writes (each of its files whole, or not there).
     const QRegularExpression weekdayArchive(QStringLiteral("^Backup[1-7]\\.(arb|AR[2-6])$"));
+    // A kill between the temporary file's creation and its rename leaves that temporary file
+    // (the data file itself is whole, old or new).
+    const QRegularExpression unfinishedSave(QStringLiteral("^grid(Non)?\\.grd\\.[A-Za-z0-9]{6}$"));
     int killedWhileSaving = 0;
     for (int run = 0; run < runs; ++run) {
         QVERIFY(reset());
@@ -215,7 +218,8 @@ void tst_CrashSafety::killedAtRandomMoments()
         // stale lock) may stay: the next start takes it over.
         for (const QString& file : files)
             QVERIFY2(allowed.contains(file) || file.startsWith(QLatin1String("orvenda.lock.")) ||
-                         weekdayArchive.match(file).hasMatch(),
+                         weekdayArchive.match(file).hasMatch() ||
+                         unfinishedSave.match(file).hasMatch(),
                      qPrintable(where + QStringLiteral(": ") + file));
     }
     qInfo("%d runs, %d killed during the exit save", runs, killedWhileSaving);
