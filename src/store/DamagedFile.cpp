@@ -39,7 +39,7 @@ QString copyPath(const QString& path, const QByteArray& bytes)
     }
 }
 
-void LoadGridFile(GridTable& table, const QString& path)
+void LoadGridFile(GridTable& table, const QString& path, GridFile::RowWatch* watch)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file ") + path;
     std::optional<QByteArray> bytes;
@@ -50,7 +50,7 @@ void LoadGridFile(GridTable& table, const QString& path)
         bytes = readAll(path);
         if (!bytes)
             throw FileError(cannotOpen);
-        GridFile::fromBytes(loaded, *bytes, path, &dropped);
+        GridFile::fromBytes(loaded, *bytes, path, &dropped, watch);
     } catch (const std::bad_alloc&) {
         throw FileError(cannotOpen);
     } catch (const std::length_error&) {

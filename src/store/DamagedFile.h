@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/GridFile.h"
+
 #include <QString>
 
 class GridTable;
@@ -13,7 +15,8 @@ namespace DamagedFile {
 // Loads like GridFile::LoadGridFile (throws FileError). When the load dropped anything, the
 // file's bytes are copied to copyPath(path) first and one warning names the file and the
 // copy; a copy that cannot be written fails the load with FileError("Cannot Create " + copy).
-void LoadGridFile(GridTable& table, const QString& path);
+// `watch` as for GridFile::fromBytes.
+void LoadGridFile(GridTable& table, const QString& path, GridFile::RowWatch* watch = nullptr);
 
 // "<path>.damaged-YYYY-MM-DD" (the Clock's date), with "-2", "-3", ... when a copy of other
 // bytes already has that name.

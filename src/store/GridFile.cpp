@@ -1,19 +1,26 @@
 #include "store/GridFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/LargeBuffer.h"
 #include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
 
 #include <QFile>
 #include <QIODevice>
+#include <QtEndian>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace GridFile {
 
@@ -143,6 +150,66 @@ bool holdsNonAscii(const char* p, size_t n)
     return (any & 0x8080808080808080ULL) != 0;
 }
 
+// Finds a buffer's CRs in rising order, 64 bytes a step: the mask of one block's CRs serves
+// the several short lines the block holds, where a search per line would cost a call each.
+class CrFinder final
+{
+public:
+    CrFinder(const char* p, size_t size) : m_p(p), m_size(size) {}
+
+    // The first CR at or after `from`, or the size when there is none. `from` never goes back.
+    size_t next(size_t from)
+    {
+        while (from < m_size) {
+            const size_t block = from & ~size_t(63);
+            if (block != m_block) {
+                m_block = block;
+                m_mask = maskOf(block);
+            }
+            if (const quint64 left = m_mask & (~quint64(0) << (from - block)))
+                return block + static_cast<size_t>(std::countr_zero(left));
+            from = block + 64;
+        }
+        return m_size;
+    }
+
+private:
+    // Bit k set when byte block + k is a CR.
+    quint64 maskOf(size_t block) const
+    {
+        quint64 mask = 0;
+#ifdef __SSE2__
+        if (block + 64 <= m_size) {
+            const __m128i cr = _mm_set1_epi8(CR);
+            for (int k = 0; k < 4; ++k) {
+                const __m128i bytes =
+                    _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_p + block + 16 * k));
+                mask |= quint64(quint32(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, cr)))) << (16 * k);
+            }
+            return mask;
+        }
+#endif
+        const size_t n = std::min<size_t>(64, m_size - block);
+        for (size_t k = 0; k < n; ++k)
+            if (m_p[block + k] == CR)
+                mask |= quint64(1) << k;
+        return mask;
+    }
+
+    const char* m_p;
+    size_t m_size;
+    size_t m_block = SIZE_MAX;
+    quint64 m_mask = 0;
+};
+
+// Eight bytes from p, the first in the lowest byte.
+quint64 load8(const char* p)
+{
+    quint64 word;
+    std::memcpy(&word, p, 8);
+    return qFromLittleEndian(word);
+}
+
 // A number field of a cell line as the writer writes it, read in place from p[i]: digits (no
 // sign, no leading zero, at most 9) and the comma after them, which i ends past.
 bool readField(const char* p, size_t size, size_t& i, int& value)
@@ -163,8 +230,10 @@ bool readField(const char* p, size_t size, size_t& i, int& value)
 // The quick reading of a file as the writer writes it: cell lines ending with CR LF, rows
 // rising, each row's lines together with columns rising, every text non-empty and valid
 // UTF-8. The rows keep the file's bytes (GridTable::adoptLoadedRows). False, with the table
-// untouched, for any other file: the tolerant reading takes it then.
-bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view data)
+// untouched, for any other file: the tolerant reading takes it then. `watch` sees each row's
+// first cell as the row begins.
+bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view data,
+                     RowWatch* watch)
 {
     if (bytes.size() > static_cast<qsizetype>(UINT32_MAX))
         return false;
@@ -189,14 +258,26 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
     auto closeRow = [&](size_t rowEnd) {
         if (currentRow < 0)
             return;
-        if (rows.size() <= static_cast<size_t>(currentRow))
-            rows.resize(currentRow + 1);
-        rows[currentRow] = {static_cast<quint32>(rowStart),
-                            static_cast<quint32>(rowEnd - rowStart)};
+        const GridTable::LoadedRow span{static_cast<quint32>(rowStart),
+                                        static_cast<quint32>(rowEnd - rowStart)};
+        if (rows.size() == static_cast<size_t>(currentRow)) {
+            rows.push_back(span);
+            return;
+        }
+        if (rows.size() < static_cast<size_t>(currentRow))
+            rows.resize(currentRow);
+        rows.push_back(span);
     };
+    bool watching = watch != nullptr;
     const bool anyHigh = holdsNonAscii(data.data(), data.size());
     const char* const base = data.data();
     const size_t size = data.size();
+    CrFinder lineEnds(base, size);
+    // The current row's number and the comma after it, as its first line wrote them; the
+    // same bytes as a little-endian word and the mask of the bytes they fill.
+    std::string_view rowDigits;
+    quint64 rowWord = 0;
+    quint64 rowWordMask = 0;
     while (pos < size) {
         if (base[pos] == 'c') {
             // A width line; widths come before the cells.
@@ -213,16 +294,30 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
             pos = end + 2;
             continue;
         }
-        // "column,row,text": the numbers read in place, then the text up to the CR.
+        // "column,row,text": the numbers read in place, then the text up to the CR. A line of
+        // the row before, with a one-digit column, only has its row field compared.
         size_t i = pos;
         int column = 0;
         int row = 0;
-        if (!readField(base, size, i, column) || !readField(base, size, i, row) ||
-            column >= columns || row >= rowCount || row < currentRow ||
-            (row == currentRow && column <= lastColumn))
-            return false;
-        const void* cr = std::memchr(base + i, CR, size - i);
-        end = cr ? static_cast<size_t>(static_cast<const char*>(cr) - base) : size;
+        size_t rowField = 0;
+        if (rowWordMask != 0 && pos + 10 <= size && base[pos + 1] == ',' &&
+            static_cast<unsigned char>(base[pos] - '0') < 10 &&
+            ((load8(base + pos + 2) ^ rowWord) & rowWordMask) == 0) {
+            column = base[pos] - '0';
+            row = currentRow;
+            i = pos + 2 + rowDigits.size();
+            if (column >= columns || column <= lastColumn)
+                return false;
+        } else {
+            if (!readField(base, size, i, column))
+                return false;
+            rowField = i;
+            if (!readField(base, size, i, row) || column >= columns || row >= rowCount ||
+                row < currentRow || (row == currentRow && column <= lastColumn))
+                return false;
+        }
+        end = lineEnds.next(i);
+        const bool cr = end < size;
         if (end == i || (cr && (end + 1 >= size || base[end + 1] != LF)))
             return false;
         if (anyHigh && holdsNonAscii(base + i, end - i) &&
@@ -230,8 +325,21 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
             return false;
         if (row != currentRow) {
             closeRow(lineEnd);
+            if (watching && row >= 1)
+                watching = column == 0 && row == std::max(currentRow, 0) + 1 &&
+                           watch->follows(std::string_view(base + i, end - i));
             currentRow = row;
             rowStart = pos;
+            rowDigits = std::string_view(base + rowField, i - rowField);
+            // Up to 8 bytes ("9999999,") compare as one word; longer row numbers take the
+            // full reading.
+            rowWordMask = 0;
+            if (rowDigits.size() <= 8 && rowField + 8 <= size) {
+                rowWord = load8(base + rowField);
+                rowWordMask = rowDigits.size() == 8 ? ~quint64(0)
+                                                    : (quint64(1) << (8 * rowDigits.size())) - 1;
+                rowWord &= rowWordMask;
+            }
         }
         lastColumn = column;
         pos = cr ? end + 2 : size;
@@ -247,6 +355,8 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
         rows.shrink_to_fit();
     result.adoptLoadedRows(bytes, std::move(rows));
     table = std::move(result);
+    if (watch)
+        watch->held = watching && currentRow >= 1 && currentRow == rowCount - 1;
     return true;
 }
 
@@ -456,8 +566,11 @@ QByteArray toBytes(const GridTable& table)
     return out;
 }
 
-void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, bool* dropped)
+void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, bool* dropped,
+               RowWatch* watch)
 {
+    if (watch)
+        watch->held = false;
     bool lost = false;
     std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
     if (const size_t eof = data.find(CtrlZ); eof != std::string_view::npos) {
@@ -482,7 +595,7 @@ void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, b
         return true;
     };
 
-    if (readWrittenForm(table, bytes, data)) {
+    if (readWrittenForm(table, bytes, data, watch)) {
         if (dropped)
             *dropped = lost;
         return;
@@ -533,6 +646,7 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
         return file.error() == QFileDevice::NoError;
     }
     bytes = QByteArray(size, Qt::Uninitialized);
+    AdviseHugePages(bytes.data(), size);
     qint64 got = 0;
     while (got < size) {
         const qint64 n = file.read(bytes.data() + got, size - got);
@@ -550,14 +664,14 @@ bool readFileBytes(const QString& path, QByteArray& bytes)
     return file.error() == QFileDevice::NoError;
 }
 
-void LoadGridFile(GridTable& table, const QString& path, bool* dropped)
+void LoadGridFile(GridTable& table, const QString& path, bool* dropped, RowWatch* watch)
 {
     // Only a file error leaves here: a file too large for memory is one that cannot be read.
     try {
         QByteArray bytes;
         if (!readFileBytes(path, bytes))
             throw FileError(QStringLiteral("Cannot open file ") + path);
-        fromBytes(table, bytes, path, dropped);
+        fromBytes(table, bytes, path, dropped, watch);
     } catch (const std::bad_alloc&) {
         throw FileError(QStringLiteral("Cannot open file ") + path);
     } catch (const std::length_error&) {

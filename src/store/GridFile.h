@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+#include <string_view>
+
 class QIODevice;
 
 // The grid data file: a header line "columns,rows", one "cw index,width" line per column and
@@ -17,6 +19,21 @@ QByteArray EncodeCellText(const QByteArray& text);
 // The reverse, applied only to a text that holds a BS.
 QByteArray DecodeCellText(const QByteArray& text);
 
+// Watches the rows after the headings while a file in the writer's form is read, so that a
+// caller that needs its rows in some order learns in the same pass whether they already are.
+class RowWatch
+{
+public:
+    virtual ~RowWatch() = default;
+    // Row 1's first cell as the file holds it, then row 2's, and so on; false when this row
+    // may not follow the one before, which ends the watch.
+    virtual bool follows(std::string_view firstCell) = 0;
+
+    // Set by the load: every row after the headings began with a non-empty first cell, none
+    // was missing, and follows() took each.
+    bool held = false;
+};
+
 // The bytes SaveGridFile writes.
 QByteArray toBytes(const GridTable& table);
 // Replaces the table's content by the file bytes (the rules of LoadGridFile). Throws
@@ -24,8 +41,10 @@ QByteArray toBytes(const GridTable& table);
 // declares more than 1000 columns or 10 million rows. `dropped`, when given, tells whether
 // the table lost anything the bytes held: a cell outside the declared table, a second text
 // for one cell, a line that does not parse, or data after an end-of-file mark (Ctrl-Z).
+// `watch`, when given, sees the rows of a file in the writer's form; any other file leaves
+// it not held.
 void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path = QString(),
-               bool* dropped = nullptr);
+               bool* dropped = nullptr, RowWatch* watch = nullptr);
 
 // Reads a whole file into a buffer of its size (readAll may take half as much again). False
 // when it cannot be opened or read.
@@ -36,7 +55,8 @@ bool readFileBytes(const QString& path, QByteArray& bytes);
 void SaveGridFile(const GridTable& table, const QString& path);
 // Throws FileError("Cannot open file " + path) when the file cannot be read; the table is
 // then unchanged. No other exception leaves it. `dropped` as for fromBytes.
-void LoadGridFile(GridTable& table, const QString& path, bool* dropped = nullptr);
+void LoadGridFile(GridTable& table, const QString& path, bool* dropped = nullptr,
+                  RowWatch* watch = nullptr);
 
 // The same lines written into and read from a byte stream (the enciphered password list).
 // Reading ends at a line whose column or row field is empty, leaving the device at the start

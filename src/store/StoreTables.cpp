@@ -27,7 +27,9 @@ constexpr int kFractionDigits = 18;
 
 // The plain form of a key: digits with at most one "." and at least one digit. Ch is QChar
 // (a cell's text) or char (a cell's file bytes).
-template <class Ch> bool parsePlainKey(const Ch* p, qsizetype n, KeyValue& out)
+// Inlined: a load checks the order of every key with it.
+template <class Ch>
+[[gnu::always_inline]] inline bool parsePlainKey(const Ch* p, qsizetype n, KeyValue& out)
 {
     auto unit = [](Ch c) -> char16_t {
         if constexpr (std::is_same_v<Ch, QChar>)
@@ -82,6 +84,17 @@ int dateOfPlainKey(const KeyValue& plain)
     return plain.whole <= 1000000000 ? static_cast<int>(plain.whole) : 0;
 }
 } // namespace
+
+bool StoreKeyOrderWatch::follows(std::string_view firstCell)
+{
+    KeyValue key;
+    if (!parsePlainKey(firstCell.data(), static_cast<qsizetype>(firstCell.size()), key) ||
+        (m_any && !(m_last < key)))
+        return false;
+    m_last = key;
+    m_any = true;
+    return true;
+}
 
 KeyValue ParseKey(const QString& key)
 {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "store/GridFile.h"
 #include "store/GridTable.h"
+
+#include <string_view>
 
 class FilterState;
 
@@ -48,6 +51,18 @@ struct KeyValue
     auto operator<=>(const KeyValue&) const = default;
 };
 KeyValue ParseKey(const QString& key);
+
+// Sees during a load whether the store's rows already stand in strictly rising plain keys:
+// then they need no second pass over every key, and none is keyless or empty.
+class StoreKeyOrderWatch final : public GridFile::RowWatch
+{
+public:
+    bool follows(std::string_view firstCell) override;
+
+private:
+    KeyValue m_last;
+    bool m_any = false;
+};
 
 // The date serial of a store key "date.sequence": the whole part of its number; 0 for a
 // key that is not a number.

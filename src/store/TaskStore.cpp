@@ -89,7 +89,12 @@ void TaskStore::load()
 
 void TaskStore::loadStore()
 {
-    DamagedFile::LoadGridFile(m_store, m_storePath);
+    StoreKeyOrderWatch order;
+    DamagedFile::LoadGridFile(m_store, m_storePath, &order);
+    if (order.held) {
+        m_orderedStamp = m_store.contentStamp();
+        return;
+    }
     dropEmptyRows(m_store);
     sortStoreRows();
 }

@@ -354,6 +354,18 @@ void tst_GridFile::quickAndTolerantReadingsAgree_data()
     QTest::newRow("Windows-1252") << QByteArray("2,3\r\n0,1,caf\xe9\r\n") << false;
     QTest::newRow("width after cells") << QByteArray("2,3\r\n0,1,a\r\ncw 1,90\r\n") << false;
     QTest::newRow("end mark") << storeBytes + "\r\n\x1a" << true;
+    // Line ends are found a 64-byte block at a time: texts of every length from 1 to 150,
+    // so that CRs fall on, before and after every block edge.
+    QByteArray lengths("2,151\r\n");
+    for (int n = 1; n <= 150; ++n)
+        lengths += "1," + QByteArray::number(n) + ',' + QByteArray(n, char('a' + n % 26)) + "\r\n";
+    QTest::newRow("texts across blocks") << lengths << true;
+    QTest::newRow("row numbers sharing digits")
+        << QByteArray("2,13\r\n0,1,a\r\n1,1,b\r\n0,10,c\r\n1,10,d\r\n0,12,e\r\n") << true;
+    QTest::newRow("two-digit columns")
+        << QByteArray("12,3\r\n0,1,a\r\n11,1,b\r\n3,2,c\r\n10,2,d\r\n") << true;
+    QTest::newRow("column going back within a row")
+        << QByteArray("3,3\r\n1,1,a\r\n0,1,b\r\n") << false;
 }
 
 void tst_GridFile::quickAndTolerantReadingsAgree()

@@ -60,6 +60,8 @@ class tst_TaskStore final : public QObject
 private Q_SLOTS:
     void init();
     void loadSortsAHandEditedStore();
+    void loadOrdersWhatTheFileLeavesOutOfOrder_data();
+    void loadOrdersWhatTheFileLeavesOutOfOrder();
     void dateWithoutTasks();
     void writeBackRenumbersInListOrder();
     void writeBackOfAnEmptyDayRemovesTheDate();
@@ -125,6 +127,60 @@ void tst_TaskStore::loadSortsAHandEditedStore()
     QCOMPARE(notesOfDay(m_tasks->day()), (QStringList{QStringLiteral("First of the day"),
                                                       QStringLiteral("Second of the day")}));
     QCOMPARE(m_tasks->nonday().cell(0, 1), QStringLiteral("Home"));
+}
+
+void tst_TaskStore::loadOrdersWhatTheFileLeavesOutOfOrder_data()
+{
+    // Files in the writer's form (the quick reading takes them), whose rows the load may
+    // keep as they are only when their keys already rise.
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("loaded");
+    QTest::addColumn<QStringList>("saved");
+    const QStringList ordered{"39083.101", "39083.102", "39084.100"};
+    QTest::newRow("in order") << QByteArray("6,4\r\n0,1,39083.101\r\n3,1,a\r\n0,2,39083.102\r\n"
+                                            "3,2,b\r\n0,3,39084.100\r\n3,3,c\r\n")
+                              << ordered << ordered;
+    QTest::newRow("two rows swapped")
+        << QByteArray("6,4\r\n0,1,39083.102\r\n3,1,b\r\n0,2,39083.101\r\n3,2,a\r\n0,3,"
+                      "39084.100\r\n3,3,c\r\n")
+        << ordered << ordered;
+    QTest::newRow("fraction digits, not text order")
+        << QByteArray("6,3\r\n0,1,39083.2\r\n0,2,39083.10\r\n")
+        << QStringList{"39083.10", "39083.2"} << QStringList{"39083.10", "39083.2"};
+    QTest::newRow("equal keys, told apart by time")
+        << QByteArray("6,3\r\n0,1,39083.101\r\n1,1,10\r\n0,2,39083.101\r\n1,2,9\r\n")
+        << QStringList{"39083.101", "39083.101"} << QStringList{"39083.101", "39083.101"};
+    QTest::newRow("a row left out in the middle")
+        << QByteArray("6,4\r\n0,1,39083.101\r\n0,3,39084.100\r\n")
+        << QStringList{"39083.101", "39084.100"} << QStringList{"39083.101", "39084.100"};
+    QTest::newRow("more rows declared than written")
+        << QByteArray("6,5\r\n0,1,39083.101\r\n0,2,39084.100\r\n")
+        << QStringList{"39083.101", "39084.100"} << QStringList{"39083.101", "39084.100"};
+    QTest::newRow("a key in another number form")
+        << QByteArray("6,3\r\n0,1,39084\r\n0,2,3.9083E4\r\n") << QStringList{"3.9083E4", "39084"}
+        << QStringList{"3.9083E4", "39084"};
+    QTest::newRow("a keyless row, gone at the first save")
+        << QByteArray("6,4\r\n0,1,39083.101\r\n3,2,keyless\r\n0,3,39084.100\r\n")
+        << QStringList{"", "39083.101", "39084.100"} << QStringList{"39083.101", "39084.100"};
+}
+
+void tst_TaskStore::loadOrdersWhatTheFileLeavesOutOfOrder()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, loaded);
+    QFETCH(QStringList, saved);
+    {
+        QFile out(storeFile());
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(file);
+    }
+    m_tasks->loadStore();
+    QCOMPARE(keysOf(m_tasks->store()), loaded);
+    m_tasks->SortGridStore();
+    QStringList keys;
+    for (const QStringList& row : savedRows())
+        keys.append(row.value(StoreColumn::Key));
+    QCOMPARE(keys, saved);
 }
 
 void tst_TaskStore::dateWithoutTasks()
