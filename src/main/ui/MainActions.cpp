@@ -1,5 +1,7 @@
 #include "main/ui/MainActions.h"
 
+#include "main/ui/ToolIcons.h"
+
 #include <QAction>
 #include <QActionGroup>
 #include <QIcon>
@@ -11,7 +13,7 @@ namespace {
 
 QIcon toolIcon(const QString& name)
 {
-    return QIcon(QStringLiteral(":/icons/%1.svg").arg(name));
+    return ToolIcon(name);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/TaskGrid.h"
+#include "main/ui/ToolIcons.h"
 #include "output/PrintTable.h"
 #include "output/TableExport.h"
 #include "output/WebCalendar.h"
@@ -220,8 +221,8 @@ void OutputCommands::showYearView()
         w.pnlCalendars->ColorAllCalendars();
     };
     hooks.filtersActive = [&w] { return w.m_filter.FiltersActive(); };
-    hooks.filterOnIcon = QIcon(QStringLiteral(":/icons/filter-on.svg"));
-    hooks.filterOffIcon = QIcon(QStringLiteral(":/icons/filter.svg"));
+    hooks.filterOnIcon = ToolIcon(QStringLiteral("filter-on"));
+    hooks.filterOffIcon = ToolIcon(QStringLiteral("filter"));
     hooks.print = [this](int year) { printYear(year); };
     w.m_colouring->setToday(Clock::today());
     YearViewWindow view(w.selectedDate(), w.m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,

@@ -6,6 +6,7 @@
 #include "main/ui/PasswordCommands.h"
 #include "main/ui/RemoteCommands.h"
 #include "main/ui/SyncCommands.h"
+#include "main/ui/ToolIcons.h"
 #include "passwords/ui/PasswordPromptDialog.h"
 #include "platform/LocaleFormats.h"
 #include "platform/ProgramFolder.h"
@@ -35,7 +36,7 @@ int runOrganiser(int argc, char* argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Orvenda"));
     QApplication::setDesktopFileName(QStringLiteral("orvenda"));
     MainActions::initResources();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/orvenda.svg")));
+    QApplication::setWindowIcon(ToolIcon(QStringLiteral("orvenda")));
     DesktopServices::install();
     LocaleFormats::setCurrent(LocaleFormats::fromSystem());
 

@@ -1,8 +1,10 @@
 #include "main/ui/MainActions.h"
+#include "main/ui/ToolIcons.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QMenu>
@@ -416,13 +418,20 @@ void tst_MainActions::toolButtonsNamedByHint()
 
 void tst_MainActions::everyIconFileRenders()
 {
-    const QDir dir(QStringLiteral(":/icons"));
-    const QStringList files = dir.entryList({QStringLiteral("*.svg")}, QDir::Files);
+    // Every SVG source has its drawn sizes in the resources (tools/render_icons.cpp), so an
+    // icon added or renamed without drawing it again fails here.
+    const QDir sources(QStringLiteral(ORVENDA_TEST_DATA "/../../src/main/ui/icons"));
+    const QStringList files = sources.entryList({QStringLiteral("*.svg")}, QDir::Files);
     QVERIFY(files.contains(QStringLiteral("orvenda.svg")) && files.size() > 20);
     for (const QString& file : files) {
-        const QIcon icon(dir.filePath(file));
-        QVERIFY2(paintedPixels(icon) > 50, qPrintable(file));
+        const QString name = QFileInfo(file).completeBaseName();
+        const QIcon icon = ToolIcon(name);
+        QVERIFY2(icon.availableSizes().contains(QSize(16, 16)) &&
+                     icon.availableSizes().contains(QSize(48, 48)),
+                 qPrintable(name));
+        QVERIFY2(paintedPixels(icon) > 50, qPrintable(name));
     }
+    QVERIFY(ToolIcon(QStringLiteral("orvenda")).availableSizes().contains(QSize(256, 256)));
 }
 
 void tst_MainActions::filterIndicator()
