@@ -1,8 +1,11 @@
 #include "importing/PstFileSource.h"
 
+#include "platform/MessageBoxes.h"
+
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QTimeZone>
 
 #include <libpst/libpst.h>
@@ -19,6 +22,8 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <type_traits>
 #include <vector>
 
 // The reader's stream: records of one kind byte and fields; numbers little-endian, texts as a
@@ -41,6 +46,64 @@ enum ItemFlag : quint32
 };
 
 constexpr qsizetype MaxText = 1024 * 1024;
+
+// The functions of libpst the reader uses, typed as its headers declare them. The library is
+// loaded by the organiser when the first Outlook data file is opened (before the reader
+// process is forked), not when the program starts, and stays loaded.
+struct PstApi
+{
+    decltype(&pst_open) open = nullptr;
+    decltype(&pst_load_index) loadIndex = nullptr;
+    decltype(&pst_load_extended_attributes) loadExtendedAttributes = nullptr;
+    decltype(&pst_parse_item) parseItem = nullptr;
+    decltype(&pst_freeItem) freeItem = nullptr;
+    decltype(&pst_convert_utf8_null) convertUtf8 = nullptr;
+    decltype(&pst_fileTimeToUnixTime) fileTimeToUnixTime = nullptr;
+    decltype(&pst_close) close = nullptr;
+};
+
+QString& pstLibraryName()
+{
+    static QString name = QStringLiteral(ORVENDA_LIBPST_LIBRARY);
+    return name;
+}
+
+// libpst's functions, or nullptr after an error box that says why it could not be loaded.
+const PstApi* pstApi()
+{
+    static std::optional<PstApi> loaded;
+    static QString loadedName;
+    if (loaded && loadedName == pstLibraryName())
+        return &*loaded;
+    loaded.reset();
+    auto* library = new QLibrary(pstLibraryName());
+    PstApi api;
+    const auto resolve = [library](auto& function, const char* symbol) {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library->resolve(symbol));
+        return function != nullptr;
+    };
+    const bool complete = library->load() && resolve(api.open, "pst_open") &&
+                          resolve(api.loadIndex, "pst_load_index") &&
+                          resolve(api.loadExtendedAttributes, "pst_load_extended_attributes") &&
+                          resolve(api.parseItem, "pst_parse_item") &&
+                          resolve(api.freeItem, "pst_freeItem") &&
+                          resolve(api.convertUtf8, "pst_convert_utf8_null") &&
+                          resolve(api.fileTimeToUnixTime, "pst_fileTimeToUnixTime") &&
+                          resolve(api.close, "pst_close");
+    if (!complete) {
+        MessageBoxes::instance().show(
+            MessageBoxes::Kind::Error, QStringLiteral("Outlook data file"),
+            QStringLiteral("Outlook data files cannot be read: libpst could not be loaded (%1).")
+                .arg(library->errorString()));
+        library->unload();
+        delete library;
+        return nullptr;
+    }
+    loaded = api;
+    loadedName = pstLibraryName();
+    return &*loaded;
+}
 
 // Child side ------------------------------------------------------------------------------
 
@@ -112,7 +175,7 @@ bool isMessageNode(const pst_desc_tree* node)
     return (node->d_id & 0x1f) == 0x04;
 }
 
-void writeItem(Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder)
+void writeItem(const PstApi& pst, Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder)
 {
     out.byte('I');
     out.u32(folderIndex);
@@ -127,18 +190,18 @@ void writeItem(Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder
     quint32 flags = taskFolder ? quint32(IsTask) : 0;
     qint64 start = 0;
     const char* location = nullptr;
-    pst_convert_utf8_null(item, &item->subject);
-    pst_convert_utf8_null(item, &item->body);
+    pst.convertUtf8(item, &item->subject);
+    pst.convertUtf8(item, &item->body);
     if (pst_item_appointment* appointment = item->appointment) {
         if (appointment->start) {
             flags |= HasStart;
-            start = qint64(pst_fileTimeToUnixTime(appointment->start));
+            start = qint64(pst.fileTimeToUnixTime(appointment->start));
         }
         if (appointment->all_day)
             flags |= AllDay;
         if (appointment->alarm)
             flags |= Reminder;
-        pst_convert_utf8_null(item, &appointment->location);
+        pst.convertUtf8(item, &appointment->location);
         location = appointment->location.str;
     }
     if (startsWith(item->ascii_type, "IPM.Schedule.Meeting.Canceled") ||
@@ -151,7 +214,7 @@ void writeItem(Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder
     out.text(item->body.str);
 }
 
-[[noreturn]] void runReader(const QByteArray& path, int fd)
+[[noreturn]] void runReader(const PstApi& pst, const QByteArray& path, int fd)
 {
     // libpst may end the process itself; whatever happens, the child ends without running
     // the parent's exit handlers.
@@ -162,9 +225,9 @@ void writeItem(Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder
     Writer out(fd);
     pst_file file;
     std::memset(&file, 0, sizeof file);
-    if (pst_open(&file, path.constData(), nullptr) != 0 || pst_load_index(&file) != 0)
+    if (pst.open(&file, path.constData(), nullptr) != 0 || pst.loadIndex(&file) != 0)
         _exit(1);
-    pst_load_extended_attributes(&file);
+    pst.loadExtendedAttributes(&file);
 
     // Depth first over the folder tree; messages are parsed only in appointment and task
     // folders.
@@ -179,28 +242,28 @@ void writeItem(Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder
         stack.pop_back();
         if (!isFolderNode(node) && node != file.d_head)
             continue;
-        pst_item* folder = pst_parse_item(&file, node, nullptr);
+        pst_item* folder = pst.parseItem(&file, node, nullptr);
         if (!folder || !folder->folder) {
             if (folder)
-                pst_freeItem(folder);
+                pst.freeItem(folder);
             continue;
         }
-        pst_convert_utf8_null(folder, &folder->file_as);
+        pst.convertUtf8(folder, &folder->file_as);
         const int type = itemTypeOf(folder);
         const quint32 index = folders++;
         out.byte('F');
         out.text(folder->file_as.str);
         out.u32(quint32(type));
-        pst_freeItem(folder);
+        pst.freeItem(folder);
         std::vector<pst_desc_tree*> subfolders;
         for (pst_desc_tree* child = node->child; child; child = child->next) {
             if (isFolderNode(child)) {
                 subfolders.push_back(child);
             } else if (isMessageNode(child) && type != CalendarSource::OtherItems) {
-                pst_item* item = pst_parse_item(&file, child, nullptr);
-                writeItem(out, item, index, type == CalendarSource::TaskItems);
+                pst_item* item = pst.parseItem(&file, child, nullptr);
+                writeItem(pst, out, item, index, type == CalendarSource::TaskItems);
                 if (item)
-                    pst_freeItem(item);
+                    pst.freeItem(item);
                 out.flush();
             }
         }
@@ -209,7 +272,7 @@ void writeItem(Writer& out, pst_item* item, quint32 folderIndex, bool taskFolder
     }
     out.byte('E');
     out.flush();
-    pst_close(&file);
+    pst.close(&file);
     _exit(0);
 }
 
@@ -273,6 +336,11 @@ QString crlfText(QString text)
 
 } // namespace
 
+void PstFileSource::setLibrary(const QString& fileName)
+{
+    pstLibraryName() = fileName.isEmpty() ? QStringLiteral(ORVENDA_LIBPST_LIBRARY) : fileName;
+}
+
 bool PstFileSource::looksLikeOutlookData(const QString& path)
 {
     QFile file(path);
@@ -283,6 +351,9 @@ std::unique_ptr<PstFileSource> PstFileSource::open(const QString& path,
                                                    const ReadProgress& progress)
 {
     if (!looksLikeOutlookData(path))
+        return nullptr;
+    const PstApi* pst = pstApi();
+    if (!pst)
         return nullptr;
     const QByteArray nativePath = QFile::encodeName(path);
     int fds[2];
@@ -296,7 +367,7 @@ std::unique_ptr<PstFileSource> PstFileSource::open(const QString& path,
     }
     if (child == 0) {
         ::close(fds[0]);
-        runReader(nativePath, fds[1]);
+        runReader(*pst, nativePath, fds[1]);
     }
     ::close(fds[1]);
 

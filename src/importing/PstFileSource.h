@@ -20,7 +20,9 @@
 // libpst ends the process on some damaged files, so the file is read by a child process that
 // sends the items back through a pipe: a damaged, cut-off or random file fails or gives what
 // could be read, and the organiser goes on. The file is read as a stream by libpst; only the
-// items of appointment and task folders are kept.
+// items of appointment and task folders are kept. libpst is loaded when the first file is
+// opened, not when the program starts; when it cannot be loaded, open says why in an error
+// box and fails.
 class PstFileSource final : public CalendarSource
 {
 public:
@@ -33,6 +35,9 @@ public:
                                                const ReadProgress& progress = {});
     // Whether the file starts like an Outlook data file.
     static bool looksLikeOutlookData(const QString& path);
+    // Test seam: the file name of libpst to load ("libpst.so.4"); empty restores the one the
+    // program was built with.
+    static void setLibrary(const QString& fileName);
 
     QString storeName() const override { return m_name; }
     int folderCount() const override { return int(m_folders.size()); }

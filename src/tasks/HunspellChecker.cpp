@@ -1,10 +1,80 @@
 #include "tasks/HunspellChecker.h"
 
+#include "platform/MessageBoxes.h"
 #include "tasks/PersonalWordList.h"
 
 #include <QFile>
+#include <QLibrary>
 
-#include <hunspell/hunspell.hxx>
+#include <hunspell/hunspell.h>
+
+#include <optional>
+#include <type_traits>
+
+// The functions of the Hunspell library's C interface that the checker uses, typed as the
+// library's header declares them.
+struct HunspellChecker::Api
+{
+    decltype(&Hunspell_create) create = nullptr;
+    decltype(&Hunspell_destroy) destroy = nullptr;
+    decltype(&Hunspell_spell) spell = nullptr;
+    decltype(&Hunspell_get_dic_encoding) encoding = nullptr;
+    decltype(&Hunspell_suggest) suggest = nullptr;
+    decltype(&Hunspell_free_list) freeList = nullptr;
+    decltype(&Hunspell_add) add = nullptr;
+};
+
+namespace {
+
+struct Loader
+{
+    QString name = QStringLiteral(ORVENDA_HUNSPELL_LIBRARY);
+    int version = 0;
+    bool tried = false;
+    // Filled when every function was found; the library then stays loaded.
+    std::optional<HunspellChecker::Api> api;
+};
+
+Loader& loader()
+{
+    static Loader state;
+    return state;
+}
+
+} // namespace
+
+const HunspellChecker::Api* HunspellChecker::loadedApi()
+{
+    Loader& state = loader();
+    if (state.tried)
+        return state.api ? &*state.api : nullptr;
+    state.tried = true;
+    auto* library = new QLibrary(state.name, state.version);
+    HunspellChecker::Api api;
+    const auto resolve = [library](auto& function, const char* symbol) {
+        function =
+            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library->resolve(symbol));
+        return function != nullptr;
+    };
+    const bool complete =
+        library->load() && resolve(api.create, "Hunspell_create") &&
+        resolve(api.destroy, "Hunspell_destroy") && resolve(api.spell, "Hunspell_spell") &&
+        resolve(api.encoding, "Hunspell_get_dic_encoding") &&
+        resolve(api.suggest, "Hunspell_suggest") && resolve(api.freeList, "Hunspell_free_list") &&
+        resolve(api.add, "Hunspell_add");
+    if (!complete) {
+        MessageBoxes::instance().show(
+            MessageBoxes::Kind::Error, QStringLiteral("Spelling"),
+            QStringLiteral("Spelling cannot be checked: the Hunspell library could not be "
+                           "loaded (%1).")
+                .arg(library->errorString()));
+        library->unload();
+        delete library;
+        return nullptr;
+    }
+    state.api = api;
+    return &*state.api;
+}
 
 QString HunspellChecker::defaultAffixPath()
 {
@@ -21,52 +91,72 @@ bool HunspellChecker::dictionaryFound()
     return QFile::exists(defaultAffixPath()) && QFile::exists(defaultDictionaryPath());
 }
 
+bool HunspellChecker::libraryLoaded()
+{
+    return loadedApi() != nullptr;
+}
+
+void HunspellChecker::setLibrary(const QString& name, int version)
+{
+    Loader& state = loader();
+    state.name = name.isEmpty() ? QStringLiteral(ORVENDA_HUNSPELL_LIBRARY) : name;
+    state.version = name.isEmpty() ? 0 : version;
+    state.tried = false;
+    state.api.reset();
+}
+
 std::unique_ptr<HunspellChecker> HunspellChecker::open(const QString& affixPath,
                                                        const QString& dictionaryPath,
                                                        const QString& personalPath)
 {
     if (!QFile::exists(affixPath) || !QFile::exists(dictionaryPath))
         return nullptr;
-    auto hunspell = std::make_unique<Hunspell>(QFile::encodeName(affixPath).constData(),
-                                               QFile::encodeName(dictionaryPath).constData());
-    std::unique_ptr<HunspellChecker> checker(new HunspellChecker(std::move(hunspell)));
+    const Api* api = loadedApi();
+    if (!api)
+        return nullptr;
+    Hunhandle* handle = api->create(QFile::encodeName(affixPath).constData(),
+                                    QFile::encodeName(dictionaryPath).constData());
+    if (!handle)
+        return nullptr;
+    std::unique_ptr<HunspellChecker> checker(new HunspellChecker(*api, handle));
     for (const QString& word : PersonalWordList::read(personalPath))
         checker->addWord(word);
     return checker;
 }
 
-HunspellChecker::HunspellChecker(std::unique_ptr<Hunspell> hunspell)
-    : m_hunspell(std::move(hunspell))
+HunspellChecker::HunspellChecker(const Api& api, Hunhandle* handle)
+    : m_api(std::make_unique<const Api>(api)), m_handle(handle)
 {
-    const QString encoding = QString::fromStdString(m_hunspell->get_dict_encoding()).toUpper();
+    const char* name = m_api->encoding(m_handle);
+    const QString encoding = QString::fromLatin1(name ? name : "").toUpper();
     m_latin1 = encoding == QLatin1String("ISO8859-1") || encoding == QLatin1String("ISO-8859-1");
 }
 
-HunspellChecker::~HunspellChecker() = default;
+HunspellChecker::~HunspellChecker()
+{
+    m_api->destroy(m_handle);
+}
 
 bool HunspellChecker::isCorrect(const QString& word) const
 {
-    const QByteArray bytes = encoded(word);
-    return m_hunspell->spell(std::string(bytes.constData(), size_t(bytes.size())));
+    return m_api->spell(m_handle, encoded(word).constData()) != 0;
 }
 
 QStringList HunspellChecker::suggestions(const QString& word) const
 {
-    const QByteArray bytes = encoded(word);
+    char** list = nullptr;
+    const int count = m_api->suggest(m_handle, &list, encoded(word).constData());
     QStringList out;
-    for (const std::string& suggestion :
-         m_hunspell->suggest(std::string(bytes.constData(), size_t(bytes.size())))) {
-        if (out.size() == MaxSuggestions)
-            break;
-        out.append(decoded(suggestion));
-    }
+    for (int i = 0; i < count && out.size() < MaxSuggestions; ++i)
+        out.append(decoded(list[i]));
+    if (list)
+        m_api->freeList(m_handle, &list, count);
     return out;
 }
 
 void HunspellChecker::addWord(const QString& word)
 {
-    const QByteArray bytes = encoded(word);
-    m_hunspell->add(std::string(bytes.constData(), size_t(bytes.size())));
+    m_api->add(m_handle, encoded(word).constData());
 }
 
 QByteArray HunspellChecker::encoded(const QString& word) const
@@ -74,8 +164,7 @@ QByteArray HunspellChecker::encoded(const QString& word) const
     return m_latin1 ? word.toLatin1() : word.toUtf8();
 }
 
-QString HunspellChecker::decoded(const std::string& word) const
+QString HunspellChecker::decoded(const char* word) const
 {
-    const auto size = qsizetype(word.size());
-    return m_latin1 ? QString::fromLatin1(word.data(), size) : QString::fromUtf8(word.data(), size);
+    return m_latin1 ? QString::fromLatin1(word) : QString::fromUtf8(word);
 }

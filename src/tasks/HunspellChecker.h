@@ -4,10 +4,11 @@
 
 #include <memory>
 
-class Hunspell;
+struct Hunhandle;
 
 // The spell checker over a Hunspell dictionary (an .aff and a .dic file), with the words of a
-// personal word list added when it is opened.
+// personal word list added when it is opened. The Hunspell library is loaded when it is first
+// needed (libraryLoaded, open), not when the program starts.
 class HunspellChecker final : public SpellChecker
 {
 public:
@@ -15,8 +16,14 @@ public:
     static QString defaultAffixPath();
     static QString defaultDictionaryPath();
     static bool dictionaryFound();
+    // Loads the Hunspell library on the first call; when it cannot be loaded, says why once
+    // (an error box) and answers false from then on.
+    static bool libraryLoaded();
+    // Test seam: the library to load (a name such as "hunspell-1.7" and its major version);
+    // an empty name restores the one the program was built with. Forgets an earlier load.
+    static void setLibrary(const QString& name, int version = 0);
 
-    // nullptr when either dictionary file is missing.
+    // nullptr when either dictionary file is missing or the library cannot be loaded.
     static std::unique_ptr<HunspellChecker>
     open(const QString& affixPath, const QString& dictionaryPath, const QString& personalPath);
     ~HunspellChecker() override;
@@ -25,12 +32,17 @@ public:
     QStringList suggestions(const QString& word) const override;
     void addWord(const QString& word) override;
 
-private:
-    explicit HunspellChecker(std::unique_ptr<Hunspell> hunspell);
-    QByteArray encoded(const QString& word) const;
-    QString decoded(const std::string& word) const;
+    // The library's functions, resolved once.
+    struct Api;
 
-    std::unique_ptr<Hunspell> m_hunspell;
+private:
+    HunspellChecker(const Api& api, Hunhandle* handle);
+    static const Api* loadedApi();
+    QByteArray encoded(const QString& word) const;
+    QString decoded(const char* word) const;
+
+    const std::unique_ptr<const Api> m_api;
+    Hunhandle* m_handle;
     // The dictionary's words are Latin-1 ("SET ISO8859-1"); otherwise UTF-8.
     bool m_latin1 = false;
 };

@@ -17,7 +17,7 @@ bool SpellChecker::available()
 {
     if (installedFactory())
         return installedFactory()() != nullptr;
-    return HunspellChecker::dictionaryFound();
+    return HunspellChecker::dictionaryFound() && HunspellChecker::libraryLoaded();
 }
 
 std::unique_ptr<SpellChecker> SpellChecker::create()

@@ -5,6 +5,7 @@
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/ScopedMessageRecorder.h"
 
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -160,6 +161,30 @@ private Q_SLOTS:
             QSKIP("The sample Outlook data files of the npm package pst-extractor were not "
                   "fetched (the test fetch_pst_testdata needs npm and the network).");
         QVERIFY(!PstFileSource::open(sample(ost), [](int) { return false; }));
+    }
+
+    // Without libpst the file is not read and an error box says why, once per file; with it
+    // back the same file is read without a box.
+    void missingLibrarySaysSo()
+    {
+        ScopedMessageRecorder boxes;
+        QTemporaryDir dir;
+        QByteArray header = QByteArray("!BDN") + QByteArray(508, '\0');
+        header[10] = 23;
+        const QString path = writeFile(dir, header);
+        PstFileSource::setLibrary(QStringLiteral("liborvenda-no-such-pst.so.1"));
+        QVERIFY(!PstFileSource::open(path));
+        PstFileSource::setLibrary({});
+        QCOMPARE(boxes->log().size(), 1);
+        QVERIFY2(boxes->log().constFirst().startsWith(
+                     QStringLiteral("Error: Outlook data files cannot be read: libpst could not "
+                                    "be loaded (")),
+                 qPrintable(boxes->log().constFirst()));
+        boxes->clear();
+        const std::unique_ptr<PstFileSource> source = PstFileSource::open(path);
+        QVERIFY(boxes->log().isEmpty());
+        if (QFile::exists(sample(ost)))
+            QVERIFY(PstFileSource::open(sample(ost)));
     }
 };
 

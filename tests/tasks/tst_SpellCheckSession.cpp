@@ -1,3 +1,4 @@
+#include "support/ScopedMessageRecorder.h"
 #include "tasks/HunspellChecker.h"
 #include "tasks/PersonalWordList.h"
 #include "tasks/SpellCheckSession.h"
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void contextIsTheWordsLine();
     void suggestionsAreCapped();
     void systemDictionary();
+    void missingLibrarySaysSoOnce();
 
 private:
     QTemporaryDir m_dir;
@@ -220,6 +222,28 @@ void tst_SpellCheckSession::systemDictionary()
 
     QVERIFY(!HunspellChecker::open(m_dir.filePath(QStringLiteral("none.aff")),
                                    m_dir.filePath(QStringLiteral("none.dic")), m_listPath));
+}
+
+void tst_SpellCheckSession::missingLibrarySaysSoOnce()
+{
+    if (!HunspellChecker::dictionaryFound())
+        QSKIP("the system's English dictionary is not installed");
+    ScopedMessageRecorder boxes;
+    HunspellChecker::setLibrary(QStringLiteral("orvenda-no-such-hunspell"), 9);
+    QVERIFY(!HunspellChecker::libraryLoaded());
+    QVERIFY(!SpellChecker::available());
+    QVERIFY(!HunspellChecker::open(HunspellChecker::defaultAffixPath(),
+                                   HunspellChecker::defaultDictionaryPath(), m_listPath));
+    QCOMPARE(boxes->log().size(), 1);
+    QVERIFY2(boxes->log().constFirst().startsWith(
+                 QStringLiteral("Error: Spelling cannot be checked: the Hunspell library could "
+                                "not be loaded (")),
+             qPrintable(boxes->log().constFirst()));
+
+    HunspellChecker::setLibrary({});
+    QVERIFY(HunspellChecker::libraryLoaded());
+    QVERIFY(SpellChecker::available());
+    QCOMPARE(boxes->log().size(), 1);
 }
 
 QTEST_GUILESS_MAIN(tst_SpellCheckSession)

@@ -1,37 +1,29 @@
 #include "output/ui/ChartWindow.h"
 
+#include "output/ui/ChartCanvas.h"
 #include "output/ui/DateRangeDialog.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
+#include "platform/MessageBoxes.h"
+#include "platform/OptionalModule.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QCheckBox>
-#include <QDateTimeAxis>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QHorizontalBarSeries>
 #include <QLabel>
-#include <QLineSeries>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QToolBar>
-#include <QToolTip>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 namespace {
 
@@ -42,12 +34,12 @@ ChartRange& lastRange()
     return range;
 }
 
-QChart* makeChart(const char* name)
+// The charts module's factory, loaded on the first call; nullptr with the reason in *error
+// when the module is missing or does not load.
+MakeChartCanvas* chartFactory(QString* error)
 {
-    auto* chart = new QChart;
-    chart->setObjectName(QLatin1String(name));
-    chart->legend()->setAlignment(Qt::AlignBottom);
-    return chart;
+    return OptionalModule::factory<MakeChartCanvas>(QStringLiteral("orvenda_charts"),
+                                                    MakeChartCanvasSymbol, error);
 }
 
 qint64 msecsOf(int day)
@@ -56,22 +48,6 @@ qint64 msecsOf(int day)
 }
 
 // A table item that sorts by number.
-// A count axis from 0 to the largest count, marked at whole numbers only.
-QValueAxis* countAxis(int largest, bool titled)
-{
-    auto* axis = new QValueAxis;
-    if (titled)
-        axis->setTitleText(QStringLiteral("Frequency"));
-    int step = 1;
-    while (largest / step > 10)
-        step *= largest / step > 50 ? 5 : 2;
-    const int top = (largest + step - 1) / step * step;
-    axis->setRange(0, top);
-    axis->setTickCount(top / step + 1);
-    axis->setLabelFormat(QStringLiteral("%d"));
-    return axis;
-}
-
 QTableWidgetItem* numberItem(const QString& text)
 {
     auto* item = new QTableWidgetItem;
@@ -103,11 +79,6 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
     lblTitle->setFont(titleFont);
     lblTitle->setShadowDepth(look.shadows ? 4 : 1);
     lblTitle->setTextColor(look.shadows ? QColor(Qt::blue) : QColor(0, 0, 128));
-
-    chrtWeek = makeChart("chrtWeek");
-    chrtHour = makeChart("chrtHour");
-    chrtDay = makeChart("chrtDay");
-    chrtCat = makeChart("chrtCat");
 
     const auto box = [this](const char* name, const QString& text) {
         auto* check = new QCheckBox(text, this);
@@ -144,6 +115,8 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
 
     pages = new QTabWidget(this);
     pages->setObjectName(QStringLiteral("PageControl1"));
+    QString moduleError;
+    m_makeCanvas = chartFactory(&moduleError);
     pages->addTab(chartPage(chrtWeek, "chrtWeekView", nullptr, {}), QStringLiteral("Day of week"));
     pages->addTab(chartPage(chrtHour, "chrtHourView", sbTime, {cbHourDone, cbHourNotDone}),
                   QStringLiteral("Hour of day"));
@@ -218,23 +191,35 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
     restoreGeometry();
     pages->setCurrentIndex(0);
     btPlotClick();
+    if (!m_makeCanvas)
+        MessageBoxes::instance().show(
+            MessageBoxes::Kind::Error, windowTitle(),
+            QStringLiteral("The charts cannot be drawn: %1\nThe category list shows the counts.")
+                .arg(moduleError));
 }
 
-QWidget* ChartWindow::chartPage(QChart* chart, const char* name, QScrollBar* depth,
+QWidget* ChartWindow::chartPage(ChartCanvas*& canvas, const char* name, QScrollBar* depth,
                                 const QList<QCheckBox*>& boxes)
 {
     auto* page = new QWidget;
-    auto* view = new QChartView(chart, page);
-    view->setObjectName(QLatin1String(name));
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setRubberBand(QChartView::RectangleRubberBand);
-    m_views.append(view);
     auto* tools = new QToolBar(page);
-    tools->addAction(QStringLiteral("Zoom in"), chart, [chart] { chart->zoomIn(); });
-    tools->addAction(QStringLiteral("Zoom out"), chart, [chart] { chart->zoomOut(); });
-    tools->addAction(QStringLiteral("Reset zoom"), chart, [chart] { chart->zoomReset(); });
-    tools->addAction(QStringLiteral("Scroll left"), chart, [chart] { chart->scroll(-40, 0); });
-    tools->addAction(QStringLiteral("Scroll right"), chart, [chart] { chart->scroll(40, 0); });
+    QWidget* view = nullptr;
+    if (m_makeCanvas) {
+        canvas = m_makeCanvas(page);
+        view = canvas->view();
+        using Move = ChartCanvas::Move;
+        for (const auto& [text, how] :
+             {std::pair{"Zoom in", Move::ZoomIn}, std::pair{"Zoom out", Move::ZoomOut},
+              std::pair{"Reset zoom", Move::ResetZoom}, std::pair{"Scroll left", Move::ScrollLeft},
+              std::pair{"Scroll right", Move::ScrollRight}})
+            tools->addAction(QLatin1String(text), view, [canvas, how] { canvas->move(how); });
+    } else {
+        auto* missing = new QLabel(QStringLiteral("The charts are not available."), page);
+        missing->setAlignment(Qt::AlignCenter);
+        view = missing;
+        tools->setEnabled(false);
+    }
+    view->setObjectName(QLatin1String(name));
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(tools);
@@ -257,9 +242,9 @@ QWidget* ChartWindow::chartPage(QChart* chart, const char* name, QScrollBar* dep
     return page;
 }
 
-QChart* ChartWindow::chart(int page) const
+ChartCanvas* ChartWindow::canvas(int page) const
 {
-    const QList<QChart*> charts{chrtWeek, chrtHour, chrtDay, chrtCat};
+    const QList<ChartCanvas*> charts{chrtWeek, chrtHour, chrtDay, chrtCat};
     return charts.value(page);
 }
 
@@ -276,147 +261,75 @@ void ChartWindow::PlotReadings()
 {
     const ChartCounts& c = m_counts;
     lblTitle->setText(c.title);
-    const auto clear = [](QChart* chart) {
-        chart->removeAllSeries();
-        for (QAbstractAxis* axis : chart->axes()) {
-            chart->removeAxis(axis);
-            delete axis;
-        }
-    };
-    const auto bars = [this](const QString& doneName, const QString& notDoneName) {
-        auto* done = new QBarSet(doneName);
-        done->setObjectName(QStringLiteral("Done"));
-        done->setColor(m_look.done);
-        auto* notDone = new QBarSet(notDoneName);
-        notDone->setColor(m_look.notDone);
-        return std::pair{done, notDone};
+    using Kind = ChartPlot::Kind;
+    const auto plot = [](ChartCanvas* canvas, const ChartPlot& p) {
+        if (canvas)
+            canvas->plot(p);
     };
 
     // Day of week.
-    clear(chrtWeek);
-    auto [weekDone, weekNotDone] = bars(QStringLiteral("Done"), QStringLiteral("Not Done"));
-    int weekMax = 1;
+    ChartPlot week;
+    week.series = {{QStringLiteral("Done"), m_look.done, {}},
+                   {QStringLiteral("Not Done"), m_look.notDone, {}}};
+    week.categories = ChartCounts::weekdayLabels();
     for (int d = 0; d < 7; ++d) {
-        *weekDone << c.weekDone[d];
-        *weekNotDone << c.weekNotDone[d];
-        weekMax = std::max({weekMax, c.weekDone[d], c.weekNotDone[d]});
+        week.series[0].points.append(QPointF(d, c.weekDone[d]));
+        week.series[1].points.append(QPointF(d, c.weekNotDone[d]));
+        week.largest = std::max({week.largest, c.weekDone[d], c.weekNotDone[d]});
     }
-    auto* weekSeries = new QBarSeries;
-    weekSeries->append(weekDone);
-    weekSeries->append(weekNotDone);
-    chrtWeek->addSeries(weekSeries);
-    auto* weekAxis = new QBarCategoryAxis;
-    weekAxis->append(ChartCounts::weekdayLabels());
-    chrtWeek->addAxis(weekAxis, Qt::AlignBottom);
-    weekSeries->attachAxis(weekAxis);
-    auto* weekValues = countAxis(weekMax, true);
-    chrtWeek->addAxis(weekValues, Qt::AlignLeft);
-    weekSeries->attachAxis(weekValues);
+    plot(chrtWeek, week);
 
     // Hour of day: the scroll bar's depth thickens the lines.
-    clear(chrtHour);
-    serHourDone = new QLineSeries;
-    serHourDone->setName(QStringLiteral("Done"));
-    serHourNotDone = new QLineSeries;
-    serHourNotDone->setName(QStringLiteral("Not done"));
-    int hourMax = 1;
+    ChartPlot hour;
+    hour.kind = Kind::Lines;
+    hour.series = {{QStringLiteral("Done"), m_look.done, {}, cbHourDone->isChecked()},
+                   {QStringLiteral("Not done"), m_look.notDone, {}, cbHourNotDone->isChecked()}};
     for (int h = 0; h < 48; ++h) {
-        serHourDone->append(h, c.hourDone[h]);
-        serHourNotDone->append(h, c.hourNotDone[h]);
-        hourMax = std::max({hourMax, c.hourDone[h], c.hourNotDone[h]});
+        hour.series[0].points.append(QPointF(h, c.hourDone[h]));
+        hour.series[1].points.append(QPointF(h, c.hourNotDone[h]));
+        hour.largest = std::max({hour.largest, c.hourDone[h], c.hourNotDone[h]});
+        hour.pointLabels.append(ChartCounts::halfHourLabel(h));
+        if (h % 4 == 0)
+            hour.ticks.append({ChartCounts::halfHourLabel(h), h});
     }
-    auto* hourAxis = new QCategoryAxis;
-    hourAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    for (int h = 0; h < 48; h += 4)
-        hourAxis->append(ChartCounts::halfHourLabel(h), h);
-    hourAxis->setRange(0, 47);
-    auto* hourValues = countAxis(hourMax, true);
-    chrtHour->addAxis(hourAxis, Qt::AlignBottom);
-    chrtHour->addAxis(hourValues, Qt::AlignLeft);
-    const int hourPen = 1 + sbTime->value() / 10;
-    for (auto [series, color, check] :
-         {std::tuple{serHourDone, m_look.done, cbHourDone},
-          std::tuple{serHourNotDone, m_look.notDone, cbHourNotDone}}) {
-        chrtHour->addSeries(series);
-        series->attachAxis(hourAxis);
-        series->attachAxis(hourValues);
-        series->setPen(QPen(color, hourPen));
-        series->setPointsVisible(true);
-        series->setVisible(check->isChecked());
-        connect(series, &QLineSeries::hovered, this, [series](const QPointF& point, bool state) {
-            if (state)
-                QToolTip::showText(
-                    QCursor::pos(),
-                    QStringLiteral("%1: %2 at %3")
-                        .arg(series->name())
-                        .arg(int(point.y() + 0.5))
-                        .arg(ChartCounts::halfHourLabel(std::clamp(int(point.x() + 0.5), 0, 47))));
-        });
-    }
+    hour.xFrom = 0;
+    hour.xTo = 47;
+    hour.penWidth = 1 + sbTime->value() / 10;
+    plot(chrtHour, hour);
 
     // Day by day.
-    clear(chrtDay);
-    serDayDone = new QLineSeries;
-    serDayDone->setName(QStringLiteral("Done"));
-    serDayNotDone = new QLineSeries;
-    serDayNotDone->setName(QStringLiteral("Not Done"));
-    int dayMax = 1;
+    ChartPlot day;
+    day.kind = Kind::DatedLines;
+    day.series = {{QStringLiteral("Done"), m_look.done, {}, cbDayDone->isChecked()},
+                  {QStringLiteral("Not Done"), m_look.notDone, {}, cbDayNotDone->isChecked()}};
     for (const auto& p : c.dayDone) {
-        serDayDone->append(msecsOf(p.day), p.count);
-        dayMax = std::max(dayMax, p.count);
+        day.series[0].points.append(QPointF(msecsOf(p.day), p.count));
+        day.largest = std::max(day.largest, p.count);
     }
     for (const auto& p : c.dayNotDone) {
-        serDayNotDone->append(msecsOf(p.day), p.count);
-        dayMax = std::max(dayMax, p.count);
+        day.series[1].points.append(QPointF(msecsOf(p.day), p.count));
+        day.largest = std::max(day.largest, p.count);
     }
-    auto* dateAxis = new QDateTimeAxis;
-    dateAxis->setFormat(QStringLiteral("dd/MMM/yyyy"));
-    dateAxis->setRange(DateSerial::toDate(m_start).startOfDay(),
-                       DateSerial::toDate(std::max(m_end, m_start + 1)).startOfDay());
-    dateAxis->setTickCount(std::clamp((m_end - m_start) / 7 + 1, 2, 12));
-    dateAxis->setLabelsAngle(-45);
-    auto* dayValues = countAxis(dayMax, true);
-    chrtDay->addAxis(dateAxis, Qt::AlignBottom);
-    chrtDay->addAxis(dayValues, Qt::AlignLeft);
-    const int dayPen = 1 + sbDayDay->value() / 10;
-    for (auto [series, color, check] : {std::tuple{serDayDone, m_look.done, cbDayDone},
-                                        std::tuple{serDayNotDone, m_look.notDone, cbDayNotDone}}) {
-        chrtDay->addSeries(series);
-        series->attachAxis(dateAxis);
-        series->attachAxis(dayValues);
-        series->setPen(QPen(color, dayPen));
-        series->setPointsVisible(true);
-        series->setVisible(check->isChecked());
-    }
+    day.xFrom = msecsOf(m_start);
+    day.xTo = msecsOf(std::max(m_end, m_start + 1));
+    day.dateTicks = std::clamp((m_end - m_start) / 7 + 1, 2, 12);
+    day.penWidth = 1 + sbDayDay->value() / 10;
+    plot(chrtDay, day);
 
     // Top 10 categories.
-    clear(chrtCat);
-    auto [catDone, catNotDone] = bars(QStringLiteral("Done"), QStringLiteral("Not done"));
-    QStringList labels;
-    int catMax = 1;
+    ChartPlot cat;
+    cat.kind = Kind::HorizontalBars;
+    cat.countTitled = false;
+    cat.series = {{QStringLiteral("Done"), m_look.done, {}, cbCatDone->isChecked()},
+                  {QStringLiteral("Not done"), m_look.notDone, {}, cbCatNotDone->isChecked()}};
     for (const ChartCounts::Bar& bar : c.topCategories) {
-        labels << bar.label;
-        *catDone << bar.done;
-        *catNotDone << bar.notDone;
-        catMax = std::max({catMax, bar.done, bar.notDone});
+        const double at = cat.categories.size();
+        cat.categories << bar.label;
+        cat.series[0].points.append(QPointF(at, bar.done));
+        cat.series[1].points.append(QPointF(at, bar.notDone));
+        cat.largest = std::max({cat.largest, bar.done, bar.notDone});
     }
-    auto* catSeries = new QHorizontalBarSeries;
-    if (cbCatDone->isChecked())
-        catSeries->append(catDone);
-    else
-        delete catDone;
-    if (cbCatNotDone->isChecked())
-        catSeries->append(catNotDone);
-    else
-        delete catNotDone;
-    chrtCat->addSeries(catSeries);
-    auto* catAxis = new QBarCategoryAxis;
-    catAxis->append(labels.isEmpty() ? QStringList{QString()} : labels);
-    chrtCat->addAxis(catAxis, Qt::AlignLeft);
-    catSeries->attachAxis(catAxis);
-    auto* catValues = countAxis(catMax, false);
-    chrtCat->addAxis(catValues, Qt::AlignBottom);
-    catSeries->attachAxis(catValues);
+    plot(chrtCat, cat);
 
     // Category list.
     gridCat->setSortingEnabled(false);
@@ -434,12 +347,12 @@ void ChartWindow::PlotReadings()
 
 void ChartWindow::AnimateWindow()
 {
-    const auto options = cbAnimate->isChecked() ? QChart::SeriesAnimations : QChart::NoAnimation;
-    for (QChart* c : {chrtWeek, chrtHour, chrtDay, chrtCat})
-        c->setAnimationOptions(QChart::NoAnimation);
-    if (QChart* active = chart(pages->currentIndex())) {
-        active->setAnimationOptions(options);
-        if (options != QChart::NoAnimation)
+    for (ChartCanvas* c : {chrtWeek, chrtHour, chrtDay, chrtCat})
+        if (c)
+            c->setAnimated(false);
+    if (ChartCanvas* active = canvas(pages->currentIndex())) {
+        active->setAnimated(cbAnimate->isChecked());
+        if (cbAnimate->isChecked())
             PlotReadings();
     }
 }

@@ -2,17 +2,15 @@
 
 #include "output/ChartCounts.h"
 #include "output/ChartRange.h"
+#include "output/ui/ChartCanvas.h"
 #include "store/GridTable.h"
 
 #include <QColor>
 #include <QDialog>
 
 class FilterState;
-class QChart;
-class QChartView;
 class QCheckBox;
 class QFrame;
-class QLineSeries;
 class QPushButton;
 class QScrollBar;
 class QTabWidget;
@@ -21,7 +19,9 @@ class ShadowLabel;
 
 // "Chart of Activity": the dated tasks of a range counted by weekday, half hour, date and
 // category, done and not done, on five pages. The range is read from the settings when the
-// window is made and written back when it closes.
+// window is made and written back when it closes. The four charts are drawn by the charts
+// module, loaded when the window is first made; without it the window says so once and
+// shows the counts in its category list only.
 class ChartWindow final : public QDialog
 {
     Q_OBJECT
@@ -39,7 +39,8 @@ public:
     int chartStart() const { return m_start; }
     int chartEnd() const { return m_end; }
     const ChartCounts& counts() const { return m_counts; }
-    QChart* chart(int page) const;
+    // The chart of a page (0 to 3): nullptr without the charts module.
+    ChartCanvas* canvas(int page) const;
 
     // Redraw: counts and series anew.
     void btPlotClick();
@@ -51,7 +52,7 @@ public:
 private:
     void PlotReadings();
     void AnimateWindow();
-    QWidget* chartPage(QChart* chart, const char* name, QScrollBar* depth,
+    QWidget* chartPage(ChartCanvas*& canvas, const char* name, QScrollBar* depth,
                        const QList<QCheckBox*>& boxes);
     void restoreGeometry();
     void saveGeometry() const;
@@ -59,6 +60,7 @@ private:
     const GridTable& m_store;
     const FilterState& m_filter;
     Look m_look;
+    MakeChartCanvas* m_makeCanvas = nullptr;
     int m_start = 0;
     int m_end = 0;
     ChartCounts m_counts;
@@ -66,15 +68,11 @@ private:
 
     ShadowLabel* lblTitle = nullptr;
     QTabWidget* pages = nullptr;
-    QChart* chrtWeek = nullptr;
-    QChart* chrtHour = nullptr;
-    QChart* chrtDay = nullptr;
-    QChart* chrtCat = nullptr;
-    QList<QChartView*> m_views;
-    QLineSeries* serHourDone = nullptr;
-    QLineSeries* serHourNotDone = nullptr;
-    QLineSeries* serDayDone = nullptr;
-    QLineSeries* serDayNotDone = nullptr;
+    // The charts, each owned by its page; nullptr without the charts module.
+    ChartCanvas* chrtWeek = nullptr;
+    ChartCanvas* chrtHour = nullptr;
+    ChartCanvas* chrtDay = nullptr;
+    ChartCanvas* chrtCat = nullptr;
     QScrollBar* sbTime = nullptr;
     QScrollBar* sbDayDay = nullptr;
     QCheckBox* cbHourDone = nullptr;

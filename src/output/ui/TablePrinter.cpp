@@ -1,13 +1,13 @@
 #include "output/ui/TablePrinter.h"
 
+#include "platform/ui/PrintFrontEnd.h"
 #include "store/GridTable.h"
+#include "widgets/ModalFocus.h"
 
 #include <QDir>
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
-#include <QPrinterInfo>
+#include <QPdfWriter>
 #include <QTextOption>
 
 #include <algorithm>
@@ -238,21 +238,17 @@ std::unique_ptr<Output>& current()
 }
 
 // A print preview; its Print button opens the desktop's print dialog, or, with no printer
-// installed, asks for the PDF file to write.
+// installed, writes the PDF file tasks.pdf in the home folder.
 class DesktopOutput final : public Output
 {
 public:
-    bool run(QWidget* parent, QPrinter& printer,
-             const std::function<void(QPrinter*)>& paint) override
+    bool run(QWidget* parent, const QString& documentName, const Paint& paint) override
     {
-        if (QPrinterInfo::availablePrinters().isEmpty()) {
-            printer.setOutputFormat(QPrinter::PdfFormat);
-            printer.setOutputFileName(QDir::home().filePath(QStringLiteral("tasks.pdf")));
-        }
-        QPrintPreviewDialog preview(&printer, parent);
-        preview.setObjectName(QStringLiteral("printPreview"));
-        QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview, paint);
-        return preview.exec() == QDialog::Accepted;
+        ModalFocus focus;
+        PrintFrontEnd* printing = PrintFrontEnd::desktop();
+        return printing &&
+               printing->preview(parent, documentName,
+                                 QDir::home().filePath(QStringLiteral("tasks.pdf")), paint);
     }
 };
 
@@ -290,22 +286,22 @@ void Output::setInstance(std::unique_ptr<Output> output)
     current() = std::move(output);
 }
 
-bool PdfOutput::run(QWidget*, QPrinter& printer, const std::function<void(QPrinter*)>& paint)
+bool PdfOutput::run(QWidget*, const QString& documentName, const Paint& paint)
 {
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(m_path);
-    paint(&printer);
+    QPdfWriter writer(m_path);
+    writer.setResolution(1200);
+    writer.setTitle(documentName);
+    writer.setPageOrientation(QPageLayout::Portrait);
+    writer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
+    paint(&writer);
     return true;
 }
 
 bool print(QWidget* parent, const GridTable& table, const Job& job)
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
-    printer.setDocName(job.title.isEmpty() ? QStringLiteral("Orvenda") : job.title);
-    return Output::instance().run(parent, printer,
-                                  [&](QPrinter* target) { paint(target, table, job); });
+    return Output::instance().run(parent,
+                                  job.title.isEmpty() ? QStringLiteral("Orvenda") : job.title,
+                                  [&](QPagedPaintDevice* target) { paint(target, table, job); });
 }
 
 } // namespace TablePrinter

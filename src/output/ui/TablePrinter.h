@@ -9,7 +9,6 @@
 
 class GridTable;
 class QPagedPaintDevice;
-class QPrinter;
 class QWidget;
 
 // Prints a table: one paint routine lays it out for the preview, the printer and PDF. Each page
@@ -47,23 +46,24 @@ int pageCount(QPagedPaintDevice* device, const GridTable& table, const Job& job)
 class Output
 {
 public:
+    using Paint = std::function<void(QPagedPaintDevice*)>;
+
     virtual ~Output() = default;
-    // Sets the printer up (or lets the user) and runs paint on it; false when cancelled.
-    virtual bool run(QWidget* parent, QPrinter& printer,
-                     const std::function<void(QPrinter*)>& paint) = 0;
+    // Sets a portrait page with 10 mm margins up (or lets the user) and runs paint on it;
+    // false when cancelled or when printing is not available.
+    virtual bool run(QWidget* parent, const QString& documentName, const Paint& paint) = 0;
 
     static Output& instance();
     // nullptr restores the desktop's preview and print dialog.
     static void setInstance(std::unique_ptr<Output> output);
 };
 
-// Writes every page to a PDF file, without a dialog.
+// Writes every page to a PDF file at 1200 dots per inch, without a dialog.
 class PdfOutput final : public Output
 {
 public:
     explicit PdfOutput(QString path) : m_path(std::move(path)) {}
-    bool run(QWidget* parent, QPrinter& printer,
-             const std::function<void(QPrinter*)>& paint) override;
+    bool run(QWidget* parent, const QString& documentName, const Paint& paint) override;
 
 private:
     QString m_path;

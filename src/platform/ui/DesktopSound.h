@@ -2,20 +2,17 @@
 
 #include "platform/Sound.h"
 
-#include <QPointer>
+#include <memory>
 
-class QSoundEffect;
-class QTimer;
+class SoundFilePlayer;
 
-// Sound output of the desktop. System sounds are the display's bell; WAV files (also the
-// program's own ":/..." resources) play through Qt Multimedia, one at a time. A file that has
-// not loaded after a few seconds, or does not load at all (no audio device, not a WAV), is
-// given up silently.
+// Sound output of the desktop. System sounds are the display's bell; files play through the
+// sound module (orvenda_sound, Qt Multimedia), loaded when the first file plays so that the
+// audio libraries are not loaded at start. Without the module a file is given up silently,
+// as a file that cannot be played is.
 class DesktopSound final : public Sound
 {
 public:
-    static constexpr int GiveUpMs = 5000;
-
     DesktopSound();
     ~DesktopSound() override;
 
@@ -23,7 +20,11 @@ public:
     void playFile(const QString& path, bool loop) override;
     void stop() override;
 
+    // Whether the sound module has been loaded (the player made).
+    bool playerLoaded() const { return m_player != nullptr; }
+
 private:
-    QPointer<QSoundEffect> m_effect;
-    QTimer* m_giveUp = nullptr;
+    std::unique_ptr<SoundFilePlayer> m_player;
+    // Loading was tried and failed: not tried again for every alarm.
+    bool m_playerMissing = false;
 };

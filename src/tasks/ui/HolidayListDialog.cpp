@@ -8,6 +8,7 @@
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/PrintFrontEnd.h"
 #include "settings/Options.h"
 #include "store/FileError.h"
 #include "store/Utility.h"
@@ -20,8 +21,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -239,9 +238,9 @@ void HolidayListDialog::cloneHoliday()
 
 void HolidayListDialog::printHolidays()
 {
-    QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (execModal(dialog) != QDialog::Accepted)
+    ModalFocus focus;
+    PrintFrontEnd* printing = PrintFrontEnd::desktop();
+    if (!printing)
         return;
     QString html = QStringLiteral("<h2 align=\"center\">Holidays</h2><table cellpadding=\"3\">");
     const GridTable& table = m_list.table();
@@ -260,7 +259,8 @@ void HolidayListDialog::printHolidays()
     html += QStringLiteral("</table>");
     QTextDocument document;
     document.setHtml(html);
-    document.print(&printer);
+    printing->printWithDialog(this,
+                              [&document](QPagedPaintDevice* printer) { document.print(printer); });
 }
 
 bool HolidayListDialog::eventFilter(QObject* watched, QEvent* event)

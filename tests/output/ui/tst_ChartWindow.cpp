@@ -1,7 +1,9 @@
 #include "output/ui/ChartWindow.h"
 
+#include "output/ui/ChartCanvas.h"
 #include "output/ui/DateRangeDialog.h"
 #include "platform/DateSerial.h"
+#include "platform/OptionalModule.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "store/FilterState.h"
@@ -12,6 +14,7 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QCheckBox>
 #include <QHorizontalBarSeries>
 #include <QLineSeries>
@@ -19,6 +22,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -47,12 +51,27 @@ void storeRange(int start, int end)
     write(settings, Opt::Animate, false);
 }
 
+// The chart the charts module drew on a page.
+QChart* chartOf(const ChartWindow& window, int page)
+{
+    ChartCanvas* canvas = window.canvas(page);
+    auto* view = canvas ? qobject_cast<QChartView*>(canvas->view()) : nullptr;
+    return view ? view->chart() : nullptr;
+}
+
 } // namespace
 
 class tst_ChartWindow final : public QObject
 {
     Q_OBJECT
 private Q_SLOTS:
+    void init()
+    {
+        // The charts module of this build, beside the program.
+        OptionalModule::setSearchFolder(QStringLiteral(ORVENDA_BIN_DIR));
+    }
+    void cleanup() { OptionalModule::setSearchFolder({}); }
+
     void pagesShowTheCounts()
     {
         TestEnvironment env(QDateTime(QDate(2007, 2, 1), QTime(10, 0)));
@@ -65,25 +84,62 @@ private Q_SLOTS:
         QCOMPARE(findControl<QTabWidget>(window, "PageControl1")->count(), 5);
         QCOMPARE(window.counts().title,
                  QStringLiteral("All tasks from 1/1/2007 through 31/1/2007"));
-        auto* week = qobject_cast<QBarSeries*>(window.chart(0)->series().constFirst());
+        auto* week = qobject_cast<QBarSeries*>(chartOf(window, 0)->series().constFirst());
         QVERIFY(week);
         QCOMPARE(week->barSets().at(0)->at(0), 1.0); // Sunday, done
         QCOMPARE(week->barSets().at(1)->at(2), 1.0); // Tuesday, not done
-        auto* hourDone = qobject_cast<QLineSeries*>(window.chart(1)->series().at(0));
+        auto* hourDone = qobject_cast<QLineSeries*>(chartOf(window, 1)->series().at(0));
         QCOMPARE(hourDone->count(), 48);
         QCOMPARE(hourDone->at(18).y(), 1.0);
-        auto* dayNotDone = qobject_cast<QLineSeries*>(window.chart(2)->series().at(1));
+        auto* dayNotDone = qobject_cast<QLineSeries*>(chartOf(window, 2)->series().at(1));
         QCOMPARE(dayNotDone->count(), 2);
-        auto* cats = qobject_cast<QHorizontalBarSeries*>(window.chart(3)->series().constFirst());
+        auto* cats = qobject_cast<QHorizontalBarSeries*>(chartOf(window, 3)->series().constFirst());
         QCOMPARE(cats->barSets().at(0)->count(), 2);
         auto* list = findControl<QTableWidget>(window, "gridCat");
         QCOMPARE(list->item(0, 0)->text(), QStringLiteral("Work"));
         QCOMPARE(list->item(0, 3)->data(Qt::DisplayRole).toInt(), 2);
-        for (QChart* chart : {window.chart(0), window.chart(1), window.chart(2), window.chart(3)})
+        for (QChart* chart :
+             {chartOf(window, 0), chartOf(window, 1), chartOf(window, 2), chartOf(window, 3)})
             QCOMPARE(chart->animationOptions(), QChart::NoAnimation);
+        QVERIFY(env.boxes().log().isEmpty());
 
         findControl<QCheckBox>(window, "cbHourDone")->setChecked(false);
-        QVERIFY(!window.chart(1)->series().at(0)->isVisible());
+        QVERIFY(!chartOf(window, 1)->series().at(0)->isVisible());
+        findControl<QCheckBox>(window, "cbCatNotDone")->setChecked(false);
+        QCOMPARE(qobject_cast<QHorizontalBarSeries*>(chartOf(window, 3)->series().constFirst())
+                     ->barSets()
+                     .count(),
+                 1);
+
+        findControl<QCheckBox>(window, "cbAnimate")->click();
+        QVERIFY(window.canvas(0)->animated());
+        QVERIFY(!window.canvas(1)->animated());
+    }
+
+    void withoutTheModuleTheListStillCounts()
+    {
+        TestEnvironment env(QDateTime(QDate(2007, 2, 1), QTime(10, 0)));
+        storeRange(DateSerial::fromDate(QDate(2007, 1, 1)),
+                   DateSerial::fromDate(QDate(2007, 1, 31)));
+        QTemporaryDir empty;
+        OptionalModule::setSearchFolder(empty.path());
+        const GridTable table = store();
+        FilterState filter;
+        ChartWindow window(table, filter, {});
+        window.show();
+        QCOMPARE(env.boxes().log().size(), 1);
+        QVERIFY(env.boxes().log().constFirst().startsWith(
+            QStringLiteral("Error: The charts cannot be drawn: orvenda_charts")));
+        QVERIFY(!window.canvas(0));
+        QCOMPARE(findControl<QTabWidget>(window, "PageControl1")->count(), 5);
+        auto* list = findControl<QTableWidget>(window, "gridCat");
+        QCOMPARE(list->item(0, 0)->text(), QStringLiteral("Work"));
+        findControl<QCheckBox>(window, "cbAnimate")->click();
+        findControl<QCheckBox>(window, "cbHourDone")->setChecked(false);
+        window.btPlotClick();
+        QCOMPARE(list->item(0, 3)->data(Qt::DisplayRole).toInt(), 2);
+        window.accept();
+        QCOMPARE(env.boxes().log().size(), 1);
     }
 
     void dateRangeRedrawsAndIsStored()
