@@ -279,7 +279,7 @@ void tst_RecordCommands::completedTaskAppearsInTheCompletedTasksWindow()
     });
     window->actions().viewCompletedTasks->trigger();
     QCOMPARE(shown, notes + QStringLiteral("\r\n"));
-    QCOMPARE(window->records()->completedTasks()->table().rowCount(), 2);
+    QCOMPARE(window->records()->completedTasks().table().rowCount(), 2);
 }
 
 void tst_RecordCommands::clearAllDataThroughTheClearDialog_data()
@@ -356,7 +356,7 @@ void tst_RecordCommands::completedTasksExport()
     QFETCH(QString, expected);
     auto window = start();
     QVERIFY(window);
-    CompletedTasksWindow* completed = window->records()->completedTasks();
+    CompletedTasksWindow* completed = &window->records()->completedTasks();
     GridTable& table = completed->table();
     table.setRowCount(3);
     table.setRow(1, {"2/1/2007", "09:00", "Work", "Tue 2/1/2007", "Report, \"final\"\r\n",
