@@ -15,6 +15,7 @@
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
+#include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -530,6 +531,7 @@ void MainWindow::finishStart()
         return;
     m_startFinished = true;
     m_waitingForFirstPaint = false;
+    m_alarms->tray()->showInTray();
     m_records->AutoBackup();
 }
 

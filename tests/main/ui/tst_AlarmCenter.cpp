@@ -72,6 +72,7 @@ private Q_SLOTS:
     void popupSummary();
     void hideWithoutTrayMinimises();
     void trayMenu();
+    void dayIconDrawnOncePerDay();
     void helpTopics_data();
     void helpTopics();
     void recommendMail();
@@ -320,6 +321,22 @@ void tst_AlarmCenter::trayMenu()
                                  "E&xit Orvenda"}));
     QVERIFY(window.alarms().tray()->hint().startsWith(QStringLiteral("Today is ")));
     QVERIFY(!TrayIcon::dayIcon(15).isNull());
+}
+
+void tst_AlarmCenter::dayIconDrawnOncePerDay()
+{
+    MainWindow& window = start({}, at(9, 0));
+    TrayIcon& tray = *window.alarms().tray();
+    const qint64 first = window.windowIcon().cacheKey();
+    const QString hint = tray.hint();
+    // The same day again (the options closed): the page is not drawn again.
+    tray.UpdateTrayIcon();
+    QCOMPARE(window.windowIcon().cacheKey(), first);
+    // Past midnight the page bears the new day.
+    m_env->setNow(at(9, 0).addDays(1));
+    tray.UpdateTrayIcon();
+    QVERIFY(window.windowIcon().cacheKey() != first);
+    QVERIFY(tray.hint() != hint);
 }
 
 void tst_AlarmCenter::helpTopics_data()
