@@ -14,10 +14,12 @@
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/MainActions.h"
+#include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/RecordCommands.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
+#include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
@@ -68,11 +70,8 @@ AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
         SettingsStore settings;
         m_daily.ReadDailyAlarmSettings(settings);
     }
-    QWidget* central = window.centralWidget();
-    m_panel = new AlarmPanel(central);
-    connect(m_panel, &AlarmPanel::snoozeClicked, this, &AlarmCenter::btSnoozeClick);
-    m_popup = new PopupPanel(central);
-    central->installEventFilter(this);
+    // The alarm panel and the popup summary are built when they first show.
+    window.centralWidget()->installEventFilter(this);
     window.installEventFilter(this);
 
     m_trayMenu = window.actions().buildTrayMenu(&window);
@@ -112,32 +111,36 @@ void AlarmCenter::connectActions()
     });
     bind(actions.recommend, [this] { openRecommendMail(); });
 
-    if (OptionsDialog* dialog = m_window.optionsDialog()) {
-        connect(dialog, &OptionsDialog::helpRequested, this, &AlarmCenter::showHelp);
-        connect(dialog, &OptionsDialog::hourChimeTestRequested, this,
-                [this] { HourlyChime(true, false); });
-        connect(dialog, &OptionsDialog::halfChimeTestRequested, this,
-                [this] { HourlyChime(false, true); });
-        dialog->setAlarmSoundPlayer([this](const QString& file, bool play, bool repeat) {
-            playAlarmSound(file, play, repeat);
-        });
-        dialog->setSoundChooser(
-            [this, dialog](const QString& current, const QString& note) -> std::optional<QString> {
-                SoundFileDialog chooser(dialog);
-                chooser.setFileName(current);
-                chooser.setExplanation(note);
-                chooser.setPlayer([this](const QString& file, bool play, bool repeat) {
-                    playAlarmSound(file, play, repeat);
-                });
-                if (chooser.exec() != QDialog::Accepted)
-                    return std::nullopt;
-                return chooser.fileName();
+    // The options and filter dialogs are built when first opened.
+    m_window.dialogs().whenOptionsBuilt([this](OptionsDialog& dialog) { setUpOptions(dialog); });
+    m_window.dialogs().whenFiltersBuilt([this](FilterDialog& filters) {
+        connect(&filters, &FilterDialog::helpRequested, this, &AlarmCenter::showHelp);
+    });
+}
+
+void AlarmCenter::setUpOptions(OptionsDialog& dialog)
+{
+    connect(&dialog, &OptionsDialog::helpRequested, this, &AlarmCenter::showHelp);
+    connect(&dialog, &OptionsDialog::hourChimeTestRequested, this,
+            [this] { HourlyChime(true, false); });
+    connect(&dialog, &OptionsDialog::halfChimeTestRequested, this,
+            [this] { HourlyChime(false, true); });
+    dialog.setAlarmSoundPlayer([this](const QString& file, bool play, bool repeat) {
+        playAlarmSound(file, play, repeat);
+    });
+    dialog.setSoundChooser(
+        [this, &dialog](const QString& current, const QString& note) -> std::optional<QString> {
+            SoundFileDialog chooser(&dialog);
+            chooser.setFileName(current);
+            chooser.setExplanation(note);
+            chooser.setPlayer([this](const QString& file, bool play, bool repeat) {
+                playAlarmSound(file, play, repeat);
             });
-    }
-    if (OptionsDialog* dialog = m_window.optionsDialog())
-        connect(dialog, &QDialog::finished, m_tray, &TrayIcon::UpdateTrayIcon);
-    if (FilterDialog* filters = m_window.filterDialog())
-        connect(filters, &FilterDialog::helpRequested, this, &AlarmCenter::showHelp);
+            if (chooser.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return chooser.fileName();
+        });
+    connect(&dialog, &QDialog::finished, m_tray, &TrayIcon::UpdateTrayIcon);
 }
 
 void AlarmCenter::watchPointer()
@@ -151,7 +154,7 @@ void AlarmCenter::watchPointer()
             m_calendars.append(calendar);
         }
     }
-    QList<QWidget*> hiders{m_popup->list()->viewport()};
+    QList<QWidget*> hiders;
     for (const char* name :
          {"gridDay", "gridNonday", "memWhat", "lblDate", "EsLabel1", "ToolBar1"}) {
         auto* widget = m_window.findChild<QWidget*>(QString::fromLatin1(name));
@@ -183,19 +186,41 @@ bool AlarmCenter::eventFilter(QObject* watched, QEvent* event)
                 const QDate cell =
                     static_cast<MonthCalendar*>(m_calendars.at(calendar))->dateAt(pos);
                 m_popupState.setEnabled(true);
-                if (m_popupState.cal2MouseMove(calendar, cell, pos, m_popup->isVisible()))
+                const bool shown = m_popup && m_popup->isVisible();
+                if (m_popupState.cal2MouseMove(calendar, cell, pos, shown) && m_popup)
                     m_popup->hide();
             }
-        } else if (m_popup->isVisible()) {
+        } else if (m_popup && m_popup->isVisible()) {
             m_popup->hide();
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
+AlarmPanel& AlarmCenter::alarmPanel()
+{
+    if (!m_panel) {
+        m_panel = new AlarmPanel(m_window.centralWidget());
+        connect(m_panel, &AlarmPanel::snoozeClicked, this, &AlarmCenter::btSnoozeClick);
+    }
+    return *m_panel;
+}
+
+PopupPanel& AlarmCenter::popupPanel()
+{
+    if (!m_popup) {
+        m_popup = new PopupPanel(m_window.centralWidget());
+        // A move over the popup's own list hides it too.
+        QWidget* list = m_popup->list()->viewport();
+        list->setMouseTracking(true);
+        list->installEventFilter(this);
+    }
+    return *m_popup;
+}
+
 void AlarmCenter::fitPanel()
 {
-    if (m_panel->isVisible())
+    if (m_panel && m_panel->isVisible())
         m_panel->setGeometry(m_window.centralWidget()->rect());
 }
 
@@ -266,10 +291,11 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
     QStringList missedLines;
     for (const AlarmScheduler::MissedAlarm& missed : m_missed)
         missedLines << missedLine(missed);
-    m_panel->setSnoozeIndex(m_options.value(Opt::SnoozeIndex));
-    m_panel->setGeometry(m_window.centralWidget()->rect());
-    m_panel->show();
-    m_panel->raise();
+    AlarmPanel& panel = alarmPanel();
+    panel.setSnoozeIndex(m_options.value(Opt::SnoozeIndex));
+    panel.setGeometry(m_window.centralWidget()->rect());
+    panel.show();
+    panel.raise();
     const QString text = result.description.left(AlarmScheduler::TextLength);
     QString caption;
     switch (result.kind) {
@@ -286,37 +312,38 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
         break;
     }
     if (alarm) {
-        m_panel->setCaption(caption + u'"' + text + u'"');
-        m_panel->setMissed(missedLines, true);
+        panel.setCaption(caption + u'"' + text + u'"');
+        panel.setMissed(missedLines, true);
     } else {
-        m_panel->setCaption(QStringLiteral("Missed alarms"));
-        m_panel->setMissed(missedLines, false);
+        panel.setCaption(QStringLiteral("Missed alarms"));
+        panel.setMissed(missedLines, false);
     }
     m_hasAlarm = alarm;
     m_alarmText = text;
     // The window grows when the panel needs more room than it has.
-    const int need = m_panel->AdjustAlarmScreenComponents();
+    const int need = panel.AdjustAlarmScreenComponents();
     if (m_window.centralWidget()->height() < need)
         m_window.resize(m_window.width(),
                         m_window.height() + need - m_window.centralWidget()->height());
     ForceForeground(&m_window);
-    m_panel->focusDelays();
+    panel.focusDelays();
 }
 
 void AlarmCenter::onPanelFlash()
 {
-    m_panel->nextColour();
+    if (m_panel)
+        m_panel->nextColour();
 }
 
 void AlarmCenter::btSnoozeClick(bool repeat)
 {
     TurnOffAlarm();
-    m_options.setValue(Opt::SnoozeIndex, m_panel->snoozeIndex());
+    m_options.setValue(Opt::SnoozeIndex, alarmPanel().snoozeIndex());
     const QList<AlarmScheduler::MissedAlarm> missed = std::exchange(m_missed, {});
     if (!repeat)
         return;
     const QDateTime now = Clock::now();
-    const int minutes = AlarmScheduler::snoozeMinutes(m_panel->snoozeIndex());
+    const int minutes = AlarmScheduler::snoozeMinutes(alarmPanel().snoozeIndex());
     if (m_hasAlarm)
         m_scheduler.addRepeat(now, m_lastAlarmDaily, minutes, m_alarmText);
     for (const AlarmScheduler::MissedAlarm& alarm : missed)
@@ -332,7 +359,8 @@ void AlarmCenter::TurnOffAlarm()
             m_window.show();
     }
     m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, false);
-    m_panel->hide();
+    if (m_panel)
+        m_panel->hide();
     playAlarmSound(QString(), false, false);
     m_alarmShowing = false;
     m_tray->setAlarmAnimation(false);
@@ -385,16 +413,17 @@ void AlarmCenter::onPopupCheck()
     auto* tasks = m_window.findChild<QWidget*>(QStringLiteral("pnlTasks"));
     if (calendars && top && tasks) {
         const int left = calendars->width();
-        m_popup->setGeometry(left, top->geometry().bottom() + 1,
-                             m_window.centralWidget()->width() - left, tasks->height());
+        PopupPanel& popup = popupPanel();
+        popup.setGeometry(left, top->geometry().bottom() + 1,
+                          m_window.centralWidget()->width() - left, tasks->height());
         const QString holidays = m_window.holidayNamesOf(date);
-        m_popup->fill(
+        popup.fill(
             FormatDate(QStringLiteral("dddddd"), date), RelativeDayText(date), holidays,
             PopupSummary::FillPopupBox(m_window.tasks().store(), m_window.tasks().filter(), date),
             CalendarColouring::toQColor(m_options.value(Opt::HolidayColorBG)),
             CalendarColouring::toQColor(m_options.value(Opt::HolidayColorFG)));
-        m_popup->setVisible(m_popup->lines().size() > 1);
-        m_popup->raise();
+        popup.setVisible(popup.lines().size() > 1);
+        popup.raise();
     }
     pool.setEnabled(MainWindow::PopupTrigger, true);
 }
@@ -406,7 +435,7 @@ void AlarmCenter::setPopupEnabled(bool on)
     m_window.actions().memPopupDisable->setChecked(!on);
     m_options.SaveSettings();
     m_window.timerPool().setEnabled(MainWindow::PopupTrigger, on);
-    if (!on)
+    if (!on && m_popup)
         m_popup->hide();
 }
 
@@ -452,6 +481,21 @@ void AlarmCenter::showVersionCheck()
     SettingsStore settings;
     VersionCheckDialog dialog(read(settings, Opt::VersionServer), &m_window);
     dialog.exec();
+}
+
+void AlarmCenter::versionCheckReminder()
+{
+    SettingsStore settings;
+    const int days = read(settings, Opt::Days);
+    const int today = DateSerial::fromDate(Clock::today());
+    if (days < 0) {
+        write(settings, Opt::Days, today);
+    } else if (days > 0 && std::abs(today - days) > 42) {
+        InfoBox(QStringLiteral(
+            "It has been over 6 weeks since checking for a new version.  Click on the Help | "
+            "Version Check menu to make sure you have the latest version."));
+        write(settings, Opt::Days, today);
+    }
 }
 
 void AlarmCenter::openRecommendMail()

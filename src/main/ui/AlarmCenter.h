@@ -13,6 +13,7 @@ class AlarmSound;
 class HelpWindow;
 class MainWindow;
 class OptionValues;
+class OptionsDialog;
 class PopupPanel;
 class QMenu;
 class TrayIcon;
@@ -49,9 +50,12 @@ public:
     void showHelp(int topic);
     void showAbout();
     void showVersionCheck();
+    // At start: the reminder to check for a new version, six weeks after the last check.
+    void versionCheckReminder();
 
     AlarmScheduler& scheduler() { return m_scheduler; }
     DailyAlarms& dailyAlarms() { return m_daily; }
+    // The alarm panel and the popup summary, null until they first show.
     AlarmPanel* panel() const { return m_panel; }
     PopupPanel* popup() const { return m_popup; }
     TrayIcon* tray() const { return m_tray; }
@@ -63,11 +67,16 @@ protected:
 
 private:
     void connectActions();
+    // The options dialog's help, chime tests and alarm sound, once the dialog is built.
+    void setUpOptions(OptionsDialog& dialog);
     void watchPointer();
     void dayChangeWork();
     void showAlarm(const AlarmScheduler::ScanResult& result);
     void setPopupEnabled(bool on);
     void fitPanel();
+    // The panels, built on first use.
+    AlarmPanel& alarmPanel();
+    PopupPanel& popupPanel();
     void openRecommendMail();
 
     MainWindow& m_window;

@@ -8,12 +8,14 @@
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/FindDialog.h"
 #include "main/ui/MainActions.h"
+#include "main/ui/MainDialogs.h"
 #include "main/ui/MainKeyboard.h"
 #include "main/ui/OutputCommands.h"
 #include "main/ui/RecordCommands.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
+#include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
@@ -73,6 +75,14 @@ constexpr int kFirstPaintWaitMs = 2000;
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
 
+void setHintColours(const QColor& background, const QColor& text)
+{
+    QPalette hints = QToolTip::palette();
+    hints.setColor(QPalette::ToolTipBase, background);
+    hints.setColor(QPalette::ToolTipText, text);
+    QToolTip::setPalette(hints);
+}
+
 } // namespace
 
 MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* parent)
@@ -87,6 +97,7 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_colouring->setHolidayNames([this](const QDate& date) { return holidayNamesOf(date); });
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
+    m_dialogs = new MainDialogs(m_filter, m_options, this);
 }
 
 MainWindow::~MainWindow()
@@ -142,12 +153,10 @@ bool MainWindow::loadAndBuild()
     m_dayModel->refresh();
     m_todoModel->refresh();
 
-    // The filter dialog and then the options come next; the options keep their values for
-    // the whole run.
-    m_filterDialog = new FilterDialog(m_filter, this);
+    // The filter state and then the options come next; the options keep their values for the
+    // whole run. Their dialogs are built when first opened.
+    FilterDialog::loadState(m_filter);
     m_options.ReadSettings();
-    m_optionsDialog = new OptionsDialog(m_options, this);
-    m_filterDialog->followOptionColours(m_options);
     m_alarms = new AlarmCenter(*this, m_options);
 
     setWindowTitle(QStringLiteral("Orvenda"));
@@ -504,7 +513,7 @@ void MainWindow::onFirstShow()
         m_timerPool->setEnabled(StatusClockTrigger, false);
     }
     UpdateStatusClock();
-    versionCheckReminder();
+    m_alarms->versionCheckReminder();
 }
 
 void MainWindow::paintEvent(QPaintEvent* event)
@@ -522,22 +531,8 @@ void MainWindow::finishStart()
         return;
     m_startFinished = true;
     m_waitingForFirstPaint = false;
+    m_alarms->tray()->showInTray();
     m_records->AutoBackup();
-}
-
-void MainWindow::versionCheckReminder()
-{
-    SettingsStore settings;
-    const int days = read(settings, Opt::Days);
-    const int today = DateSerial::fromDate(Clock::today());
-    if (days < 0) {
-        write(settings, Opt::Days, today);
-    } else if (days > 0 && std::abs(today - days) > 42) {
-        InfoBox(QStringLiteral(
-            "It has been over 6 weeks since checking for a new version.  Click on the Help | "
-            "Version Check menu to make sure you have the latest version."));
-        write(settings, Opt::Days, today);
-    }
 }
 
 QDate MainWindow::selectedDate() const
@@ -743,30 +738,11 @@ void MainWindow::onLayoutTick()
 
 void MainWindow::connectSettings()
 {
-    OptionsDialog* options = m_optionsDialog;
-    connect(options, &OptionsDialog::calendarFontChanged, pnlCalendars,
-            &CalendarPanel::setCalendarFont);
-    connect(options, &OptionsDialog::gridFontChanged, this, &MainWindow::setListFont);
-    connect(options, &OptionsDialog::rowHeightChanged, this, &MainWindow::setRowHeight);
-    connect(options, &OptionsDialog::calendarsRecolourRequested, this,
-            [this] { recolourCalendars(); });
-    connect(options, &OptionsDialog::dayListRefillRequested, this, [this] {
-        for (TaskGrid* grid : {gridDay, gridNonday})
-            grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
-        recolourCalendars();
-        onDateChanged();
-    });
-    connect(options, &OptionsDialog::applySettingsRequested, this,
-            [this] { ApplySettings(m_options.value(Opt::Shadows)); });
-    connect(options, &OptionsDialog::hintColorsChanged, this,
-            [](const QColor& background, const QColor& text) {
-                QPalette hints = QToolTip::palette();
-                hints.setColor(QPalette::ToolTipBase, background);
-                hints.setColor(QPalette::ToolTipText, text);
-                QToolTip::setPalette(hints);
-            });
-    pnlCalendars->setCalendarFont(options->calendarFont());
-    setListFont(options->gridFont());
+    m_dialogs->whenOptionsBuilt([this](OptionsDialog& options) { setUpOptionsDialog(options); });
+    m_dialogs->whenFiltersBuilt([this](FilterDialog& filters) { setUpFilterDialog(filters); });
+    pnlCalendars->setCalendarFont(
+        OptionsDialog::toQFont(m_options.font(OptionValues::FontKind::Calendar)));
+    setListFont(OptionsDialog::toQFont(m_options.font(OptionValues::FontKind::Grid)));
     setRowHeight(m_options.value(Opt::RowHeight));
 
     const auto bind = [this](QAction* action, auto handler) {
@@ -776,14 +752,39 @@ void MainWindow::connectSettings()
     bind(m_actions->programOptions, [this] { showOptions(); });
     bind(m_actions->filters, [this] { showFilters(); });
     bind(m_actions->filterTasks, [this] { showFilters(); });
-    connect(m_filterDialog, &FilterDialog::filterChanged, this, [this] {
-        pnlCalendars->ColorAllCalendars();
-        onDateChanged();
-    });
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
     bind(m_actions->holidays, [this] { showHolidays(); });
     bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
     m_output = new OutputCommands(*this);
+}
+
+void MainWindow::setUpOptionsDialog(OptionsDialog& options)
+{
+    connect(&options, &OptionsDialog::calendarFontChanged, pnlCalendars,
+            &CalendarPanel::setCalendarFont);
+    connect(&options, &OptionsDialog::gridFontChanged, this, &MainWindow::setListFont);
+    connect(&options, &OptionsDialog::rowHeightChanged, this, &MainWindow::setRowHeight);
+    connect(&options, &OptionsDialog::calendarsRecolourRequested, this,
+            [this] { recolourCalendars(); });
+    connect(&options, &OptionsDialog::dayListRefillRequested, this, [this] {
+        for (TaskGrid* grid : {gridDay, gridNonday})
+            grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
+        recolourCalendars();
+        onDateChanged();
+    });
+    connect(&options, &OptionsDialog::applySettingsRequested, this,
+            [this] { ApplySettings(m_options.value(Opt::Shadows)); });
+    connect(&options, &OptionsDialog::hintColorsChanged, this, &setHintColours);
+}
+
+void MainWindow::setUpFilterDialog(FilterDialog& filters)
+{
+    filters.followOptionColours(m_options);
+    filters.setTitleStyle(lblDate->font(), m_titleShadows);
+    connect(&filters, &FilterDialog::filterChanged, this, [this] {
+        pnlCalendars->ColorAllCalendars();
+        onDateChanged();
+    });
 }
 
 void MainWindow::connectResizeMenu()
@@ -857,12 +858,8 @@ void MainWindow::ReadSettings()
     m_timerPool->setEnabled(PopupTrigger, popup);
     m_actions->memPopupEnable->setChecked(popup);
     m_actions->memPopupDisable->setChecked(!popup);
-    QPalette hints = QToolTip::palette();
-    hints.setColor(QPalette::ToolTipBase,
-                   CalendarColouring::toQColor(m_options.value(Opt::HintColorBG)));
-    hints.setColor(QPalette::ToolTipText,
+    setHintColours(CalendarColouring::toQColor(m_options.value(Opt::HintColorBG)),
                    CalendarColouring::toQColor(m_options.value(Opt::HintColorFG)));
-    QToolTip::setPalette(hints);
     recolourCalendars();
 }
 
@@ -878,8 +875,9 @@ void MainWindow::ApplySettings(bool shadows)
         heading->setShadowDepth(shadows ? 4 : 1);
         heading->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
     }
-    if (m_filterDialog)
-        m_filterDialog->setTitleStyle(title, shadows);
+    m_titleShadows = shadows;
+    if (FilterDialog* filters = m_dialogs->builtFilters())
+        filters->setTitleStyle(title, shadows);
     pnlCalendars->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
     if (m_keyboard)
         m_keyboard->setHintsShown(m_options.value(Opt::FlyBy));
@@ -917,13 +915,13 @@ void MainWindow::recolourCalendars()
 
 void MainWindow::showOptions()
 {
-    execModal(*m_optionsDialog);
+    execModal(m_dialogs->options());
     ReadSettings();
 }
 
 void MainWindow::showFilters()
 {
-    execModal(*m_filterDialog);
+    execModal(m_dialogs->filters());
     updateFilterIndicator();
 }
 

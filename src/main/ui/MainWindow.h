@@ -18,6 +18,7 @@ class CalendarPanel;
 class FilterState;
 class GridTableModel;
 class MainActions;
+class MainDialogs;
 class MainKeyboard;
 class OptionValues;
 class RecordCommands;
@@ -96,8 +97,8 @@ public:
     void showFilters();
     // "FILTERS ON", the tool button image and the light yellow heading panel.
     void updateFilterIndicator();
-    OptionsDialog* optionsDialog() const { return m_optionsDialog; }
-    FilterDialog* filterDialog() const { return m_filterDialog; }
+    // The options and filter dialogs, built on first use (see MainDialogs).
+    MainDialogs& dialogs() { return *m_dialogs; }
     // The holidays on a date (joined names), empty when there is none.
     void setHolidayNames(std::function<QString(const QDate&)> names);
     QString holidayNamesOf(const QDate& date) const;
@@ -131,7 +132,6 @@ private:
     // The start's work that the first frame does not show (the weekday archive): run once,
     // right after the first paint, or at once when the window starts minimised.
     void finishStart();
-    void versionCheckReminder();
     // Refills the day list and, unless only the date moved, the to-do list.
     void refreshLists(bool todoToo = true);
     // The selected date changed: refill the day list, headings, a pending find hit. A move to
@@ -146,6 +146,8 @@ private:
     // The notes panel lost the focus: its text becomes the notes of its row.
     void storeEditedNotes();
     void connectSettings();
+    void setUpOptionsDialog(OptionsDialog& options);
+    void setUpFilterDialog(FilterDialog& filters);
     void connectResizeMenu();
     void connectDragging();
     void setListFont(const QFont& font);
@@ -173,8 +175,7 @@ private:
     std::unique_ptr<ScreenPositions> m_positions;
     QFont m_printFont;
     FindDialog* m_findDialog = nullptr;
-    FilterDialog* m_filterDialog = nullptr;
-    OptionsDialog* m_optionsDialog = nullptr;
+    MainDialogs* m_dialogs = nullptr;
     std::function<QString(const QDate&)> m_holidayNames;
     SizeBarFlash m_flash;
     int m_memoRow = 1;
@@ -213,4 +214,6 @@ private:
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;
+    // The shadow setting the headings took last (the filter dialog's title follows it).
+    bool m_titleShadows = true;
 };

@@ -14,7 +14,7 @@
 #include <QAction>
 
 PasswordCommands::PasswordCommands(QWidget* mainWindow, MainActions& actions)
-    : m_mainWindow(mainWindow), m_list(new PasswordListWindow(mainWindow))
+    : m_mainWindow(mainWindow)
 {
     for (QAction* action : {actions.passwordList, actions.trayPasswordList}) {
         action->setEnabled(true);
@@ -36,6 +36,8 @@ void PasswordCommands::openPasswordList()
     if (read(settings, Opt::Master::PassList) && AccessPassword::isSet(settings) &&
         !PasswordPromptDialog::confirm(m_mainWindow))
         return;
+    if (!m_list)
+        m_list = new PasswordListWindow(m_mainWindow);
     if (m_list->isVisible()) {
         ForceForeground(m_list);
         return;

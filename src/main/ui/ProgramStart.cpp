@@ -57,7 +57,7 @@ int runOrganiser(int argc, char* argv[])
     if (!frmMain.loadAndBuild())
         return 1;
     new ImportCommands(frmMain);
-    SyncCommands sync(frmMain, *frmMain.optionsDialog());
+    SyncCommands sync(frmMain);
     PasswordCommands passwords(&frmMain, frmMain.actions());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);

@@ -44,17 +44,6 @@ RecordCommands::RecordCommands(MainWindow& window, FilterState& filter, OptionVa
     : QObject(&window), m_window(window), m_filter(filter), m_options(options)
 {
     setObjectName(QStringLiteral("recordCommands"));
-    m_completed = new CompletedTasksWindow(m_options, &m_window);
-    m_completed->headingStyle = [this] {
-        const auto* heading = m_window.findChild<ShadowLabel*>(QStringLiteral("lblDate"));
-        if (!heading)
-            return CompletedTasksWindow::HeadingStyle{};
-        return CompletedTasksWindow::HeadingStyle{heading->shadowDepth(), heading->textColor(),
-                                                  heading->font()};
-    };
-    // The editor puts its completion records on top of the window's table.
-    m_window.commands().completedTasks = &m_completed->table();
-
     MainActions& actions = m_window.actions();
     const auto bind = [this](QAction* action, void (RecordCommands::*handler)()) {
         connect(action, &QAction::triggered, this, handler);
@@ -66,6 +55,22 @@ RecordCommands::RecordCommands(MainWindow& window, FilterState& filter, OptionVa
     bind(actions.moveTasksForward, &RecordCommands::moveTasksForward);
     bind(actions.clearAllData, &RecordCommands::clearAllData);
     m_clearDialog = [this] { return askClearSelection(); };
+}
+
+CompletedTasksWindow& RecordCommands::completedTasks()
+{
+    if (m_completed)
+        return *m_completed;
+    m_completed = new CompletedTasksWindow(m_options, &m_window);
+    m_completed->headingStyle = [this] {
+        const auto* heading = m_window.findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+        if (!heading)
+            return CompletedTasksWindow::HeadingStyle{};
+        return CompletedTasksWindow::HeadingStyle{heading->shadowDepth(), heading->textColor(),
+                                                  heading->font()};
+    };
+    // From now on the editor puts its completion records on top of the window's table.
+    m_window.commands().completedTasks = &m_completed->table();
 
     connect(m_completed->printAction(), &QAction::triggered, this,
             &RecordCommands::printCompletedTasks);
@@ -76,6 +81,7 @@ RecordCommands::RecordCommands(MainWindow& window, FilterState& filter, OptionVa
     for (QAction* action : {m_completed->printAction(), m_completed->exportHtmlAction(),
                             m_completed->exportCsvAction()})
         action->setEnabled(true);
+    return *m_completed;
 }
 
 std::optional<TaskClearing::Selection> RecordCommands::askClearSelection()
@@ -92,20 +98,22 @@ std::optional<TaskClearing::Selection> RecordCommands::askClearSelection()
 
 void RecordCommands::printCompletedTasks()
 {
+    CompletedTasksWindow& completed = completedTasks();
     const QFont font = m_window.printFont();
-    TablePrinter::print(m_completed, m_completed->table(),
+    TablePrinter::print(&completed, completed.table(),
                         {QStringLiteral("Completed Tasks"), font, font, font, true, Clock::now()});
 }
 
 void RecordCommands::exportCompletedTasks(bool html)
 {
+    CompletedTasksWindow* window = &completedTasks();
     const std::optional<QString> chosen =
         html
-            ? Pickers::instance().saveFileName(m_completed, QStringLiteral("Save as an HTML file"),
+            ? Pickers::instance().saveFileName(window, QStringLiteral("Save as an HTML file"),
                                                QDir::home().filePath(QStringLiteral("output.htm")),
                                                QStringLiteral("HTM files (*.htm);;All files (*.*)"))
             : Pickers::instance().saveFileName(
-                  m_completed, QStringLiteral("Save as comma-delimited"),
+                  window, QStringLiteral("Save as comma-delimited"),
                   QDir::home().filePath(QStringLiteral("output.txt")),
                   QStringLiteral("Text files (*.txt);;Comma Separated (*.csv);;All files (*.*)"));
     if (!chosen || chosen->isEmpty())
@@ -114,13 +122,13 @@ void RecordCommands::exportCompletedTasks(bool html)
     // The default extension, for a name typed without one.
     if (QFileInfo(path).suffix().isEmpty())
         path += html ? QStringLiteral(".htm") : QStringLiteral(".txt");
-    const QPalette palette = m_completed->palette();
+    const QPalette palette = window->palette();
     const TableExport::HtmlColors colors{palette.color(QPalette::Button).rgb() & 0xFFFFFF,
                                          palette.color(QPalette::Base).rgb() & 0xFFFFFF,
                                          palette.color(QPalette::Text).rgb() & 0xFFFFFF};
     QString error;
-    const bool written = html ? TableExport::ExportHtml(path, m_completed->table(), colors, &error)
-                              : TableExport::ExportCsv(path, m_completed->table(), &error);
+    const bool written = html ? TableExport::ExportHtml(path, window->table(), colors, &error)
+                              : TableExport::ExportCsv(path, window->table(), &error);
     if (!written)
         ErrorBox(error);
 }
@@ -131,16 +139,28 @@ void RecordCommands::setClearDialog(std::function<std::optional<TaskClearing::Se
     m_window.actions().clearAllData->setEnabled(bool(m_clearDialog));
 }
 
-Archive::Sources RecordCommands::sources() const
+Archive::Sources RecordCommands::sources(const GridTable& completed) const
 {
     TaskStore& tasks = m_window.tasks();
-    return {tasks.store(),          tasks.nonday(),           m_completed->table(),
+    return {tasks.store(),          tasks.nonday(),           completed,
             m_window.gridHoliday(), folderFile("abbrev.grd"), folderFile("gridPass.grd")};
 }
 
 void RecordCommands::AutoBackup()
 {
-    Archive::AutoBackup(sources(), Clock::today());
+    if (m_completed) {
+        Archive::AutoBackup(sources(m_completed->table()), Clock::today());
+        return;
+    }
+    // Without the window the file is read for the archive; an unreadable file is not archived
+    // over the last good copy of the weekday.
+    GridTable completed;
+    try {
+        completed = CompletedTasks::load(CompletedTasks::filePath());
+    } catch (const FileError&) {
+        return;
+    }
+    Archive::AutoBackup(sources(completed), Clock::today());
 }
 
 void RecordCommands::makeBackup()
@@ -160,7 +180,7 @@ void RecordCommands::makeBackup()
             return;
     }
     try {
-        Archive::MakeBackup(path, sources());
+        Archive::MakeBackup(path, sources(completedTasks().table()));
     } catch (const FileError& error) {
         ErrorBox(error.message());
         return;
@@ -179,20 +199,22 @@ void RecordCommands::restoreBackup()
     if (!chosen)
         return;
     const QString before = folderFile("BeforeRestore.arb");
+    CompletedTasksWindow& completed = completedTasks();
     const Archive::RestoreTargets targets{m_window.tasks(),
-                                          m_completed->table(),
+                                          completed.table(),
                                           CompletedTasks::filePath(),
                                           HolidayList::defaultPath(),
                                           folderFile("abbrev.grd"),
                                           folderFile("gridPass.grd"),
                                           before};
-    const Archive::RestoreOutcome outcome = Archive::Restore(*chosen, sources(), targets);
+    const Archive::RestoreOutcome outcome =
+        Archive::Restore(*chosen, sources(completed.table()), targets);
     if (outcome == Archive::RestoreOutcome::MissingFile ||
         outcome == Archive::RestoreOutcome::NotArchivedFirst)
         return;
     // Whatever was restored is shown, also after a table failed: a day list left from the
     // old data would be written back over the restored store by the next edit.
-    m_completed->refresh();
+    completed.refresh();
     m_window.reloadHolidays();
     redraw();
     InfoBox(QStringLiteral("Your data as they were before this restore are kept in the archive "
@@ -223,7 +245,7 @@ void RecordCommands::clearAllData()
 
 void RecordCommands::showCompletedTasks()
 {
-    execModal(*m_completed);
+    execModal(completedTasks());
 }
 
 void RecordCommands::moveTasksForward()

@@ -15,7 +15,8 @@ class OptionValues;
 
 // The records of the organiser as a whole: the archives (File › "Backup current data",
 // "Restore old data", the automatic archive of the weekday at every start), File › "Clear all
-// data", the completed-tasks window (made once, shown by "View Completed Tasks") and Tools ›
+// data", the completed-tasks window (built when first needed, then kept; shown by "View
+// Completed Tasks") and Tools ›
 // "Move tasks forward".
 class RecordCommands final : public QObject
 {
@@ -23,7 +24,10 @@ class RecordCommands final : public QObject
 public:
     RecordCommands(MainWindow& window, FilterState& filter, OptionValues& options);
 
-    CompletedTasksWindow* completedTasks() const { return m_completed; }
+    // The completed-tasks window, built on first use; until then the task editor writes its
+    // completion records straight into the file.
+    CompletedTasksWindow& completedTasks();
+    CompletedTasksWindow* builtCompletedTasks() const { return m_completed; }
 
     // The archive of the weekday in the program folder; any failure is ignored.
     void AutoBackup();
@@ -46,7 +50,7 @@ public:
 private:
     // The print range dialog of the output commands in its clear mode.
     std::optional<TaskClearing::Selection> askClearSelection();
-    Archive::Sources sources() const;
+    Archive::Sources sources(const GridTable& completed) const;
     // The day list, headings and calendars follow the store.
     void redraw();
 

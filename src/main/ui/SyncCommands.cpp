@@ -5,12 +5,14 @@
 #include "importing/SyncSetup.h"
 #include "importing/SyncState.h"
 #include "importing/ui/SyncOptionsPage.h"
+#include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "settings/ui/OptionsDialog.h"
 
+#include <QPointer>
 #include <QProgressBar>
 #include <QStatusBar>
 #include <QToolButton>
@@ -18,13 +20,14 @@
 
 #include <utility>
 
-SyncCommands::SyncCommands(MainWindow& window, OptionsDialog& options, QObject* parent)
+SyncCommands::SyncCommands(MainWindow& window, QObject* parent)
     : QObject(parent), m_window(window), m_runner(m_mapping)
 {
-    m_page = new SyncOptionsPage;
-    options.addPage(m_page, QStringLiteral("Sync"));
-    connect(m_page, &SyncOptionsPage::syncNowRequested, this, [this] { syncNow(true); });
-    connect(m_page, &SyncOptionsPage::intervalChanged, this, &SyncCommands::applyInterval);
+    // The "Sync" page comes with the options dialog, when that is first opened.
+    window.dialogs().whenOptionsBuilt([self = QPointer(this)](OptionsDialog& options) {
+        if (self)
+            self->addPage(options);
+    });
 
     m_progress = new QProgressBar(window.statusBar());
     m_progress->setObjectName(QStringLiteral("pbSync"));
@@ -46,6 +49,22 @@ SyncCommands::SyncCommands(MainWindow& window, OptionsDialog& options, QObject* 
 }
 
 SyncCommands::~SyncCommands() = default;
+
+void SyncCommands::addPage(OptionsDialog& options)
+{
+    m_page = new SyncOptionsPage;
+    m_page->setStatus(m_status);
+    options.addPage(m_page, QStringLiteral("Sync"));
+    connect(m_page, &SyncOptionsPage::syncNowRequested, this, [this] { syncNow(true); });
+    connect(m_page, &SyncOptionsPage::intervalChanged, this, &SyncCommands::applyInterval);
+}
+
+void SyncCommands::setPageStatus(const QString& text)
+{
+    m_status = text;
+    if (m_page)
+        m_page->setStatus(text);
+}
 
 void SyncCommands::applyInterval()
 {
@@ -76,7 +95,7 @@ void SyncCommands::syncNow(bool byUser)
     m_progress->setRange(0, 0);
     m_progress->show();
     m_result->hide();
-    m_page->setStatus(QStringLiteral("Syncing..."));
+    setPageStatus(QStringLiteral("Syncing..."));
 }
 
 void SyncCommands::onProgress(int done, int total)
@@ -106,7 +125,7 @@ void SyncCommands::onFinished()
         }
     }
     showResult(m_last.text(), !m_last.ok);
-    m_page->setStatus(m_last.text());
+    setPageStatus(m_last.text());
     tellShell();
 }
 

@@ -5,6 +5,7 @@
 #include "importing/SyncSummary.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 
 #include <functional>
@@ -24,7 +25,7 @@ class SyncCommands final : public QObject
     Q_OBJECT
 
 public:
-    SyncCommands(MainWindow& window, OptionsDialog& options, QObject* parent = nullptr);
+    explicit SyncCommands(MainWindow& window, QObject* parent = nullptr);
     ~SyncCommands() override;
 
     // Starts a sync unless one runs; byUser allows questions (an untrusted certificate).
@@ -35,6 +36,10 @@ public:
     void syncForShell(std::function<void(const SyncSummary&, const QString&)> done);
 
 private:
+    // The "Sync" page, added to the options dialog when that is built.
+    void addPage(OptionsDialog& options);
+    // The page's status line, kept for a page not built yet.
+    void setPageStatus(const QString& text);
     void onProgress(int done, int total);
     void onFinished();
     void applyInterval();
@@ -47,7 +52,8 @@ private:
     SyncICalendarMapping m_mapping;
     SyncRunner m_runner;
     QTimer m_timer;
-    SyncOptionsPage* m_page = nullptr;
+    QPointer<SyncOptionsPage> m_page;
+    QString m_status;
     QProgressBar* m_progress = nullptr;
     QToolButton* m_result = nullptr;
     SyncSummary m_last;

@@ -50,7 +50,6 @@ TrayIcon::TrayIcon(QWidget* window, QMenu* menu, QObject* parent)
         if (m_tray)
             m_tray->setIcon(alarmIcon(m_frame));
     });
-    ensureIcon();
 }
 
 bool TrayIcon::available()
@@ -71,7 +70,7 @@ QIcon TrayIcon::alarmIcon(int frame)
 void TrayIcon::ensureIcon()
 {
     // The tray may come up after the program (a desktop still starting).
-    if (m_tray || !available())
+    if (!m_inTray || m_tray || !available())
         return;
     m_tray = new QSystemTrayIcon(this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
@@ -94,14 +93,24 @@ void TrayIcon::UpdateTrayIcon()
     m_hint = QStringLiteral("Today is ") + FormatDate(QStringLiteral("dddddd"), today);
     SettingsStore settings;
     const bool dayIcons = read(settings, Opt::qIcons);
-    m_dayIcon = dayIcon(dayIcons ? today.day() : 0);
-    m_window->setWindowIcon(m_dayIcon);
+    const int day = dayIcons ? today.day() : 0;
+    if (day != m_dayIconDay) {
+        m_dayIconDay = day;
+        m_dayIcon = dayIcon(day);
+        m_window->setWindowIcon(m_dayIcon);
+    }
     ensureIcon();
     if (m_tray) {
         m_tray->setToolTip(m_hint);
         if (!animating())
             m_tray->setIcon(m_dayIcon);
     }
+}
+
+void TrayIcon::showInTray()
+{
+    m_inTray = true;
+    ensureIcon();
 }
 
 QString TrayIcon::hint() const
@@ -130,7 +139,7 @@ bool TrayIcon::animating() const
 
 void TrayIcon::hideWindow()
 {
-    ensureIcon();
+    showInTray();
     if (m_tray && available())
         m_window->hide();
     else

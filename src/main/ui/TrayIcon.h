@@ -18,6 +18,8 @@ class TrayIcon final : public QObject
 public:
     static constexpr int AnimationMs = 900;
 
+    // The icon goes into the tray with showInTray (after the window's first paint) or when
+    // the window is first hidden.
     TrayIcon(QWidget* window, QMenu* menu, QObject* parent = nullptr);
 
     // Whether the desktop has a tray now.
@@ -28,8 +30,10 @@ public:
     static QIcon alarmIcon(int frame);
 
     // "Today is ..." and today's icon (or the program icon when "qIcons" is off), also on the
-    // window.
+    // window. The page is drawn again only when its day changed.
     void UpdateTrayIcon();
+    // Puts the icon into the tray, where there is one.
+    void showInTray();
     QString hint() const;
     void setAlarmAnimation(bool on);
     bool animating() const;
@@ -51,5 +55,9 @@ private:
     QTimer* m_animation = nullptr;
     int m_frame = 0;
     QIcon m_dayIcon;
+    // Set once the icon is to be in the tray.
+    bool m_inTray = false;
+    // The day m_dayIcon bears (0: none), -1 before the first is drawn.
+    int m_dayIconDay = -1;
     QString m_hint;
 };

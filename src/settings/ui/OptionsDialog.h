@@ -24,7 +24,7 @@ class ShadowLabel;
 // "Program Options": shows and edits the option values of the run. Every control writes its
 // value at once, and the controls whose effect must be seen at once tell the main window
 // through the signals below; OK also saves the values to the store, Cancel keeps them for the
-// rest of the run without saving. The dialog is created once at start-up and lives until exit.
+// rest of the run without saving. The dialog is built when first opened and lives until exit.
 class OptionsDialog final : public QDialog
 {
     Q_OBJECT

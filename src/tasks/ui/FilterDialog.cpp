@@ -28,7 +28,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-FilterDialog::FilterDialog(FilterState& filter, QWidget* parent) : QDialog(parent), m_filter(filter)
+FilterDialog::FilterDialog(FilterState& filter, StateSource source, QWidget* parent)
+    : QDialog(parent), m_filter(filter)
 {
     setObjectName(QStringLiteral("frmFilter"));
     setWindowTitle(QStringLiteral("Task Filters"));
@@ -134,11 +135,17 @@ FilterDialog::FilterDialog(FilterState& filter, QWidget* parent) : QDialog(paren
     setMinimumSize(MinClientWidth, MinClientHeight);
     restorePosition();
 
-    CategoryLists::LoadUpFilterLists(m_filter);
-    const SettingsStore store;
-    m_filter.setNotDone(read(store, Opt::Filter::NotDone));
-    m_filter.setDone(read(store, Opt::Filter::Done));
+    if (source == StateSource::Files)
+        loadState(m_filter);
     showState();
+}
+
+void FilterDialog::loadState(FilterState& filter)
+{
+    CategoryLists::LoadUpFilterLists(filter);
+    const SettingsStore store;
+    filter.setNotDone(read(store, Opt::Filter::NotDone));
+    filter.setDone(read(store, Opt::Filter::Done));
 }
 
 FilterDialog::~FilterDialog()

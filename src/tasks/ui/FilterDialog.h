@@ -10,8 +10,8 @@ class QListWidget;
 class QPushButton;
 class ShadowLabel;
 
-// "Task Filters": which dated tasks are shown, by done state and by category. Created once at
-// start-up over the program's filter state; every tick takes effect at once. OK and "Filters
+// "Task Filters": which dated tasks are shown, by done state and by category. Works on the
+// program's filter state; every tick takes effect at once. OK and "Filters
 // off" write the ticked categories to "category.yyy"; every close writes the done states to the
 // "Filter" settings. Its place and client size are kept in "FilterTop11", "FilterLeft11",
 // "FilterWidth11" and "FilterHeight11".
@@ -23,9 +23,21 @@ public:
     static constexpr int MinClientWidth = 283;
     static constexpr int MinClientHeight = 244;
 
-    // Loads the category lists and the done states into the filter.
-    explicit FilterDialog(FilterState& filter, QWidget* parent = nullptr);
+    // Where the dialog's first state comes from: the files and settings (read into the filter
+    // by loadState), or the filter as it is (read earlier).
+    enum class StateSource
+    {
+        Files,
+        Filter
+    };
+
+    explicit FilterDialog(FilterState& filter, StateSource source = StateSource::Files,
+                          QWidget* parent = nullptr);
     ~FilterDialog() override;
+
+    // Loads the category lists and the done states of the settings into the filter; the
+    // program's start does it without building the dialog.
+    static void loadState(FilterState& filter);
 
     // The two colour panels show the options' done and not-done colours, now and after every
     // change of them.

@@ -5,6 +5,7 @@
 #include "alarms/ui/PopupPanel.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/MainActions.h"
+#include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/DateSerial.h"
@@ -71,6 +72,7 @@ private Q_SLOTS:
     void popupSummary();
     void hideWithoutTrayMinimises();
     void trayMenu();
+    void dayIconDrawnOncePerDay();
     void helpTopics_data();
     void helpTopics();
     void recommendMail();
@@ -136,7 +138,8 @@ void tst_AlarmCenter::captions()
     MainWindow& window = start({{"10:00", "  Call the plumber about the leaking kitchen tap", "No",
                                  kind == "task" ? "Yes" : "No"}},
                                at(9, 59));
-    QVERIFY(!panel()->isVisible());
+    // The panel is built when the first alarm shows.
+    QVERIFY(!panel());
     AlarmCenter& alarms = window.alarms();
     if (kind == "daily") {
         DailyAlarm pills;
@@ -201,8 +204,11 @@ void tst_AlarmCenter::repeatAddsARecord()
 
 void tst_AlarmCenter::panelColourCycle()
 {
-    MainWindow& window = start({}, at(9, 0));
+    MainWindow& window = start({{"10:00", "Call Anna", "No", "Yes"}}, at(9, 59));
+    m_env->setNow(at(10, 0));
+    window.timerPool().timerPoolAllTriggers(MainWindow::AlarmScanTrigger);
     AlarmPanel* alarmPanel = panel();
+    QVERIFY(alarmPanel);
     const QList<QColor> cycle{AlarmPanel::Yellow, AlarmPanel::White, AlarmPanel::Lime,
                               AlarmPanel::Aqua};
     QCOMPARE(alarmPanel->colour(), AlarmPanel::Aqua);
@@ -221,7 +227,7 @@ void tst_AlarmCenter::missedAlarmsAfterSleep()
         start({{"09:00", "Meeting", "No", "Yes"}, {"09:30", "Call Anna", "No", "Yes"}}, at(8, 0));
     m_env->setNow(at(8, 1));
     window.timerPool().timerPoolAllTriggers(MainWindow::AlarmScanTrigger);
-    QVERIFY(!panel()->isVisible());
+    QVERIFY(!panel());
     // The machine slept from 08:01 to 10:00.
     m_env->setNow(at(10, 0));
     window.timerPool().timerPoolAllTriggers(MainWindow::AlarmScanTrigger);
@@ -273,11 +279,13 @@ void tst_AlarmCenter::popupSummary()
     QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(cal, &move);
-    PopupPanel* popup = window.alarms().popup();
     for (int i = 0; i < 9; ++i)
         window.alarms().onPopupCheck();
-    QVERIFY(!popup->isVisible());
+    // The popup is built when it first shows.
+    QVERIFY(!window.alarms().popup());
     window.alarms().onPopupCheck();
+    PopupPanel* popup = window.alarms().popup();
+    QVERIFY(popup);
     QVERIFY(popup->isVisible());
     QCOMPARE(popup->lines(), (QStringList{"1\t Pending tasks", "", "09:00\tMeeting", "",
                                           "1\t Completed tasks", "", "11:00\tPost"}));
@@ -315,6 +323,22 @@ void tst_AlarmCenter::trayMenu()
     QVERIFY(!TrayIcon::dayIcon(15).isNull());
 }
 
+void tst_AlarmCenter::dayIconDrawnOncePerDay()
+{
+    MainWindow& window = start({}, at(9, 0));
+    TrayIcon& tray = *window.alarms().tray();
+    const qint64 first = window.windowIcon().cacheKey();
+    const QString hint = tray.hint();
+    // The same day again (the options closed): the page is not drawn again.
+    tray.UpdateTrayIcon();
+    QCOMPARE(window.windowIcon().cacheKey(), first);
+    // Past midnight the page bears the new day.
+    m_env->setNow(at(9, 0).addDays(1));
+    tray.UpdateTrayIcon();
+    QVERIFY(window.windowIcon().cacheKey() != first);
+    QVERIFY(tray.hint() != hint);
+}
+
 void tst_AlarmCenter::helpTopics_data()
 {
     QTest::addColumn<QString>("from");
@@ -340,7 +364,7 @@ void tst_AlarmCenter::helpTopics()
     }
     MainWindow& window = start({}, at(9, 0));
     if (from == "options")
-        Q_EMIT window.optionsDialog()->helpRequested(OptionsDialog::HelpTopic);
+        Q_EMIT window.dialogs().options().helpRequested(OptionsDialog::HelpTopic);
     else
         window.actions().help->trigger();
     if (title.isEmpty()) {

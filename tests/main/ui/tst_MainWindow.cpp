@@ -1,4 +1,5 @@
 #include "main/ui/MainActions.h"
+#include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -810,7 +811,7 @@ void tst_MainWindow::filterIndicatorAndNote()
     // Work ticked and Home not, as the filter files say.
     CategoryFile::write(CategoryFile::listPath(), {QStringLiteral("Work"), QStringLiteral("Home")});
     CategoryFile::write(CategoryFile::tickedPath(), {QStringLiteral("Work")});
-    window->filterDialog()->LoadUpFilterLists();
+    window->dialogs().filters().LoadUpFilterLists();
     onModal<FilterDialog>([](FilterDialog* dialog) { dialog->reject(); });
     window->actions().filterTasks->trigger();
     QCOMPARE(window->actions().filters->text(), QStringLiteral("FI&LTERS ON"));
@@ -950,21 +951,21 @@ void tst_MainWindow::optionsTakeEffectAtOnce()
 
     QFont listFont(QStringLiteral("DejaVu Serif"));
     listFont.setPointSize(13);
-    Q_EMIT window->optionsDialog()->gridFontChanged(listFont);
+    Q_EMIT window->dialogs().options().gridFontChanged(listFont);
     QCOMPARE(gridDay->font().pointSize(), 13);
     QCOMPARE(window->findChild<NotesEdit*>(QStringLiteral("memWhat"))->font().pointSize(), 13);
     QVERIFY(gridDay->verticalHeader()->defaultSectionSize() > QFontMetrics(listFont).height());
 
     QFont calendarFont(QStringLiteral("DejaVu Sans"));
     calendarFont.setPointSize(12);
-    Q_EMIT window->optionsDialog()->calendarFontChanged(calendarFont);
+    Q_EMIT window->dialogs().options().calendarFontChanged(calendarFont);
     QCOMPARE(cal1->font().pointSize(), 12);
 
     // The colour boxes act at once: 29 December loses its done colour.
     window->changeDate(QDate(2006, 12, 20));
     const QColor doneFill = cellFill(*window, QDate(2006, 12, 29));
     m_options.setValue(Opt::DoneColor, false);
-    Q_EMIT window->optionsDialog()->calendarsRecolourRequested(false);
+    Q_EMIT window->dialogs().options().calendarsRecolourRequested(false);
     QVERIFY(cellFill(*window, QDate(2006, 12, 29)) != doneFill);
     QCOMPARE(cellFill(*window, QDate(2006, 12, 29)), window->palette().color(QPalette::Button));
 
@@ -978,7 +979,7 @@ void tst_MainWindow::optionsTakeEffectAtOnce()
     QCOMPARE(gridDay->font().pointSize(), 13);
     // The main window's shadows follow the stored value, which Cancel did not write.
     QCOMPARE(heading->shadowDepth(), 4);
-    Q_EMIT window->optionsDialog()->applySettingsRequested();
+    Q_EMIT window->dialogs().options().applySettingsRequested();
     QCOMPARE(heading->shadowDepth(), 1);
 
     // Without fly-by hints no control of the window gets its hint event.
@@ -996,7 +997,7 @@ void tst_MainWindow::optionsTakeEffectAtOnce()
     QApplication::sendEvent(gridDay, &tip);
     QCOMPARE(counter.tips, 1);
     m_options.setValue(Opt::FlyBy, false);
-    Q_EMIT window->optionsDialog()->applySettingsRequested();
+    Q_EMIT window->dialogs().options().applySettingsRequested();
     QApplication::sendEvent(gridDay, &tip);
     QCOMPARE(counter.tips, 1);
 }

@@ -16,6 +16,7 @@
 #include "support/FindControl.h"
 #include "support/OnModal.h"
 #include "support/TestEnvironment.h"
+#include "tasks/CompletedTasks.h"
 #include "tasks/ui/CompletedTasksWindow.h"
 #include "tasks/ui/MoveTasksDialog.h"
 #include "tasks/ui/TaskEditDialog.h"
@@ -77,6 +78,8 @@ private Q_SLOTS:
     void startWritesTheArchiveOfTheWeekday();
     void archiveWaitsForTheFirstPaint();
     void exitBeforeTheFirstPaintStillWritesTheArchive();
+    void archiveTakesTheCompletedTasksFileWithoutItsWindow();
+    void unreadableCompletedTasksFileKeepsTheLastArchive();
     void backupThroughTheSaveDialog();
     void restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre();
     void restoreAnsweredNoChangesNothing();
@@ -163,6 +166,36 @@ void tst_RecordCommands::exitBeforeTheFirstPaintStillWritesTheArchive()
     window->SayGoodBye();
     // The store as the start had it, before the exit sorted it.
     QCOMPARE(fileBytes(home("Backup3.arb")), started);
+}
+
+void tst_RecordCommands::archiveTakesTheCompletedTasksFileWithoutItsWindow()
+{
+    CompletedTasks::AddToCompleteFile(
+        CompletedTasks::makeRecord(QDate(2007, 1, 1), QTime(9, 0), QStringLiteral("Work"),
+                                   QStringLiteral("Mon 1/1/2007"), QStringLiteral("Report\r\n"),
+                                   QString()),
+        CompletedTasks::filePath());
+    const QByteArray completed = fileBytes(home("gridComp.grd"));
+    auto window = start();
+    QVERIFY(window);
+    QTRY_VERIFY(QFileInfo::exists(home("Backup3.AR3")));
+    QVERIFY(!window->records()->builtCompletedTasks());
+    QCOMPARE(fileBytes(home("Backup3.AR3")), completed);
+}
+
+void tst_RecordCommands::unreadableCompletedTasksFileKeepsTheLastArchive()
+{
+    QVERIFY(QDir(m_env->homePath()).mkdir(QStringLiteral("gridComp.grd")));
+    QFile last(home("Backup3.arb"));
+    QVERIFY(last.open(QIODevice::WriteOnly));
+    last.write("last week");
+    last.close();
+    auto window = start();
+    QVERIFY(window);
+    window->SayGoodBye();
+    // No archive with an empty completed-tasks table over last week's.
+    QCOMPARE(fileBytes(home("Backup3.arb")), QByteArray("last week"));
+    QVERIFY(!QFileInfo::exists(home("Backup3.AR3")));
 }
 
 void tst_RecordCommands::backupThroughTheSaveDialog()
@@ -279,7 +312,7 @@ void tst_RecordCommands::completedTaskAppearsInTheCompletedTasksWindow()
     });
     window->actions().viewCompletedTasks->trigger();
     QCOMPARE(shown, notes + QStringLiteral("\r\n"));
-    QCOMPARE(window->records()->completedTasks()->table().rowCount(), 2);
+    QCOMPARE(window->records()->completedTasks().table().rowCount(), 2);
 }
 
 void tst_RecordCommands::clearAllDataThroughTheClearDialog_data()
@@ -356,7 +389,7 @@ void tst_RecordCommands::completedTasksExport()
     QFETCH(QString, expected);
     auto window = start();
     QVERIFY(window);
-    CompletedTasksWindow* completed = window->records()->completedTasks();
+    CompletedTasksWindow* completed = &window->records()->completedTasks();
     GridTable& table = completed->table();
     table.setRowCount(3);
     table.setRow(1, {"2/1/2007", "09:00", "Work", "Tue 2/1/2007", "Report, \"final\"\r\n",

@@ -164,7 +164,7 @@ void tst_RemoteCommands::syncWithoutAccountAnswersAtOnce()
     OptionValues options;
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
-    SyncCommands sync(window, *window.optionsDialog());
+    SyncCommands sync(window);
     RemoteCommands remote(window, &sync);
     const auto answer = SyncHandOver::fromJson(answerOf(remote, SyncHandOver::request()));
     QVERIFY(answer);
