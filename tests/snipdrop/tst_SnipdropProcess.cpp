@@ -144,7 +144,10 @@ void tst_SnipdropProcess::anotherCopyEndsTheHoldWithoutClearing()
     clickButton(window);
     QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(), QStringLiteral("pw-3"), 10000);
     QGuiApplication::clipboard()->setText(QStringLiteral("something else"));
-    QVERIFY(helper->waitForFinished(15000));
+    // Waiting through the event loop: it sends the new ownership to the X server, which a
+    // blocking wait might leave unsent until the helper's own time runs out.
+    QTRY_COMPARE_WITH_TIMEOUT(helper->state(), QProcess::NotRunning, 15000);
+    QCOMPARE(helper->exitStatus(), QProcess::NormalExit);
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("something else"));
 }
 

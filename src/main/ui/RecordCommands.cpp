@@ -148,12 +148,12 @@ Archive::Sources RecordCommands::sources(const GridTable& completed) const
 
 void RecordCommands::AutoBackup()
 {
-    if (m_completed) {
+    if (m_completed && m_completed->holdsTheFile()) {
         Archive::AutoBackup(sources(m_completed->table()), Clock::today());
         return;
     }
-    // Without the window the file is read for the archive; an unreadable file is not archived
-    // over the last good copy of the weekday.
+    // Without the window, or with one that could not read the file, the file is read for the
+    // archive; an unreadable file is not archived over the last good copy of the weekday.
     GridTable completed;
     try {
         completed = CompletedTasks::load(CompletedTasks::filePath());

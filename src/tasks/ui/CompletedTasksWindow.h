@@ -36,6 +36,9 @@ public:
     ~CompletedTasksWindow() override;
 
     GridTable& table() { return m_table; }
+    // False while the table only stands in for a file that could not be read: nothing was
+    // added to it and nothing saved.
+    bool holdsTheFile() const { return !m_loadFailed || m_changed; }
     // The table changed behind the window's back (a restore): the view and memos follow it.
     void refresh();
     // The main window's date heading, taken on every show.

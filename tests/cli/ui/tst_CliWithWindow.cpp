@@ -30,6 +30,9 @@ void startOrganiser(QProcess& organiser, CliFolder& folder)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     organiser.setProcessEnvironment(env);
     organiser.start(organiserProgram(), {});
+    // The state says Running only once the start is seen, which an event loop or this wait
+    // does; a socket that answers at the first try would otherwise leave it Starting.
+    organiser.waitForStarted(10000);
 }
 
 // True once the organiser answers on its socket (its window is built and its loop runs).

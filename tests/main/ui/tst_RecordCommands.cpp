@@ -192,8 +192,13 @@ void tst_RecordCommands::unreadableCompletedTasksFileKeepsTheLastArchive()
     last.close();
     auto window = start();
     QVERIFY(window);
+    // No archive with an empty completed-tasks table over last week's: not at the start, and
+    // not on a day change after the window showed the file could not be read.
+    QCOMPARE(fileBytes(home("Backup3.arb")), QByteArray("last week"));
+    window->records()->completedTasks();
+    QVERIFY(m_env->boxes().log().join(u'\n').contains(QStringLiteral("gridComp.grd")));
+    window->records()->AutoBackup();
     window->SayGoodBye();
-    // No archive with an empty completed-tasks table over last week's.
     QCOMPARE(fileBytes(home("Backup3.arb")), QByteArray("last week"));
     QVERIFY(!QFileInfo::exists(home("Backup3.AR3")));
 }
