@@ -360,6 +360,18 @@ void tst_GridFile::quickAndTolerantReadingsAgree_data()
     for (int n = 1; n <= 150; ++n)
         lengths += "1," + QByteArray::number(n) + ',' + QByteArray(n, char('a' + n % 26)) + "\r\n";
     QTest::newRow("texts across blocks") << lengths << true;
+    // Bytes above 127 are checked a block at a time too: valid UTF-8 on both sides of block
+    // edges keeps the quick reading, one Windows-1252 byte far into a long text does not.
+    QByteArray accents("2,41\r\n");
+    for (int n = 1; n <= 40; ++n)
+        accents += "1," + QByteArray::number(n) + ',' + QByteArray(n, 'a') + "\xc3\xa9\r\n";
+    QTest::newRow("accents across blocks") << accents << true;
+    QTest::newRow("Windows-1252 first in a text")
+        << QByteArray("2,3\r\n0,1,\xe9tt\r\n") << false;
+    QTest::newRow("Windows-1252 far into a long text")
+        << QByteArray("2,3\r\n0,1,a\r\n1,1," + QByteArray(150, 'b') + "\xe9" + QByteArray(20, 'c') +
+                      "\r\n")
+        << false;
     QTest::newRow("row numbers sharing digits")
         << QByteArray("2,13\r\n0,1,a\r\n1,1,b\r\n0,10,c\r\n1,10,d\r\n0,12,e\r\n") << true;
     QTest::newRow("two-digit columns")
