@@ -366,8 +366,7 @@ void tst_GridFile::quickAndTolerantReadingsAgree_data()
     for (int n = 1; n <= 40; ++n)
         accents += "1," + QByteArray::number(n) + ',' + QByteArray(n, 'a') + "\xc3\xa9\r\n";
     QTest::newRow("accents across blocks") << accents << true;
-    QTest::newRow("Windows-1252 first in a text")
-        << QByteArray("2,3\r\n0,1,\xe9tt\r\n") << false;
+    QTest::newRow("Windows-1252 first in a text") << QByteArray("2,3\r\n0,1,\xe9tt\r\n") << false;
     QTest::newRow("Windows-1252 far into a long text")
         << QByteArray("2,3\r\n0,1,a\r\n1,1," + QByteArray(150, 'b') + "\xe9" + QByteArray(20, 'c') +
                       "\r\n")
