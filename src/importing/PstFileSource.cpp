@@ -1,6 +1,7 @@
 #include "importing/PstFileSource.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/OptionalModule.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -23,7 +24,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
-#include <type_traits>
 #include <vector>
 
 // The reader's stream: records of one kind byte and fields; numbers little-endian, texts as a
@@ -79,9 +79,7 @@ const PstApi* pstApi()
     auto* library = new QLibrary(pstLibraryName());
     PstApi api;
     const auto resolve = [library](auto& function, const char* symbol) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library->resolve(symbol));
-        return function != nullptr;
+        return OptionalModule::resolveInto(*library, function, symbol);
     };
     const bool complete = library->load() && resolve(api.open, "pst_open") &&
                           resolve(api.loadIndex, "pst_load_index") &&

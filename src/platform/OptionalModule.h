@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLibrary>
 #include <QString>
 #include <QStringList>
 
@@ -19,6 +20,14 @@ public:
     }
 
     static void* resolve(const QString& name, const char* symbol, QString* error = nullptr);
+    // For a plain library loaded by name (not a module): `symbol` into the typed pointer;
+    // false when the library lacks it.
+    template <typename F>
+    static bool resolveInto(QLibrary& library, F*& function, const char* symbol)
+    {
+        function = reinterpret_cast<F*>(library.resolve(symbol));
+        return function != nullptr;
+    }
     // The file name of a module on this platform ("orvenda_sound.so").
     static QString fileName(const QString& name);
     // The folders a module is looked for in, first match wins.

@@ -1,6 +1,7 @@
 #include "tasks/HunspellChecker.h"
 
 #include "platform/MessageBoxes.h"
+#include "platform/OptionalModule.h"
 #include "tasks/PersonalWordList.h"
 
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <hunspell/hunspell.h>
 
 #include <optional>
-#include <type_traits>
 
 // The functions of the Hunspell library's C interface that the checker uses, typed as the
 // library's header declares them.
@@ -52,9 +52,7 @@ const HunspellChecker::Api* HunspellChecker::loadedApi()
     auto* library = new QLibrary(state.name, state.version);
     HunspellChecker::Api api;
     const auto resolve = [library](auto& function, const char* symbol) {
-        function =
-            reinterpret_cast<std::remove_reference_t<decltype(function)>>(library->resolve(symbol));
-        return function != nullptr;
+        return OptionalModule::resolveInto(*library, function, symbol);
     };
     const bool complete =
         library->load() && resolve(api.create, "Hunspell_create") &&
