@@ -11,7 +11,7 @@ ORVENDA_PACKAGES=(
     libbenchmark-dev
     libical-dev libpst-dev
     gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format
     desktop-file-utils xvfb xauth python3
     libcrypto++-dev xdotool
     poppler-utils
