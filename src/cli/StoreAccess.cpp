@@ -1,14 +1,14 @@
 #include "cli/StoreAccess.h"
 
-#include "importing/CalDavSyncEngine.h"
-#include "importing/SyncICalendarMapping.h"
-#include "importing/SyncSetup.h"
-#include "importing/SyncState.h"
 #include "platform/ProgramFolder.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/TaskStore.h"
+#include "sync/CalDavSyncEngine.h"
+#include "sync/SyncICalendarMapping.h"
+#include "sync/SyncSetup.h"
+#include "sync/SyncState.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>

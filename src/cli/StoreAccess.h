@@ -1,7 +1,7 @@
 #pragma once
 
-#include "importing/SyncHandOver.h"
 #include "store/StoreCommand.h"
+#include "sync/SyncHandOver.h"
 
 #include <optional>
 

@@ -1,12 +1,12 @@
 #include "main/ui/RemoteCommands.h"
 
-#include "importing/SyncHandOver.h"
-#include "importing/SyncSetup.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/SyncCommands.h"
 #include "main/ui/TaskListCommands.h"
 #include "platform/DateSerial.h"
 #include "store/StoreCommand.h"
+#include "sync/SyncHandOver.h"
+#include "sync/SyncSetup.h"
 
 #include <QApplication>
 

@@ -3,9 +3,9 @@
 // its end does not undo it; an organiser and orvenda-cli started at once both get through; a
 // sync is run by the window and answered when it has ended.
 #include "cli/CliRunner.h"
-#include "importing/SyncPasswordStore.h"
 #include "support/PrivateSecretStore.h"
 #include "support/RadicaleServer.h"
+#include "sync/SyncPasswordStore.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>

@@ -1,4 +1,4 @@
-#include "importing/SyncHandOver.h"
+#include "sync/SyncHandOver.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

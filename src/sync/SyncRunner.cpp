@@ -1,7 +1,7 @@
-#include "importing/SyncRunner.h"
+#include "sync/SyncRunner.h"
 
-#include "importing/CalDavSyncEngine.h"
 #include "store/TaskStore.h"
+#include "sync/CalDavSyncEngine.h"
 
 #include <QThread>
 

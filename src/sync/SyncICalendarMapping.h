@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importing/SyncTaskMapping.h"
+#include "sync/SyncTaskMapping.h"
 
 // The sync's view of the iCalendar mapping of tasks (ICalendarTask): a task becomes a
 // VCALENDAR object with one VEVENT or VTODO (and the VTIMEZONE its start needs). Writing over

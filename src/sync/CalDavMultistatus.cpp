@@ -1,4 +1,4 @@
-#include "importing/CalDavMultistatus.h"
+#include "sync/CalDavMultistatus.h"
 
 #include <QXmlStreamReader>
 

@@ -1,4 +1,4 @@
-#include "importing/SyncICalendarMapping.h"
+#include "sync/SyncICalendarMapping.h"
 
 #include "importing/CalendarTask.h"
 #include "importing/ICalendarTask.h"

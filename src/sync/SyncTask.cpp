@@ -1,4 +1,4 @@
-#include "importing/SyncTask.h"
+#include "sync/SyncTask.h"
 
 #include <QCryptographicHash>
 

@@ -1,6 +1,6 @@
-#include "importing/CalDavClient.h"
+#include "sync/CalDavClient.h"
 
-#include "importing/CalDavError.h"
+#include "sync/CalDavError.h"
 
 #include <QCryptographicHash>
 #include <QEventLoop>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importing/SyncTask.h"
+#include "sync/SyncTask.h"
 
 #include <QByteArray>
 #include <QHash>

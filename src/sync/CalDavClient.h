@@ -1,6 +1,6 @@
 #pragma once
 
-#include "importing/CalDavMultistatus.h"
+#include "sync/CalDavMultistatus.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,4 +1,4 @@
-#include "importing/SyncSummary.h"
+#include "sync/SyncSummary.h"
 
 QString SyncSummary::text() const
 {

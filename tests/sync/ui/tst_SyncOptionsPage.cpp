@@ -1,8 +1,8 @@
-#include "importing/ui/SyncOptionsPage.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "support/FindControl.h"
 #include "support/TestEnvironment.h"
+#include "sync/ui/SyncOptionsPage.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "importing/CalDavClient.h"
-#include "importing/SyncSummary.h"
+#include "sync/CalDavClient.h"
+#include "sync/SyncSummary.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,12 +1,12 @@
-#include "importing/CalDavClient.h"
-#include "importing/CalDavError.h"
-#include "importing/CalDavSyncEngine.h"
-#include "importing/SyncICalendarMapping.h"
-#include "importing/SyncRunner.h"
-#include "importing/SyncState.h"
 #include "support/FakeCalDavServer.h"
 #include "support/SyncOrganiser.h"
 #include "support/TestEnvironment.h"
+#include "sync/CalDavClient.h"
+#include "sync/CalDavError.h"
+#include "sync/CalDavSyncEngine.h"
+#include "sync/SyncICalendarMapping.h"
+#include "sync/SyncRunner.h"
+#include "sync/SyncState.h"
 
 #include <QCryptographicHash>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
-#include "importing/CalDavSyncEngine.h"
+#include "sync/CalDavSyncEngine.h"
 
-#include "importing/CalDavError.h"
-#include "importing/SyncTaskMapping.h"
 #include "platform/DateTimeFormat.h"
 #include "store/FileError.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "sync/CalDavError.h"
+#include "sync/SyncTaskMapping.h"
 
 #include <QFileInfo>
 #include <QMultiHash>

@@ -1,7 +1,3 @@
-#include "importing/CalDavClient.h"
-#include "importing/CalDavSyncEngine.h"
-#include "importing/SyncICalendarMapping.h"
-#include "importing/SyncRunner.h"
 #include "platform/DateTimeFormat.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
@@ -9,6 +5,10 @@
 #include "support/RadicaleServer.h"
 #include "support/SyncOrganiser.h"
 #include "support/TestEnvironment.h"
+#include "sync/CalDavClient.h"
+#include "sync/CalDavSyncEngine.h"
+#include "sync/SyncICalendarMapping.h"
+#include "sync/SyncRunner.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "importing/SyncState.h"
+#include "sync/SyncState.h"
 
 #include "platform/AtomicFile.h"
 #include "platform/ProgramFolder.h"

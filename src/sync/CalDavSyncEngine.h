@@ -1,9 +1,9 @@
 #pragma once
 
-#include "importing/CalDavClient.h"
-#include "importing/SyncState.h"
-#include "importing/SyncSummary.h"
-#include "importing/SyncTask.h"
+#include "sync/CalDavClient.h"
+#include "sync/SyncState.h"
+#include "sync/SyncSummary.h"
+#include "sync/SyncTask.h"
 
 #include <QDateTime>
 #include <QString>

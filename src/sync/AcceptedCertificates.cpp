@@ -1,4 +1,4 @@
-#include "importing/AcceptedCertificates.h"
+#include "sync/AcceptedCertificates.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "importing/SyncPasswordStore.h"
+#include "sync/SyncPasswordStore.h"
 
 #include <QEventLoop>
 

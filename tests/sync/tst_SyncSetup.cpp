@@ -1,11 +1,11 @@
 // The words a sync's end is told in (the window's details and orvenda-cli), the account read
 // from the settings, and the hand-over lines between orvenda-cli and the organiser.
-#include "importing/CalDavError.h"
-#include "importing/SyncHandOver.h"
-#include "importing/SyncSetup.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "support/TestEnvironment.h"
+#include "sync/CalDavError.h"
+#include "sync/SyncHandOver.h"
+#include "sync/SyncSetup.h"
 
 #include <QtTest>
 

@@ -1,10 +1,10 @@
-#include "importing/SyncSetup.h"
+#include "sync/SyncSetup.h"
 
-#include "importing/AcceptedCertificates.h"
-#include "importing/CalDavError.h"
-#include "importing/SyncPasswordStore.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
+#include "sync/AcceptedCertificates.h"
+#include "sync/CalDavError.h"
+#include "sync/SyncPasswordStore.h"
 
 #include <QUrl>
 

@@ -1,8 +1,8 @@
-#include "importing/ui/SyncOptionsPage.h"
+#include "sync/ui/SyncOptionsPage.h"
 
-#include "importing/SyncPasswordStore.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
+#include "sync/SyncPasswordStore.h"
 
 #include <QCheckBox>
 #include <QFormLayout>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "importing/CalDavClient.h"
-#include "importing/SyncSummary.h"
 #include "store/FilterState.h"
 #include "store/GridTable.h"
+#include "sync/CalDavClient.h"
+#include "sync/SyncSummary.h"
 
 #include <QObject>
 
