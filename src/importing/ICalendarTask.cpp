@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
@@ -26,6 +27,24 @@ QString stringOf(icalcomponent* component, icalproperty_kind kind)
         return {};
     icalvalue* value = icalproperty_get_value(property);
     return value ? ICalendarTask::textOf(icalvalue_get_text(value)) : QString();
+}
+
+// The days a whole-day event covers: to its DTEND (not included), or for its DURATION.
+int wholeDaysOf(icalcomponent* component, const QDate& start)
+{
+    qint64 days = 1;
+    if (icalproperty* end = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype t = icalproperty_get_dtend(end);
+        const QDate last(t.year, t.month, t.day);
+        if (t.is_date && last.isValid())
+            days = start.daysTo(last);
+    } else if (icalproperty* length =
+                   icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype d = icalproperty_get_duration(length);
+        if (!d.is_neg)
+            days = qint64(d.weeks) * 7 + d.days;
+    }
+    return int(std::clamp<qint64>(days, 1, 7401));
 }
 
 bool hasProperty(icalcomponent* component, icalproperty_kind kind)
@@ -242,6 +261,18 @@ std::optional<CalendarTask> ICalendarTask::fromIcal(icalcomponent* component,
         task.date = start.date();
         if (!dateOnly)
             task.time = start.time();
+        else
+            task.days = wholeDaysOf(component, start.date());
+    } else if (icalproperty* due = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY)) {
+        const icaltimetype t = icalproperty_get_due(due);
+        if (!icaltime_is_null_time(t) && icaltime_is_valid_time(t)) {
+            icalparameter* tzid = icalproperty_get_first_parameter(due, ICAL_TZID_PARAMETER);
+            const QDateTime at =
+                zones.toLocal(t, tzid ? QByteArray(icalparameter_get_tzid(tzid)) : QByteArray());
+            task.dueDate = at.date();
+            if (!t.is_date)
+                task.dueTime = at.time();
+        }
     }
     QStringList parts{stringOf(component, ICAL_SUMMARY_PROPERTY)};
     for (const icalproperty_kind extra : {ICAL_LOCATION_PROPERTY, ICAL_DESCRIPTION_PROPERTY})
