@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 namespace {
 
@@ -219,6 +220,7 @@ int SeriesLink::memberOf(const QString& uid, const QString& recurrenceId, int da
 
 void SeriesLink::index()
 {
+    changed();
     m_byUid.clear();
     for (int i = 0; i < m_series.size(); ++i)
         m_byUid.insert(m_series.at(i).uid, i);
@@ -233,6 +235,7 @@ void SeriesLink::index()
 
 int SeriesLink::addMember(const Member& member, const QString& textId)
 {
+    changed();
     const int index = int(m_members.size());
     m_members.append(member);
     if (member.kind == IdKind::Text)
@@ -245,6 +248,7 @@ int SeriesLink::addMember(const Member& member, const QString& textId)
 
 void SeriesLink::removeMember(int index)
 {
+    changed();
     // The last member takes the place of the removed one.
     const int last = int(m_members.size()) - 1;
     m_byId.remove(idKeyOf(index));
@@ -349,44 +353,83 @@ void SeriesLink::unlink(const QString& uid, const QString& recurrenceId, int day
         removeMember(m);
 }
 
-int SeriesLink::resolve(const GridTable& store, int memberIndex, const QList<int>* claimed) const
+const QHash<int, int>& SeriesLink::resolvedDate(const GridTable& store, int date) const
+{
+    if (m_resolvedFor != &store || m_resolvedStamp != store.contentStamp()) {
+        m_resolved.clear();
+        m_resolvedFor = &store;
+        m_resolvedStamp = store.contentStamp();
+    }
+    auto found = m_resolved.find(date);
+    if (found != m_resolved.end())
+        return *found;
+    QHash<int, int>& rows = m_resolved[date];
+    QList<int> members = m_byDate.values(date);
+    if (members.isEmpty())
+        return rows;
+    std::sort(members.begin(), members.end());
+    // The date's rows by key and by fingerprint, each list in store order.
+    QHash<QString, QList<int>> byKey;
+    QHash<quint32, QList<int>> byFingerprint;
+    for (int r = LowerBoundOfDate(store, date); r < store.rowCount() && RowDate(store, r) == date;
+         ++r) {
+        byKey[store.cell(StoreColumn::Key, r)].append(r);
+        byFingerprint[fingerprintOf(store.cell(StoreColumn::Notes, r))].append(r);
+    }
+    QSet<int> claimed;
+    auto take = [&](const QList<int>& candidates) {
+        for (const int r : candidates)
+            if (!claimed.contains(r))
+                return r;
+        return -1;
+    };
+    // Those still under their key first, then the others by fingerprint.
+    for (const int m : std::as_const(members)) {
+        const Member& member = m_members.at(m);
+        if (member.sequence < 0)
+            continue;
+        const auto keyed = byKey.constFind(MakeKey(member.date, member.sequence));
+        if (keyed == byKey.constEnd())
+            continue;
+        int r = -1;
+        for (const int candidate : *keyed)
+            if (!claimed.contains(candidate) &&
+                fingerprintOf(store.cell(StoreColumn::Notes, candidate)) == member.fingerprint) {
+                r = candidate;
+                break;
+            }
+        if (r >= 0) {
+            rows.insert(m, r);
+            claimed.insert(r);
+        }
+    }
+    for (const int m : std::as_const(members)) {
+        if (rows.contains(m))
+            continue;
+        const int r = take(byFingerprint.value(m_members.at(m).fingerprint));
+        if (r >= 0) {
+            rows.insert(m, r);
+            claimed.insert(r);
+        }
+    }
+    return rows;
+}
+
+int SeriesLink::resolve(const GridTable& store, int memberIndex) const
 {
     const Member& m = m_members.at(memberIndex);
     if (m.todo)
         return -1;
-    const int first = LowerBoundOfDate(store, m.date);
-    const QString key = m.sequence >= 0 ? MakeKey(m.date, m.sequence) : QString();
-    int byFingerprint = -1;
-    for (int r = first; r < store.rowCount() && RowDate(store, r) == m.date; ++r) {
-        if (claimed && claimed->contains(r))
-            continue;
-        if (fingerprintOf(store.cell(StoreColumn::Notes, r)) != m.fingerprint)
-            continue;
-        if (!key.isEmpty() && store.cell(StoreColumn::Key, r) == key)
-            return r;
-        if (byFingerprint < 0)
-            byFingerprint = r;
-    }
-    return byFingerprint;
+    return resolvedDate(store, m.date).value(memberIndex, -1);
 }
 
 std::optional<SeriesLink::Found> SeriesLink::linkOf(const GridTable& store, int row) const
 {
-    const int date = RowDate(store, row);
-    QList<int> members = m_byDate.values(date);
-    if (members.isEmpty())
-        return std::nullopt;
-    std::sort(members.begin(), members.end());
-    // The members of the date bound in turn, each claiming its row, as occurrencesOf does.
-    QList<int> claimed;
-    for (const int m : std::as_const(members)) {
-        const int r = resolve(store, m, &claimed);
-        if (r < 0)
-            continue;
-        if (r == row)
-            return Found{m_series.at(m_members.at(m).series), idText(m), m_members.at(m).day};
-        claimed.append(r);
-    }
+    const QHash<int, int>& rows = resolvedDate(store, RowDate(store, row));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (it.value() == row)
+            return Found{m_series.at(m_members.at(it.key()).series), idText(it.key()),
+                         m_members.at(it.key()).day};
     return std::nullopt;
 }
 
@@ -396,18 +439,7 @@ int SeriesLink::rowOf(const GridTable& store, const QString& uid, const QString&
     const int m = memberOf(uid, recurrenceId, day);
     if (m < 0 || m_members.at(m).todo)
         return -1;
-    // The members of the same date linked before it claim their rows first.
-    QList<int> before = m_byDate.values(m_members.at(m).date);
-    std::sort(before.begin(), before.end());
-    QList<int> claimed;
-    for (const int other : std::as_const(before)) {
-        const int r = resolve(store, other, &claimed);
-        if (other == m)
-            return r;
-        if (r >= 0)
-            claimed.append(r);
-    }
-    return -1;
+    return resolve(store, m);
 }
 
 int SeriesLink::todoRowOf(const GridTable& todos, const QString& uid,
@@ -439,21 +471,16 @@ QList<SeriesLink::Occurrence> SeriesLink::occurrencesOf(const GridTable& store,
 
 void SeriesLink::rebind(const GridTable& store)
 {
-    QList<int> dates = m_byDate.uniqueKeys();
-    for (const int date : std::as_const(dates)) {
-        QList<int> members = m_byDate.values(date);
-        std::sort(members.begin(), members.end());
-        QList<int> claimed;
-        for (const int m : std::as_const(members)) {
-            const int r = resolve(store, m, &claimed);
-            if (r < 0)
-                continue;
-            claimed.append(r);
+    const QList<int> dates = m_byDate.uniqueKeys();
+    for (const int date : dates) {
+        const QHash<int, int> rows = resolvedDate(store, date);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
             int d = 0, s = -1;
-            if (plainKey(store.cell(StoreColumn::Key, r).toUtf8(), d, s) && d == date)
-                m_members[m].sequence = s;
+            if (plainKey(store.cell(StoreColumn::Key, it.value()).toUtf8(), d, s) && d == date)
+                m_members[it.key()].sequence = s;
         }
     }
+    changed();
 }
 
 QByteArray SeriesLink::toBytes() const
