@@ -80,6 +80,12 @@ private Q_SLOTS:
     void bothStartingAtOnce();
     void syncGoesThroughTheWindow();
     void importGoesThroughTheWindow();
+
+private:
+    // Lives as long as the test: this process's own D-Bus connection to it (made when the
+    // password is stored) ends the process with SIGTERM when the bus goes away, so the bus
+    // must not end before the last test has run.
+    PrivateSecretStore m_secrets;
 };
 
 void tst_CliWithWindow::changeGoesThroughTheWindow()
@@ -142,7 +148,7 @@ void tst_CliWithWindow::bothStartingAtOnce()
 
 void tst_CliWithWindow::syncGoesThroughTheWindow()
 {
-    PrivateSecretStore secrets;
+    PrivateSecretStore& secrets = m_secrets;
     if (!secrets.available())
         QSKIP("dbus-daemon or gnome-keyring-daemon is not installed");
     RadicaleServer server;
