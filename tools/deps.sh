@@ -18,7 +18,7 @@ ORVENDA_PACKAGES=(
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring
     lintian appstream bash-completion man-db groff-base binutils dpkg-dev
-    qt6-wayland weston
+    qt6-wayland weston python3-dbus python3-gi
 )
 
 orvenda_install_deps() {
