@@ -74,6 +74,17 @@ bool answersActivation(const QString& socketPath)
     return probe.state() == QLocalSocket::UnconnectedState || probe.waitForDisconnected(5000);
 }
 
+// The start-up task files in the test's data folder, and no version reminder.
+bool prepareData(const TestEnvironment& env)
+{
+    for (const char* name : {"grid.grd", "gridNon.grd"}) {
+        if (!QFile::copy(startupFixture(name), env.homeFile(QLatin1String(name))))
+            return false;
+    }
+    SettingsStore settings;
+    return write(settings, Opt::Days, 0);
+}
+
 void endGently(QProcess& process)
 {
     if (process.state() == QProcess::NotRunning)
@@ -107,11 +118,7 @@ void tst_WaylandSession::initTestCase()
 void tst_WaylandSession::mainWindowShows()
 {
     TestEnvironment env;
-    QVERIFY(QFile::copy(startupFixture("grid.grd"), env.homeFile(QStringLiteral("grid.grd"))));
-    QVERIFY(
-        QFile::copy(startupFixture("gridNon.grd"), env.homeFile(QStringLiteral("gridNon.grd"))));
-    SettingsStore settings;
-    write(settings, Opt::Days, 0);
+    QVERIFY(prepareData(env));
     FilterState filter;
     OptionValues options;
     MainWindow window(filter, options);
@@ -146,11 +153,7 @@ void tst_WaylandSession::withoutATrayTheWindowMinimises()
     // Weston has no tray (no status notifier host): hiding the window minimises it, so that it
     // can always be found again.
     TestEnvironment env;
-    QVERIFY(QFile::copy(startupFixture("grid.grd"), env.homeFile(QStringLiteral("grid.grd"))));
-    QVERIFY(
-        QFile::copy(startupFixture("gridNon.grd"), env.homeFile(QStringLiteral("gridNon.grd"))));
-    SettingsStore settings;
-    write(settings, Opt::Days, 0);
+    QVERIFY(prepareData(env));
     QVERIFY(!TrayIcon::available());
     FilterState filter;
     OptionValues options;
