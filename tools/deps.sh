@@ -17,6 +17,8 @@ ORVENDA_PACKAGES=(
     poppler-utils
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring
+    lintian appstream bash-completion man-db groff-base binutils dpkg-dev
+    qt6-wayland weston python3-dbus python3-gi
 )
 
 orvenda_install_deps() {

@@ -52,7 +52,8 @@ tasks of the date it changes; ask again before reusing an old key.
 
 While the organiser runs, a change is handed to it and appears in its window at once;
 otherwise the task files are changed here, under the organiser's lock. The data folder
-is the one of the organiser (ORVENDA_HOME, or the folder of this program).
+is the one of the organiser: ORVENDA_HOME, else $XDG_DATA_HOME/orvenda
+(~/.local/share/orvenda).
 
 Exit status: 0 done, 1 nothing found, 2 usage or data error.
 Run 'orvenda-cli COMMAND --help' for the options of a command.
