@@ -193,6 +193,20 @@ int FindOrAddEmptyRow(GridTable& table)
     return table.appendRow();
 }
 
+bool DayRowHoldsTask(const GridTable& day, int row)
+{
+    return !day.isCellEmpty(DayColumn::Time, row) || !day.isCellEmpty(DayColumn::Category, row) ||
+           !day.isCellEmpty(DayColumn::Notes, row);
+}
+
+int FindOrAddEmptyDayRow(GridTable& day)
+{
+    for (int r = 1; r < day.rowCount(); ++r)
+        if (!DayRowHoldsTask(day, r))
+            return r;
+    return day.appendRow();
+}
+
 int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter)
 {
     const int last = store.rowCount() - 1;

@@ -1,0 +1,70 @@
+#include "cli/CliMain.h"
+
+#include "platform/LocaleFormats.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+// Writes all bytes; a reader that went away (EPIPE: "| head") is not an error.
+void writeAll(std::FILE* stream, const QByteArray& bytes)
+{
+    if (bytes.isEmpty())
+        return;
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+
+// Runs the calendar program in place of this one; returns only when it could not be started.
+int runCalendarProgram(const std::vector<char*>& arguments)
+{
+    const QByteArray path = QFile::encodeName(QCoreApplication::applicationDirPath() +
+                                              QStringLiteral("/" ORVENDA_CLI_CALENDAR));
+    std::vector<char*> argv = arguments;
+    argv.push_back(nullptr);
+    ::execv(path.constData(), argv.data());
+    const QByteArray why = QByteArray("orvenda-cli: cannot run ") + path + " (" +
+                           std::strerror(errno) + "), which runs " +
+                           CliProgram::calendarCommandNames().join(QLatin1String(", ")).toUtf8() +
+                           "\n";
+    writeAll(stderr, why);
+    return 2;
+}
+
+} // namespace
+
+namespace CliMain {
+
+int run(int argc, char* argv[], CliProgram::Commands calendar)
+{
+    // A closed pipe makes write() fail with EPIPE instead of ending the program by signal.
+    std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
+    const std::vector<char*> arguments(argv, argv + argc);
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("orvenda"));
+    // The time format the organiser uses for the tasks it stores, adjusted as at its start.
+    LocaleFormats formats = LocaleFormats::fromSystem();
+    formats.fix2000();
+    LocaleFormats::setCurrent(formats);
+    QStringList words = QCoreApplication::arguments();
+    words.removeFirst();
+    CliProgram program(std::move(calendar));
+    const int code = program.run(words);
+    if (program.delegated())
+        return runCalendarProgram(arguments);
+    writeAll(stdout, program.out());
+    writeAll(stderr, program.err());
+    return code;
+}
+
+} // namespace CliMain

@@ -1,0 +1,180 @@
+#include "cli/calendar/CalendarCommands.h"
+
+#include "cli/OrganiserLink.h"
+#include "cli/StoreAccess.h"
+#include "cli/StoreScan.h"
+#include "importing/CalDavSyncEngine.h"
+#include "importing/ICalendarExport.h"
+#include "importing/SyncHandOver.h"
+#include "importing/SyncICalendarMapping.h"
+#include "importing/SyncSetup.h"
+#include "importing/SyncState.h"
+#include "platform/AtomicFile.h"
+#include "platform/DateSerial.h"
+#include "store/FileError.h"
+#include "store/FilterState.h"
+#include "store/GridFile.h"
+#include "store/StoreCommand.h"
+#include "store/TaskStore.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+// How long a sync handed to the organiser may take before orvenda-cli gives up waiting (the
+// organiser's sync goes on).
+constexpr int kSyncAnswerMs = 15 * 60 * 1000;
+
+// The sync request with the sender's wait for a dialog of the window to close.
+QByteArray syncRequest(int waitSeconds)
+{
+    QJsonObject request = QJsonDocument::fromJson(SyncHandOver::request()).object();
+    request.insert(QLatin1String("wait"), waitSeconds);
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}
+
+SyncHandOver::Answer failed(const QString& why)
+{
+    return {false, QStringLiteral("Sync failed: ") + why, why};
+}
+
+// Both task files for a sync run here; the reason when they must not be changed.
+std::optional<QString> loadForSync(TaskStore& tasks)
+{
+    try {
+        for (const QString& path : {tasks.storePath(), tasks.nondayPath()}) {
+            if (!QFileInfo::exists(path))
+                return StoreAccess::missingFile(path);
+            GridTable table;
+            bool dropped = false;
+            GridFile::LoadGridFile(table, path, &dropped);
+            if (dropped)
+                return QStringLiteral("%1 holds lines a load would drop (see orvenda-cli check "
+                                      "%1); nothing was changed")
+                    .arg(path);
+        }
+        tasks.load();
+    } catch (const FileError& e) {
+        return e.message();
+    }
+    return std::nullopt;
+}
+
+SyncHandOver::Answer syncHere()
+{
+    const SyncSetup setup = SyncSetup::fromSettings();
+    if (!setup.account)
+        return {false, setup.text, setup.detail};
+    FilterState everything;
+    TaskStore tasks(everything);
+    if (const auto why = loadForSync(tasks))
+        return failed(*why);
+    const SyncICalendarMapping mapping;
+    CalDavSyncEngine engine(*setup.account, mapping, tasks, SyncState::defaultPath());
+    const SyncSummary summary = engine.run();
+    return {summary.ok, summary.text(), SyncTelling::details(summary)};
+}
+
+// The running organiser's answer to a sync it runs itself.
+std::optional<SyncHandOver::Answer> syncThere(OrganiserLink& link, int waitSeconds)
+{
+    if (!StoreAccess::sendRequest(link, syncRequest(waitSeconds)))
+        return std::nullopt;
+    QDeadlineTimer deadline(kSyncAnswerMs);
+    QByteArray line;
+    while (link.readLine(line, deadline) == OrganiserLink::Read::Line) {
+        if (const auto progress = StoreCommands::ProgressOf(line)) {
+            if (progress->held)
+                CliProgram::noteNow(QStringLiteral("The organiser has a dialog open; the sync "
+                                                   "waits until it closes (at most %1 seconds)")
+                                        .arg(waitSeconds));
+            continue;
+        }
+        if (const auto answer = SyncHandOver::fromJson(line))
+            return *answer;
+        break;
+    }
+    return failed(QStringLiteral("the running organiser did not tell how its sync ended"));
+}
+
+} // namespace
+
+namespace CalendarCommands {
+
+CliProgram::Commands all()
+{
+    return {{QStringLiteral("export ics"), &exportIcs}, {QStringLiteral("sync"), &sync}};
+}
+
+int exportIcs(CliProgram& program, const CliOptions& options)
+{
+    const auto days = program.exportDays(options);
+    if (!days)
+        return 2;
+    // As the window exports: its filter applies to the dated tasks, its store is in key order.
+    FilterState filter;
+    CliProgram::applyFilter(filter, options, true);
+    TaskStore tasks(filter);
+    QByteArray bytes;
+    try {
+        if (!QFileInfo::exists(tasks.storePath()))
+            return program.dataError(StoreAccess::missingFile(tasks.storePath()));
+        GridTable rows;
+        StoreScan::LoadRowsOfDates(rows, tasks.storePath(), days->first, days->second);
+        tasks.store() = StoreScan::SortedByKey(rows);
+        if (options.todos) {
+            if (!QFileInfo::exists(tasks.nondayPath()))
+                return program.dataError(StoreAccess::missingFile(tasks.nondayPath()));
+            GridFile::LoadGridFile(tasks.nonday(), tasks.nondayPath());
+        }
+        bytes =
+            ICalendarExport::calendarText(tasks, {DateSerial::toDate(days->first),
+                                                  DateSerial::toDate(days->second), options.todos});
+    } catch (const FileError& e) {
+        return program.dataError(e.message());
+    }
+    if (options.output.isEmpty()) {
+        program.printBytes(bytes);
+        return 0;
+    }
+    // Whole or not at all: a failure leaves the old file as it was.
+    if (!WriteFileAtomically(options.output, bytes))
+        return program.dataError(
+            QStringLiteral("Cannot Create file %1 (%2); nothing was written")
+                .arg(options.output, StoreAccess::writeProblem(options.output)));
+    return 0;
+}
+
+int sync(CliProgram& program, const CliOptions& options)
+{
+    if (!options.positional.isEmpty())
+        return program.usageError(QStringLiteral("sync"),
+                                  QStringLiteral("sync takes no arguments"));
+    SyncHandOver::Answer answer;
+    StoreAccess().lockedOrHandedOver([&] { answer = syncHere(); },
+                                     [&](OrganiserLink& link) {
+                                         const auto there = syncThere(link, options.waitSeconds);
+                                         if (there)
+                                             answer = *there;
+                                         return there.has_value();
+                                     },
+                                     [&](const QString& why) { answer = failed(why); });
+    // The details, without a first paragraph that the line has told already.
+    QString detail = answer.detail;
+    const QString first = detail.section(QStringLiteral("\n\n"), 0, 0);
+    if (answer.text.endsWith(first))
+        detail = detail.section(QStringLiteral("\n\n"), 1);
+    QString told = answer.text + QLatin1Char('\n');
+    if (!detail.isEmpty())
+        told += detail + QLatin1Char('\n');
+    if (answer.ok) {
+        program.print(told);
+        return 0;
+    }
+    return program.dataError(told.chopped(1));
+}
+
+} // namespace CalendarCommands
