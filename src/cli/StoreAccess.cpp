@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QStorageInfo>
@@ -28,12 +29,20 @@ bool isTodo(const StoreCommand& command)
 }
 
 // Reads a task file once for a change into the table: nothing when it may be changed, else
-// why not. A file that a load would shorten is not saved over.
-std::optional<QString> readForChange(GridTable& table, const QString& path,
+// why not. A file that a load would shorten is not saved over. The file is mapped, not
+// copied: the table's rows stay in the mapped bytes, so `file` must outlive the table (a save
+// renames a new file over it, which leaves the mapped one as it was).
+std::optional<QString> readForChange(GridTable& table, QFile& file,
                                      GridFile::RowWatch* watch = nullptr)
 {
-    QByteArray bytes;
-    if (!GridFile::readFileBytes(path, bytes))
+    const QString path = file.fileName();
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot open file ") + path;
+    const qint64 size = file.size();
+    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
+    QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
+                              : QByteArray();
+    if (!mapped && !GridFile::readFileBytes(path, bytes))
         return QStringLiteral("Cannot open file ") + path;
     bool dropped = false;
     GridFile::fromBytes(table, bytes, path, &dropped, watch);
@@ -196,6 +205,9 @@ StoreCommandResult StoreAccess::apply(const StoreCommand& command) const
 StoreCommandResult StoreAccess::applyHere(const StoreCommand& command) const
 {
     FilterState everything;
+    TaskStore paths(everything);
+    // The file read for the change outlives the tables, which keep its bytes.
+    QFile file(isTodo(command) ? paths.nondayPath() : paths.storePath());
     TaskStore tasks(everything);
     // The organiser's own words for missing files, with the folder looked in.
     for (const QString& path : {tasks.storePath(), tasks.nondayPath()})
@@ -205,13 +217,13 @@ StoreCommandResult StoreAccess::applyHere(const StoreCommand& command) const
         // Only the file the change goes to is read, once.
         if (isTodo(command)) {
             GridTable todo;
-            if (const auto why = readForChange(todo, tasks.nondayPath()))
+            if (const auto why = readForChange(todo, file))
                 return refused(*why + QStringLiteral("; nothing was changed"));
             tasks.nonday() = std::move(todo);
         } else {
             GridTable store;
             StoreKeyOrderWatch order;
-            if (const auto why = readForChange(store, tasks.storePath(), &order))
+            if (const auto why = readForChange(store, file, &order))
                 return refused(*why + QStringLiteral("; nothing was changed"));
             tasks.adoptStore(std::move(store), order.held);
         }

@@ -96,6 +96,7 @@ private Q_SLOTS:
     void heldChangeIsRefusedBeforeItsSenderGivesUp();
     void typingInTheNotesPanelHoldsAChange();
     void fullDiskKeepsNeitherCopy();
+    void taskWithoutATimeStaysInTheWindow();
     void badRequestIsRefused();
     void syncWithoutAccountAnswersAtOnce();
 };
@@ -320,6 +321,44 @@ void tst_RemoteCommands::fullDiskKeepsNeitherCopy()
     const QByteArray grid = bytesOf(env.homeFile(QStringLiteral("grid.grd")));
     QVERIFY(grid.contains("2,1,Home\r\n"));
     QVERIFY(!grid.contains("Lost?"));
+}
+
+void tst_RemoteCommands::taskWithoutATimeStaysInTheWindow()
+{
+    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
+    copyFixtures(env);
+    FilterState filter;
+    OptionValues options;
+    MainWindow window(filter, options);
+    QVERIFY(window.loadAndBuild());
+    window.show();
+    RemoteCommands remote(window);
+    QCOMPARE(send(remote, addAt(QTime(), QStringLiteral("Holiday"), 0)).key,
+             QStringLiteral("46371.100"));
+    auto* gridDay = window.findChild<QTableView*>(QStringLiteral("gridDay"));
+    QCOMPARE(gridDay->model()->rowCount(), 3);
+    // It is a task to edit, not an empty row; Add takes a new row beside it.
+    gridDay->selectRow(0);
+    QString editing;
+    window.commands().runEditor = [&](TaskEditDialog& edit) {
+        editing = edit.findChild<NotesEdit*>(QStringLiteral("memMain"))->storedText();
+        return int(QDialog::Rejected);
+    };
+    window.actions().editExistingTask->trigger();
+    QVERIFY2(editing.startsWith(QStringLiteral("Holiday")), qPrintable(editing));
+    QVERIFY(env.boxes().log().isEmpty());
+    window.commands().runEditor = [](TaskEditDialog& edit) {
+        edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(12, 0));
+        edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
+            ->setStoredText(QStringLiteral("Lunch"));
+        return int(QDialog::Accepted);
+    };
+    window.actions().insertNewTask->trigger();
+    // The day's write-back keeps it.
+    const QByteArray grid = bytesOf(env.homeFile(QStringLiteral("grid.grd")));
+    QVERIFY2(grid.contains(",Holiday\r\n"), grid);
+    QVERIFY2(grid.contains(",Lunch\r\n"), grid);
+    QCOMPARE(window.tasks().day().rowCount() - 1, 4);
 }
 
 void tst_RemoteCommands::badRequestIsRefused()
