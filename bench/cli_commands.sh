@@ -9,7 +9,8 @@
 # build/bench/atomic_write is the baseline writer (temporary file, data synced, rename), as
 # every save of the organiser writes.
 # Usage: bench/cli_commands.sh [BUILD_DIR] [RUNS]   (a Release build: -DORVENDA_BUILD_BENCH=ON)
-# Needs Debian's remind. ORVENDA_CLI_BENCH_OLD=path/to/orvenda-cli adds another build's
+# Needs Debian's remind and time (GNU time reads the peak memory of a process started from it,
+# which a process started from this script's Python would share). ORVENDA_CLI_BENCH_OLD=path/to/orvenda-cli adds another build's
 # orvenda-cli to each figure (a third column, for a before and after).
 set -euo pipefail
 build=${1:-build-bench}
@@ -31,38 +32,42 @@ cli, writer, work, day, runs, old = sys.argv[1], sys.argv[2], sys.argv[3], sys.a
 small, large = os.path.join(work, 'small'), os.path.join(work, 'large')
 
 def run(argv, home):
-    """Wall seconds and peak resident kilobytes of one fresh process."""
+    """Wall seconds of one fresh process."""
     env = dict(os.environ, ORVENDA_HOME=home)
     start = time.perf_counter()
-    p = subprocess.Popen(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    _, status, usage = os.wait4(p.pid, 0)
+    done = subprocess.run(argv, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
     wall = time.perf_counter() - start
-    err = p.stderr.read()
-    p.stderr.close()
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit('failed: %s: %s' % (' '.join(argv), err.decode(errors='replace')))
-    return wall, usage.ru_maxrss
+    if done.returncode != 0:
+        sys.exit('failed: %s: %s' % (' '.join(argv), done.stderr.decode(errors='replace')))
+    return wall
+
+def peak(argv, home):
+    """Peak resident kilobytes of one fresh process, median of five."""
+    env = dict(os.environ, ORVENDA_HOME=home)
+    kb = []
+    for _ in range(5):
+        done = subprocess.run(['/usr/bin/time', '-f', '%M'] + argv, env=env,
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, check=True)
+        kb.append(int(done.stderr.decode().strip().splitlines()[-1]))
+    return statistics.median(kb)
 
 def figure(name, goal, sides):
     """sides: [(label, argv, home)], the first is ours, the last the baseline."""
     walls = {label: [] for label, _, _ in sides}
-    peaks = {label: [] for label, _, _ in sides}
     for _ in range(3):  # warm the page cache and the disk
         for label, argv, home in sides:
             run(argv, home)
     for _ in range(runs):
         for label, argv, home in sides:
-            wall, peak = run(argv, home)
-            walls[label].append(wall)
-            peaks[label].append(peak)
+            walls[label].append(run(argv, home))
     base = sides[-1][0]
+    peaks = {label: peak(argv, home) for label, argv, home in sides}
     print('%s (goal %s)' % (name, goal))
     for label, _, _ in sides:
         w = statistics.median(walls[label])
-        print('  %-34s %7.2f ms  %6.2fx  peak %7.1f MB' % (
-            label, w * 1000, w / statistics.median(walls[base]),
-            statistics.median(peaks[label]) / 1024))
-    return {label: statistics.median(peaks[label]) for label, _, _ in sides}
+        print('  %-38s %7.2f ms  %5.2fx  peak %6.1f MB' % (
+            label, w * 1000, w / statistics.median(walls[base]), peaks[label] / 1024))
+    return peaks
 
 def ours(label, program, *argv):
     return [(label, [program] + list(argv))] + ([('before: ' + label, [old] + list(argv))] if old else [])
