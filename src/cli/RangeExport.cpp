@@ -8,13 +8,7 @@
 RangeExport::RangeExport(const QString& storePath, int from, int to, const FilterState& filter)
     : m_file(storePath)
 {
-    if (!m_file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open file ") + storePath);
-    const qint64 size = m_file.size();
-    uchar* mapped = size > 0 ? m_file.map(0, size) : nullptr;
-    const QByteArray bytes =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
-               : m_file.readAll();
+    const QByteArray bytes = StoreScan::MappedBytes(m_file);
     m_range.byDate = true;
     m_range.fromDay = from;
     m_range.toDay = to;

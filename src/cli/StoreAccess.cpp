@@ -1,6 +1,7 @@
 #include "cli/StoreAccess.h"
 
 #include "cli/OrganiserLink.h"
+#include "cli/StoreScan.h"
 #include "platform/ProgramFolder.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
@@ -36,14 +37,7 @@ std::optional<QString> readForChange(GridTable& table, QFile& file,
                                      GridFile::RowWatch* watch = nullptr)
 {
     const QString path = file.fileName();
-    if (!file.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot open file ") + path;
-    const qint64 size = file.size();
-    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    QByteArray bytes = mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
-                              : QByteArray();
-    if (!mapped && !GridFile::readFileBytes(path, bytes))
-        return QStringLiteral("Cannot open file ") + path;
+    const QByteArray bytes = StoreScan::MappedBytes(file);
     bool dropped = false;
     GridFile::fromBytes(table, bytes, path, &dropped, watch);
     if (dropped)

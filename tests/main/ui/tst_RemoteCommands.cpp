@@ -84,6 +84,25 @@ void handOver(RemoteCommands& remote, const StoreCommand& command, Told& told)
         command.toJson(), [&told](const QByteArray& answer) { told.answer = answer; },
         [&told](const QByteArray& line) { told.progress << line; });
 }
+
+// The window on the shell's fixture tasks, with the hand-over the organiser's start wires.
+struct Organiser
+{
+    TestEnvironment env{QDateTime(QDate(2026, 12, 15), QTime(9, 0))};
+    FilterState filter;
+    OptionValues options;
+    MainWindow window{filter, options};
+    RemoteCommands remote{window};
+
+    bool loadAndShow()
+    {
+        copyFixtures(env);
+        if (!window.loadAndBuild())
+            return false;
+        window.show();
+        return true;
+    }
+};
 } // namespace
 
 class tst_RemoteCommands final : public QObject
@@ -190,14 +209,11 @@ void tst_RemoteCommands::refusedWhileADialogIsOpen()
 
 void tst_RemoteCommands::heldWhileTheEditorIsOpenSurvivesItsSave()
 {
-    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-    copyFixtures(env);
-    FilterState filter;
-    OptionValues options;
-    MainWindow window(filter, options);
-    QVERIFY(window.loadAndBuild());
-    window.show();
-    RemoteCommands remote(window);
+    Organiser o;
+    QVERIFY(o.loadAndShow());
+    MainWindow& window = o.window;
+    RemoteCommands& remote = o.remote;
+    TestEnvironment& env = o.env;
     Told told;
     bool heldWhileOpen = false;
     // The user adds a task in the editor; the shell's change comes while it is open.
@@ -234,13 +250,11 @@ void tst_RemoteCommands::heldWhileTheEditorIsOpenSurvivesItsSave()
 
 void tst_RemoteCommands::heldChangeIsRefusedBeforeItsSenderGivesUp()
 {
-    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-    copyFixtures(env);
-    FilterState filter;
-    OptionValues options;
-    MainWindow window(filter, options);
-    QVERIFY(window.loadAndBuild());
-    RemoteCommands remote(window);
+    Organiser o;
+    QVERIFY(o.loadAndShow());
+    MainWindow& window = o.window;
+    RemoteCommands& remote = o.remote;
+    TestEnvironment& env = o.env;
     const QByteArray before = bytesOf(env.homeFile(QStringLiteral("grid.grd")));
     Told told;
     QDialog dialog(&window);
@@ -267,14 +281,11 @@ void tst_RemoteCommands::heldChangeIsRefusedBeforeItsSenderGivesUp()
 
 void tst_RemoteCommands::typingInTheNotesPanelHoldsAChange()
 {
-    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-    copyFixtures(env);
-    FilterState filter;
-    OptionValues options;
-    MainWindow window(filter, options);
-    QVERIFY(window.loadAndBuild());
-    window.show();
-    RemoteCommands remote(window);
+    Organiser o;
+    QVERIFY(o.loadAndShow());
+    MainWindow& window = o.window;
+    RemoteCommands& remote = o.remote;
+    TestEnvironment& env = o.env;
     auto* notes = window.findChild<NotesEdit*>(QStringLiteral("memWhat"));
     QVERIFY(notes && notes->isVisible());
     // The first task's notes are being typed: not written back yet.
@@ -297,13 +308,11 @@ void tst_RemoteCommands::typingInTheNotesPanelHoldsAChange()
 
 void tst_RemoteCommands::fullDiskKeepsNeitherCopy()
 {
-    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-    copyFixtures(env);
-    FilterState filter;
-    OptionValues options;
-    MainWindow window(filter, options);
-    QVERIFY(window.loadAndBuild());
-    RemoteCommands remote(window);
+    Organiser o;
+    QVERIFY(o.loadAndShow());
+    MainWindow& window = o.window;
+    RemoteCommands& remote = o.remote;
+    TestEnvironment& env = o.env;
     auto* gridDay = window.findChild<QTableView*>(QStringLiteral("gridDay"));
     StoreCommandResult result;
     {
@@ -325,14 +334,11 @@ void tst_RemoteCommands::fullDiskKeepsNeitherCopy()
 
 void tst_RemoteCommands::taskWithoutATimeStaysInTheWindow()
 {
-    TestEnvironment env(QDateTime(QDate(2026, 12, 15), QTime(9, 0)));
-    copyFixtures(env);
-    FilterState filter;
-    OptionValues options;
-    MainWindow window(filter, options);
-    QVERIFY(window.loadAndBuild());
-    window.show();
-    RemoteCommands remote(window);
+    Organiser o;
+    QVERIFY(o.loadAndShow());
+    MainWindow& window = o.window;
+    RemoteCommands& remote = o.remote;
+    TestEnvironment& env = o.env;
     QCOMPARE(send(remote, addAt(QTime(), QStringLiteral("Holiday"), 0)).key,
              QStringLiteral("46371.100"));
     auto* gridDay = window.findChild<QTableView*>(QStringLiteral("gridDay"));
