@@ -17,7 +17,8 @@ int main(int argc, char* argv[])
         return 2;
     }
     const int in = ::open(argv[1], O_RDONLY | O_CLOEXEC);
-    struct stat info{};
+    struct stat info
+    {};
     if (in < 0 || ::fstat(in, &info) != 0)
         return 1;
     std::vector<char> bytes(size_t(info.st_size));
