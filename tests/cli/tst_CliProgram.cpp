@@ -6,6 +6,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -38,6 +39,8 @@ private Q_SLOTS:
     void icsHoldsTheRangesEvents();
     void exportToFileIsWholeOrNothing();
     void syncNotSetUp();
+    void smallCommandsLoadNoCalendarLibraries_data();
+    void smallCommandsLoadNoCalendarLibraries();
 };
 
 namespace {
@@ -739,6 +742,46 @@ void tst_CliProgram::syncNotSetUp()
     QCOMPARE(r.err, QByteArray("orvenda-cli: Sync: set up the account in Options, page Sync.\n"
                                "No server address or user name is set.\n"));
     QCOMPARE(folder.bytes(QStringLiteral("grid.grd")), grid);
+}
+
+void tst_CliProgram::smallCommandsLoadNoCalendarLibraries_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<bool>("calendar");
+    QTest::newRow("day") << QStringList{"day", "2026-12-15"} << false;
+    QTest::newRow("range") << QStringList{"range", "2026-12-15", "2026-12-17"} << false;
+    QTest::newRow("todo") << QStringList{"todo"} << false;
+    QTest::newRow("add") << QStringList{"add", "2026-12-20", "9:00", "x"} << false;
+    QTest::newRow("done") << QStringList{"done", "46371.101"} << false;
+    QTest::newRow("delete") << QStringList{"delete", "46371.102"} << false;
+    QTest::newRow("export html") << QStringList{"export", "html", "today", "+7"} << false;
+    QTest::newRow("export ics") << QStringList{"export", "ics", "today", "+7"} << true;
+}
+
+void tst_CliProgram::smallCommandsLoadNoCalendarLibraries()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(bool, calendar);
+    CliFolder folder;
+    // The dynamic loader names every object it loads, at the start and later.
+    folder.env().insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
+    const CliRun r = folder.run(arguments);
+    QCOMPARE(r.code, 0);
+    QStringList loaded;
+    static const QRegularExpression object(QStringLiteral("file=(\\S+)"));
+    for (auto it = object.globalMatch(QString::fromUtf8(r.err)); it.hasNext();)
+        loaded << it.next().captured(1);
+    QVERIFY(loaded.contains(QStringLiteral("libQt6Core.so.6")));
+    for (const char* library : {"libical.so", "libqt6keychain.so", "libQt6Network.so",
+                                "libQt6DBus.so", "libgssapi_krb5.so", "libkrb5.so"}) {
+        const bool found = std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString& name) {
+            return name.startsWith(QLatin1String(library));
+        });
+        if (calendar && (QByteArray(library) == "libical.so"))
+            QVERIFY2(found, library);
+        else if (!calendar)
+            QVERIFY2(!found, library);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CliProgram)
