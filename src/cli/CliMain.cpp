@@ -24,18 +24,17 @@ void writeAll(std::FILE* stream, const QByteArray& bytes)
     std::fflush(stream);
 }
 
-// Runs the calendar program in place of this one; returns only when it could not be started.
-int runCalendarProgram(const std::vector<char*>& arguments)
+// Runs the program (a path from this program's folder) in place of this one, with the same
+// arguments; returns only when it could not be started.
+int runInstead(const QString& program, const std::vector<char*>& arguments)
 {
-    const QByteArray path = QFile::encodeName(QCoreApplication::applicationDirPath() +
-                                              QStringLiteral("/" ORVENDA_CLI_CALENDAR));
+    const QByteArray path =
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/') + program);
     std::vector<char*> argv = arguments;
     argv.push_back(nullptr);
     ::execv(path.constData(), argv.data());
     const QByteArray why = QByteArray("orvenda-cli: cannot run ") + path + " (" +
-                           std::strerror(errno) + "), which runs " +
-                           CliProgram::calendarCommandNames().join(QLatin1String(", ")).toUtf8() +
-                           "\n";
+                           std::strerror(errno) + "), which runs this command\n";
     writeAll(stderr, why);
     return 2;
 }
@@ -60,8 +59,8 @@ int run(int argc, char* argv[], CliProgram::Commands calendar)
     words.removeFirst();
     CliProgram program(std::move(calendar));
     const int code = program.run(words);
-    if (program.delegated())
-        return runCalendarProgram(arguments);
+    if (!program.delegatedTo().isEmpty())
+        return runInstead(program.delegatedTo(), arguments);
     writeAll(stdout, program.out());
     writeAll(stderr, program.err());
     return code;

@@ -250,15 +250,17 @@ QString calendarName(const QString& command, const CliOptions& options)
     const QString name = command == QLatin1String("export")
                              ? command + QLatin1Char(' ') + options.positional.value(0)
                              : command;
-    return CliProgram::calendarCommandNames().contains(name) ? name : QString();
+    return CliProgram::calendarPrograms().count(name) ? name : QString();
 }
 
 } // namespace
 
-const QStringList& CliProgram::calendarCommandNames()
+const std::map<QString, QString>& CliProgram::calendarPrograms()
 {
-    static const QStringList names{QStringLiteral("export ics"), QStringLiteral("sync")};
-    return names;
+    static const std::map<QString, QString> programs{
+        {QStringLiteral("export ics"), QStringLiteral(ORVENDA_CLI_CALENDAR)},
+        {QStringLiteral("sync"), QStringLiteral(ORVENDA_CLI_SYNC)}};
+    return programs;
 }
 
 void CliProgram::print(const QString& text)
@@ -400,7 +402,7 @@ int CliProgram::run(const QStringList& arguments)
     if (const QString name = calendarName(command, options); !name.isEmpty()) {
         const auto own = m_calendar.find(name);
         if (own == m_calendar.end()) {
-            m_delegated = true;
+            m_delegatedTo = calendarPrograms().at(name);
             return 0;
         }
         return own->second(*this, options);
@@ -412,8 +414,6 @@ int CliProgram::run(const QStringList& arguments)
         return check(options);
     if (command == QLatin1String("export"))
         return exportTasks(options);
-    if (command == QLatin1String("sync"))
-        return usageError(command, QStringLiteral("this program does not sync"));
     return change(command, options);
 }
 

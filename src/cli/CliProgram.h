@@ -18,23 +18,24 @@ class FilterState;
 // What it prints goes to out() and err(), written by the caller; an export without -o goes
 // to the standard output as it is made.
 // The commands that need the calendar libraries (libical, the network, the keychain) are the
-// calendar part's, named in calendarCommandNames(): a program built without them (orvenda-cli,
-// which starts on Qt Core and the store only) hands such a command to the calendar program,
-// which is this class with them (orvenda-cli-calendar).
+// calendar part's, named in calendarPrograms(): a program built without them (orvenda-cli,
+// which starts on Qt Core and the store only) hands such a command to the program that has
+// it, which is this class with them (orvenda-cli-calendar for iCalendar, orvenda-cli-sync).
 class CliProgram final
 {
 public:
     using Command = std::function<int(CliProgram&, const CliOptions&)>;
     // By calendar command name: "export ics", "sync".
     using Commands = std::map<QString, Command>;
-    static const QStringList& calendarCommandNames();
+    // The program that runs each calendar command, beside orvenda-cli.
+    static const std::map<QString, QString>& calendarPrograms();
 
     explicit CliProgram(Commands calendar = {}) : m_calendar(std::move(calendar)) {}
 
     int run(const QStringList& arguments);
-    // run() met a calendar command this program does not have: the caller runs the calendar
-    // program with the same arguments (nothing was printed).
-    bool delegated() const { return m_delegated; }
+    // run() met a calendar command this program does not have: the caller runs the program
+    // named here, beside it, with the same arguments (nothing was printed). Empty otherwise.
+    const QString& delegatedTo() const { return m_delegatedTo; }
 
     const QByteArray& out() const { return m_out; }
     const QByteArray& err() const { return m_err; }
@@ -62,7 +63,7 @@ private:
     int exportTasks(const CliOptions& options);
 
     Commands m_calendar;
-    bool m_delegated = false;
+    QString m_delegatedTo;
     QByteArray m_out;
     QByteArray m_err;
 };

@@ -747,40 +747,45 @@ void tst_CliProgram::syncNotSetUp()
 void tst_CliProgram::smallCommandsLoadNoCalendarLibraries_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    QTest::addColumn<bool>("calendar");
-    QTest::newRow("day") << QStringList{"day", "2026-12-15"} << false;
-    QTest::newRow("range") << QStringList{"range", "2026-12-15", "2026-12-17"} << false;
-    QTest::newRow("todo") << QStringList{"todo"} << false;
-    QTest::newRow("add") << QStringList{"add", "2026-12-20", "9:00", "x"} << false;
-    QTest::newRow("done") << QStringList{"done", "46371.101"} << false;
-    QTest::newRow("delete") << QStringList{"delete", "46371.102"} << false;
-    QTest::newRow("export html") << QStringList{"export", "html", "today", "+7"} << false;
-    QTest::newRow("export ics") << QStringList{"export", "ics", "today", "+7"} << true;
+    QTest::addColumn<int>("code");
+    // Of libical, QtKeychain, Qt Network, Qt D-Bus and Kerberos, the ones the command loads.
+    QTest::addColumn<QStringList>("loads");
+    const QStringList none;
+    QTest::newRow("day") << QStringList{"day", "2026-12-15"} << 0 << none;
+    QTest::newRow("range") << QStringList{"range", "2026-12-15", "2026-12-17"} << 0 << none;
+    QTest::newRow("todo") << QStringList{"todo"} << 0 << none;
+    QTest::newRow("add") << QStringList{"add", "2026-12-20", "9:00", "x"} << 0 << none;
+    QTest::newRow("done") << QStringList{"done", "46371.101"} << 0 << none;
+    QTest::newRow("delete") << QStringList{"delete", "46371.102"} << 0 << none;
+    QTest::newRow("export html") << QStringList{"export", "html", "today", "+7"} << 0 << none;
+    QTest::newRow("export ics") << QStringList{"export", "ics", "today", "+7"} << 0
+                                << QStringList{"libical.so"};
+    QTest::newRow("sync") << QStringList{"sync"} << 2
+                          << QStringList{"libical.so",    "libqt6keychain.so", "libQt6Network.so",
+                                         "libQt6DBus.so", "libgssapi_krb5.so", "libkrb5.so"};
 }
 
 void tst_CliProgram::smallCommandsLoadNoCalendarLibraries()
 {
     QFETCH(QStringList, arguments);
-    QFETCH(bool, calendar);
+    QFETCH(int, code);
+    QFETCH(QStringList, loads);
     CliFolder folder;
     // The dynamic loader names every object it loads, at the start and later.
     folder.env().insert(QStringLiteral("LD_DEBUG"), QStringLiteral("files"));
     const CliRun r = folder.run(arguments);
-    QCOMPARE(r.code, 0);
+    QCOMPARE(r.code, code);
     QStringList loaded;
     static const QRegularExpression object(QStringLiteral("file=(\\S+)"));
     for (auto it = object.globalMatch(QString::fromUtf8(r.err)); it.hasNext();)
         loaded << it.next().captured(1);
     QVERIFY(loaded.contains(QStringLiteral("libQt6Core.so.6")));
-    for (const char* library : {"libical.so", "libqt6keychain.so", "libQt6Network.so",
-                                "libQt6DBus.so", "libgssapi_krb5.so", "libkrb5.so"}) {
+    for (const QString library : {"libical.so", "libqt6keychain.so", "libQt6Network.so",
+                                  "libQt6DBus.so", "libgssapi_krb5.so", "libkrb5.so"}) {
         const bool found = std::any_of(loaded.cbegin(), loaded.cend(), [&](const QString& name) {
-            return name.startsWith(QLatin1String(library));
+            return name.startsWith(library);
         });
-        if (calendar && (QByteArray(library) == "libical.so"))
-            QVERIFY2(found, library);
-        else if (!calendar)
-            QVERIFY2(!found, library);
+        QVERIFY2(found == loads.contains(library), qPrintable(library));
     }
 }
 

@@ -109,9 +109,10 @@ void RemoteCommands::run(const QByteArray& request, const Reply& reply, const Re
             if (progress)
                 progress(StoreCommands::ProgressLine({false, key}));
         });
-    // The store changed beneath the day list: refill it, then the window redraws the lists,
-    // headings and every calendar as after a typed change.
+    // The answer goes at once, so that the sender hears it even if the window ends while it
+    // redraws. The store changed beneath the day list: refill it, then the window redraws the
+    // lists, headings and every calendar as after a typed change.
+    reply(result.toJson());
     tasks.readFromStore(DateSerial::fromDate(m_window.selectedDate()));
     Q_EMIT m_window.commands().changed(true);
-    reply(result.toJson());
 }
