@@ -53,8 +53,10 @@ day stays in time order; a change in the organiser's window may renumber the tas
 the date it changes. Ask again before reusing an old key.
 
 While the organiser runs, a change is handed to it and appears in its window at once;
-while one of its dialogs is open, the change waits until it closes (--wait). Otherwise
-the task files are changed here, under the organiser's lock. The data folder is the
+while one of its dialogs is open, the change waits until it closes (--wait). Should the
+organiser end before it answers, the task file tells whether the change was saved, and
+so does this program. Otherwise the task files are changed here, under the organiser's
+lock; a failed save (a full disk) changes nothing. The data folder is the
 one of the organiser (ORVENDA_HOME, or the folder of this program).
 
 Exit status: 0 done, 1 nothing found, 2 usage or data error.
