@@ -17,6 +17,8 @@
 #include <QStorageInfo>
 #include <QThread>
 
+#include <algorithm>
+
 namespace {
 
 StoreCommandResult refused(const QString& error)
@@ -55,17 +57,17 @@ QString fileOf(const StoreCommand& command)
 }
 
 // The cells of the rows the key names in the file as it is now: the to-do row, or every
-// store row with the key (none when the file cannot be read).
-QList<QStringList> rowsOfKey(const StoreCommand& command, const QString& key)
+// store row with the key. Nothing when the file cannot be read.
+std::optional<QList<QStringList>> rowsOfKey(const StoreCommand& command, const QString& key)
 {
     GridTable table;
     try {
         GridFile::LoadGridFile(table, fileOf(command));
     } catch (const FileError&) {
-        return {};
+        return std::nullopt;
     }
     if (const int row = StoreCommands::TodoRow(key); row > 0)
-        return {row < table.rowCount() ? table.row(row) : QStringList()};
+        return QList<QStringList>{row < table.rowCount() ? table.row(row) : QStringList()};
     QList<QStringList> rows;
     for (int r = table.nextStoredRow(1); r < table.rowCount(); r = table.nextStoredRow(r + 1))
         if (table.cell(StoreColumn::Key, r) == key)
@@ -74,33 +76,34 @@ QList<QStringList> rowsOfKey(const StoreCommand& command, const QString& key)
 }
 
 // Whether the file holds the change the organiser took: the new task under its key, the task
-// marked done, or the task gone (its row no longer as it was before the hand-over).
+// marked done, or the task gone (its row no longer as it was before the hand-over). A file
+// that cannot be read holds nothing that can be told.
 bool heldByTheFile(const StoreCommand& command, const QString& key, const QStringList& before)
 {
+    const auto rows = rowsOfKey(command, key);
+    if (!rows)
+        return false;
     const bool todo = StoreCommands::TodoRow(key) > 0;
     const int notesColumn = todo ? int(TodoColumn::Notes) : int(StoreColumn::Notes);
     const int categoryColumn = todo ? int(TodoColumn::Category) : int(StoreColumn::Category);
     const int doneColumn = todo ? int(TodoColumn::Done) : int(StoreColumn::Done);
     QString error;
     const QString notes = StoreCommands::NotesText(command.text, &error).value_or(QString());
-    for (const QStringList& row : rowsOfKey(command, key)) {
+    const auto holds = [&](const QStringList& row) {
         switch (command.kind) {
         case StoreCommand::Kind::Add:
         case StoreCommand::Kind::TodoAdd:
-            if (row.value(notesColumn) == notes && row.value(categoryColumn) == command.category)
-                return true;
-            break;
+            return row.value(notesColumn) == notes && row.value(categoryColumn) == command.category;
         case StoreCommand::Kind::Done:
-            if (row.value(doneColumn) == QLatin1String("Yes"))
-                return true;
-            break;
+            return row.value(doneColumn) == QLatin1String("Yes");
         case StoreCommand::Kind::Delete:
-            if (row == before)
-                return false;
-            break;
+            return row == before;
         }
-    }
-    return command.kind == StoreCommand::Kind::Delete;
+        return false;
+    };
+    const bool found = std::any_of(rows->cbegin(), rows->cend(), holds);
+    // A delete is held when the task as it was is found no more.
+    return command.kind == StoreCommand::Kind::Delete ? !found : found;
 }
 
 } // namespace
@@ -111,8 +114,8 @@ QString StoreAccess::missingFile(const QString& path)
     QString name = QFileInfo(path).fileName();
     if (!name.isEmpty())
         name[0] = name.at(0).toUpper();
-    return QStringLiteral("%1 file not found! (looked in %2; the organiser's data folder is "
-                          "ORVENDA_HOME, or else the folder of orvenda-cli)")
+    return QStringLiteral("%1 file not found! (looked in %2; ORVENDA_HOME names another data "
+                          "folder)")
         .arg(name, QFileInfo(path).absolutePath());
 }
 
@@ -156,8 +159,8 @@ void StoreAccess::lockedOrHandedOver(const std::function<void()>& here,
                                      const std::function<void(const QString&)>& refuse) const
 {
     if (!QFileInfo(ProgramFolder::path()).isDir())
-        return refuse(QStringLiteral("There is no data folder %1 (the organiser's data folder "
-                                     "is ORVENDA_HOME, or else the folder of orvenda-cli)")
+        return refuse(QStringLiteral("There is no data folder %1 (ORVENDA_HOME names another "
+                                     "one)")
                           .arg(ProgramFolder::path()));
     QLockFile lock(lockPath());
     lock.setStaleLockTime(0);
@@ -233,9 +236,10 @@ std::optional<StoreCommandResult> StoreAccess::handOver(OrganiserLink& link,
     const bool adds =
         command.kind == StoreCommand::Kind::Add || command.kind == StoreCommand::Kind::TodoAdd;
     // What a task to delete looks like now, to tell afterwards whether it went.
-    const QStringList before = command.kind == StoreCommand::Kind::Delete
-                                   ? rowsOfKey(command, command.key).value(0)
-                                   : QStringList();
+    const QStringList before =
+        command.kind == StoreCommand::Kind::Delete
+            ? rowsOfKey(command, command.key).value_or(QList<QStringList>()).value(0)
+            : QStringList();
     if (!sendRequest(link, command.toJson()))
         return std::nullopt;
     QString key = adds ? QString() : command.key;
