@@ -112,6 +112,7 @@ private Q_SLOTS:
     void changesShowAtOnceAndLast();
     void refusedWhileADialogIsOpen();
     void heldWhileTheEditorIsOpenSurvivesItsSave();
+    void heldWhileATaskIsEditedLandsBesideIt();
     void heldChangeIsRefusedBeforeItsSenderGivesUp();
     void typingInTheNotesPanelHoldsAChange();
     void fullDiskKeepsNeitherCopy();
@@ -246,6 +247,35 @@ void tst_RemoteCommands::heldWhileTheEditorIsOpenSurvivesItsSave()
     QVERIFY2(grid.contains("0,2,46371.102\r\n1,2,10:00\r\n3,2,From the shell\r\n"), grid);
     QVERIFY2(grid.contains("0,3,46371.103\r\n1,3,11:00\r\n3,3,Typed in the editor\r\n"), grid);
     QCOMPARE(window.tasks().day().rowCount() - 1, 4);
+}
+
+void tst_RemoteCommands::heldWhileATaskIsEditedLandsBesideIt()
+{
+    Organiser o;
+    QVERIFY(o.loadAndShow());
+    // The user edits 14:05; the shell's 10:00 would take its row in the day list, where the
+    // editor's result goes when it closes.
+    auto* gridDay = o.window.findChild<QTableView*>(QStringLiteral("gridDay"));
+    gridDay->setFocus();
+    gridDay->selectRow(1);
+    Told told;
+    o.window.commands().runEditor = [&](TaskEditDialog& edit) {
+        QTimer::singleShot(0, &edit, [&] {
+            handOver(o.remote, addAt(QTime(10, 0), QStringLiteral("From the shell"), 10), told);
+            edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
+                ->setStoredText(QStringLiteral("Buy bread and milk"));
+            edit.accept();
+        });
+        return edit.exec();
+    };
+    o.window.actions().editExistingTask->trigger();
+    QTRY_VERIFY_WITH_TIMEOUT(!told.answer.isEmpty(), 5000);
+    QCOMPARE(StoreCommandResult::fromJson(told.answer)->status, StoreCommandResult::Status::Done);
+    const QByteArray grid = bytesOf(o.env.homeFile(QStringLiteral("grid.grd")));
+    QCOMPARE(grid.count("Buy bread and milk"), 1);
+    QCOMPARE(grid.count(",Buy bread\r\n"), 0);
+    QCOMPARE(grid.count(",From the shell\r\n"), 1);
+    QCOMPARE(grid.count(",Plan review"), 1);
 }
 
 void tst_RemoteCommands::heldChangeIsRefusedBeforeItsSenderGivesUp()
