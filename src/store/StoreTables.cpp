@@ -164,11 +164,6 @@ QString MakeKey(int date, int sequence)
     return QString::asprintf("%d.%d", date, sequence);
 }
 
-bool IsEmptyDayRow(const GridTable& day, int row)
-{
-    return day.cell(DayColumn::Time, row).isEmpty() && day.cell(DayColumn::Notes, row).isEmpty();
-}
-
 int LowerBoundOfDate(const GridTable& store, int date)
 {
     int lo = 1;
@@ -196,6 +191,20 @@ int FindOrAddEmptyRow(GridTable& table)
         if (table.cell(0, r).isEmpty() && table.cell(1, r).isEmpty())
             return r;
     return table.appendRow();
+}
+
+bool DayRowHoldsTask(const GridTable& day, int row)
+{
+    return !day.isCellEmpty(DayColumn::Time, row) || !day.isCellEmpty(DayColumn::Category, row) ||
+           !day.isCellEmpty(DayColumn::Notes, row);
+}
+
+int FindOrAddEmptyDayRow(GridTable& day)
+{
+    for (int r = 1; r < day.rowCount(); ++r)
+        if (!DayRowHoldsTask(day, r))
+            return r;
+    return day.appendRow();
 }
 
 int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter)

@@ -81,13 +81,16 @@ QString MakeKey(int date, int sequence);
 // The store is sorted.
 int LowerBoundOfDate(const GridTable& store, int date);
 
-// Whether a day-list row holds no task: no time and no text (a row without a time but with a
-// text is a whole-day task).
-bool IsEmptyDayRow(const GridTable& day, int row);
 // Empties every cell of every data row; the row count stays.
 void ClearGridRows(GridTable& table);
 // The first data row whose columns 0 and 1 are both empty, appending one when there is none.
 int FindOrAddEmptyRow(GridTable& table);
+// Whether a day-list row holds a task: a time, a category or a text. A task without a time (a
+// whole-day task from a calendar or the shell) is one too; the empty row of a day without
+// tasks is none.
+bool DayRowHoldsTask(const GridTable& day, int row);
+// The first day-list row that holds no task, appending one when there is none.
+int FindOrAddEmptyDayRow(GridTable& day);
 // The lowest store row of the date that passes the filter, or -1. The store is sorted.
 int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter);
 // 1 plus the following rows of the same date as row first that pass the filter.

@@ -61,6 +61,15 @@ void dropEmptyRows(GridTable& table)
     table = std::move(compact);
 }
 
+// One past the last store row of the date, from its first row.
+int endOfDate(const GridTable& store, int first, int date)
+{
+    int end = first;
+    while (end < store.rowCount() && RowDate(store, end) == date)
+        ++end;
+    return end;
+}
+
 } // namespace
 
 TaskStore::TaskStore(const FilterState& filter)
@@ -99,6 +108,17 @@ void TaskStore::loadStore()
     sortStoreRows();
 }
 
+void TaskStore::adoptStore(GridTable store, bool inKeyOrder)
+{
+    m_store = std::move(store);
+    if (inKeyOrder) {
+        m_orderedStamp = m_store.contentStamp();
+        return;
+    }
+    dropEmptyRows(m_store);
+    sortStoreRows();
+}
+
 void TaskStore::loadNonday()
 {
     DamagedFile::LoadGridFile(m_nonday, m_nondayPath);
@@ -128,28 +148,41 @@ void TaskStore::readFromStore(int date)
 void TaskStore::writeToStore(int date)
 {
     // The date's rows lie together in the sorted store. The rows the filter hides stay, the
-    // day list's rows replace the others, renumbered in list order; the block is put back in
-    // key order in one splice, so the rest of the store does not move twice.
-    const bool wasOrdered = m_store.contentStamp() == m_orderedStamp;
+    // day list's rows replace the others, renumbered in list order.
     const int first = LowerBoundOfDate(m_store, date);
-    int end = first;
-    while (end < m_store.rowCount() && RowDate(m_store, end) == date)
-        ++end;
+    const int end = endOfDate(m_store, first, date);
     QList<QStringList> block;
     for (int r = first; r < end; ++r)
         if (!m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
                                    m_store.cell(StoreColumn::Category, r)))
             block.append(m_store.row(r));
     for (int r = 1; r < m_day.rowCount(); ++r) {
-        // A row without a time is a whole-day task when it has a text; only the day list's
-        // empty row is left out.
-        if (IsEmptyDayRow(m_day, r))
+        if (!DayRowHoldsTask(m_day, r))
             continue;
         QStringList row{MakeKey(date, r + 100)};
         for (int c = 0; c < DayColumn::Count; ++c)
             row.append(m_day.cell(c, r));
         block.append(row);
     }
+    spliceDate(first, end, block);
+    // The day list shows what the store now holds: a task the filter hides leaves it, so a
+    // later write-back cannot store it a second time.
+    readFromStore(date);
+    SortGridStore();
+}
+
+void TaskStore::replaceRowsOfDate(int date, const QList<QStringList>& rows)
+{
+    const int first = LowerBoundOfDate(m_store, date);
+    spliceDate(first, endOfDate(m_store, first, date), rows);
+    SortGridStore();
+}
+
+void TaskStore::spliceDate(int first, int end, const QList<QStringList>& block)
+{
+    // The block is put back in key order in one splice, so the rest of the store does not
+    // move twice.
+    const bool wasOrdered = m_store.contentStamp() == m_orderedStamp;
     m_store.spliceRows(first, end - first, static_cast<int>(block.size()));
     for (int i = 0; i < block.size(); ++i)
         m_store.setRow(first + i, block.at(i));
@@ -161,10 +194,6 @@ void TaskStore::writeToStore(int date)
     // store stays ordered, unless its one empty data row now has rows beside it.
     if (wasOrdered && !(m_store.rowCount() > 2 && m_store.isCellEmpty(StoreColumn::Key, 1)))
         m_orderedStamp = m_store.contentStamp();
-    // The day list shows what the store now holds: a task the filter hides leaves it, so a
-    // later write-back cannot store it a second time.
-    readFromStore(date);
-    SortGridStore();
 }
 
 void TaskStore::sortStoreRows()

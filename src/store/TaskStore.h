@@ -41,13 +41,22 @@ public:
     void load();
     void loadStore();
     void loadNonday();
+    // Takes a store read elsewhere (orvenda-cli reads the file once, to see what a load would
+    // drop, and keeps what it read); inKeyOrder: its reading found the rows in strictly rising
+    // keys (StoreKeyOrderWatch held). Otherwise its empty rows are dropped and it is sorted.
+    void adoptStore(GridTable store, bool inKeyOrder);
 
     // Fills the day list with the date's tasks that pass the filter.
     void readFromStore(int date);
-    // Replaces the date's filtered store rows by the day list's rows, renumbered from 101,
-    // refills the day list from the store (dropping rows the filter hides), then SortGridStore.
-    // Throws FileError when the save fails (memory keeps the change).
+    // Replaces the date's filtered store rows by the day list's rows that hold a task (a
+    // time, a category or a text), renumbered from 101, refills the day list from the store
+    // (dropping rows the filter hides), then SortGridStore. Throws FileError when the save fails
+    // (memory keeps the change).
     void writeToStore(int date);
+    // Replaces the store rows of the date by `rows` (store rows of that date, keys included, in
+    // the order they keep) in the splice writeToStore makes, then SortGridStore, which finds
+    // the store still in order. Throws FileError when the save fails (memory keeps the change).
+    void replaceRowsOfDate(int date, const QList<QStringList>& rows);
     // Removes keyless rows, sorts the store by key and saves "grid.grd".
     void SortGridStore();
     // Saves the to-do list to "gridNon.grd" (throws FileError).
@@ -77,6 +86,9 @@ public:
     void moveTask(List list, int row, int oldDate, int newDate, const QStringList& dayCells);
 
 private:
+    // Puts the block in place of the store rows [first, end), which are one date's, sorts the
+    // block, and keeps the store known to be in order when it was; no save.
+    void spliceDate(int first, int end, const QList<QStringList>& block);
     // Sort step of SortGridStore, without saving.
     void sortStoreRows();
     void sortStoreRows(int firstRow, int lastRow);

@@ -263,7 +263,7 @@ private Q_SLOTS:
         m_tasks->readFromStore(date);
         m_tasks->writeToStore(date);
         QVERIFY(datedTasks(*m_tasks).contains("2026-04-10 ||Trip to the coast|No|No"));
-        QVERIFY(!IsEmptyDayRow(m_tasks->day(), 1));
+        QVERIFY(DayRowHoldsTask(m_tasks->day(), 1));
     }
 
 private:

@@ -69,6 +69,7 @@ REQUIRED = [
     "usr/bin/orvenda", "usr/bin/orvenda-cli", "usr/bin/countdown", "usr/bin/snipdrop",
     "usr/lib/orvenda/orvenda_sound.so", "usr/lib/orvenda/orvenda_charts.so",
     "usr/lib/orvenda/orvenda_print.so",
+    "usr/lib/orvenda/orvenda-cli-calendar", "usr/lib/orvenda/orvenda-cli-sync",
     "usr/share/orvenda/alarm.wav", "usr/share/orvenda/fanfare.wav",
     "usr/share/orvenda/help/topic100.html",
     "usr/share/applications/orvenda.desktop",
@@ -80,7 +81,8 @@ REQUIRED = [
     "usr/share/bash-completion/completions/orvenda-cli",
     "usr/share/doc/orvenda/copyright", "usr/share/doc/orvenda/changelog.gz",
 ]
-ALLOWED = re.compile(r"^usr/(bin/[^/]+|lib/orvenda/[^/]+\.so|share/(orvenda|applications|"
+ALLOWED = re.compile(r"^usr/(bin/[^/]+|lib/orvenda/([^/]+\.so|orvenda-cli-[a-z]+)|"
+                     r"share/(orvenda|applications|"
                      r"metainfo|icons/hicolor|man/man1|bash-completion/completions|"
                      r"doc/orvenda)/.+)$")
 # The user's data never goes into the package.

@@ -402,7 +402,7 @@ void MainWindow::connectListCommands()
     connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
     connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
     connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
-        if (IsEmptyDayRow(m_tasks.day(), 1))
+        if (!DayRowHoldsTask(m_tasks.day(), 1))
             c->Add(List::Day);
         else
             c->Edit(List::Day, false);
@@ -570,6 +570,13 @@ void MainWindow::showSelectedNotes()
     memoPalette.setColor(QPalette::Base, base);
     memoPalette.setColor(QPalette::Text, Contrast::readable(palette().color(QPalette::Text), base));
     memWhat->setPalette(memoPalette);
+}
+
+bool MainWindow::isEditing() const
+{
+    // Nothing is built before loadAndBuild.
+    return (memWhat && memWhat->document()->isModified()) || (gridDay && gridDay->isDragging()) ||
+           (gridNonday && gridNonday->isDragging());
 }
 
 void MainWindow::storeEditedNotes()

@@ -79,6 +79,9 @@ public:
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
+    // While the user is in the middle of a change the lists do not hold yet: typing in the
+    // notes panel that is not written back, or a task row being dragged.
+    bool isEditing() const;
     // Today: cal2 shows the date and is the selected calendar.
     void selectDate(const QDate& date);
     // Moves the selected calendar to the date.

@@ -70,10 +70,10 @@ int runOrganiser(int argc, char* argv[])
                      &MainWindow::comeForward);
     // Changes from orvenda-cli are applied here while the window owns the files.
     RemoteCommands remote(frmMain, &sync);
-    guard.setRequestHandler(
-        [&remote](const QByteArray& request, const SingleInstance::Reply& reply) {
-            remote.handle(request, reply);
-        });
+    guard.setRequestHandler([&remote](const QByteArray& request, const SingleInstance::Reply& reply,
+                                      const SingleInstance::Reply& progress) {
+        remote.handle(request, reply, progress);
+    });
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
                      &MainWindow::endSession);

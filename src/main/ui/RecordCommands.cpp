@@ -25,6 +25,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
+#include <QStorageInfo>
 
 namespace {
 
@@ -149,7 +151,7 @@ Archive::Sources RecordCommands::sources(const GridTable& completed) const
 void RecordCommands::AutoBackup()
 {
     if (m_completed && m_completed->holdsTheFile()) {
-        Archive::AutoBackup(sources(m_completed->table()), Clock::today());
+        tellSkippedArchive(Archive::AutoBackup(sources(m_completed->table()), Clock::today()));
         return;
     }
     // Without the window, or with one that could not read the file, the file is read for the
@@ -160,7 +162,22 @@ void RecordCommands::AutoBackup()
     } catch (const FileError&) {
         return;
     }
-    Archive::AutoBackup(sources(completed), Clock::today());
+    tellSkippedArchive(Archive::AutoBackup(sources(completed), Clock::today()));
+}
+
+void RecordCommands::tellSkippedArchive(bool written)
+{
+    // Once a run, in the status bar: it must not stop the start, nor repeat every day.
+    if (written || m_archiveSkippedTold)
+        return;
+    m_archiveSkippedTold = true;
+    const QString name = Archive::autoBackupName(Clock::today());
+    const QStorageInfo disk(ProgramFolder::path());
+    const bool full = disk.isValid() &&
+                      disk.bytesAvailable() < 2 * QFileInfo(folderFile("grid.grd")).size() + 65536;
+    m_window.statusBar()->showMessage(
+        QStringLiteral("The weekday archive %1 was not written%2; the one before stays")
+            .arg(name, full ? QStringLiteral(": the disk is full") : QString()));
 }
 
 void RecordCommands::makeBackup()

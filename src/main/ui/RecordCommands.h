@@ -29,7 +29,8 @@ public:
     CompletedTasksWindow& completedTasks();
     CompletedTasksWindow* builtCompletedTasks() const { return m_completed; }
 
-    // The archive of the weekday in the program folder; any failure is ignored.
+    // The archive of the weekday in the program folder; an archive that could not be written
+    // is told once a run in the status bar.
     void AutoBackup();
     // "Save Archive", then the archive and where it went.
     void makeBackup();
@@ -53,10 +54,12 @@ private:
     Archive::Sources sources(const GridTable& completed) const;
     // The day list, headings and calendars follow the store.
     void redraw();
+    void tellSkippedArchive(bool written);
 
     MainWindow& m_window;
     FilterState& m_filter;
     OptionValues& m_options;
     CompletedTasksWindow* m_completed = nullptr;
+    bool m_archiveSkippedTold = false;
     std::function<std::optional<TaskClearing::Selection>()> m_clearDialog;
 };

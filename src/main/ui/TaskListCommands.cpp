@@ -111,7 +111,7 @@ void TaskListCommands::Add(List list)
     }
     const TaskEditDialog::Result task = edit.editedTask();
     GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
-    const int row = FindOrAddEmptyRow(table);
+    const int row = list == List::Day ? FindOrAddEmptyDayRow(table) : FindOrAddEmptyRow(table);
     const QString notes = trimmedNotes(task.notes);
     const QString done = YesNo(task.done);
     if (list == List::Day) {
@@ -139,7 +139,7 @@ void TaskListCommands::Edit(List list, bool completion)
     const int notesColumn = column(list, DayColumn::Notes, TodoColumn::Notes);
     const int doneColumn = column(list, DayColumn::Done, TodoColumn::Done);
     const int categoryColumn = column(list, DayColumn::Category, TodoColumn::Category);
-    const bool nothing = list == List::Day ? IsEmptyDayRow(table, row)
+    const bool nothing = list == List::Day ? !DayRowHoldsTask(table, row)
                                            : table.cell(TodoColumn::Notes, row).isEmpty();
     if (nothing) {
         ErrorBox(
@@ -228,7 +228,7 @@ void TaskListCommands::Clone(List list)
 {
     GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
     const int row = selectedRow(list);
-    const bool nothing = list == List::Day ? IsEmptyDayRow(table, row)
+    const bool nothing = list == List::Day ? !DayRowHoldsTask(table, row)
                                            : table.cell(TodoColumn::Notes, row).isEmpty();
     if (nothing) {
         ErrorBox(QStringLiteral("There is nothing selected to clone."));
@@ -245,7 +245,7 @@ void TaskListCommands::ToggleAlarm()
 {
     GridTable& day = m_tasks.day();
     const int row = selectedRow(List::Day);
-    if (IsEmptyDayRow(day, row))
+    if (!DayRowHoldsTask(day, row))
         return;
     const bool on = day.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
     day.setCell(DayColumn::Alarm, row, YesNo(!on));

@@ -105,14 +105,22 @@ void SingleInstance::listen()
                 }
                 auto replied = std::make_shared<bool>(false);
                 const QPointer<QLocalSocket> sender(socket);
-                answer(line.mid(qsizetype(sizeof kRequest) - 1),
-                       [sender, replied](const QByteArray& reply) {
-                           if (std::exchange(*replied, true) || !sender)
-                               return;
-                           sender->write(reply + '\n');
-                           sender->flush();
-                           sender->disconnectFromServer();
-                       });
+                answer(
+                    line.mid(qsizetype(sizeof kRequest) - 1),
+                    [sender, replied](const QByteArray& reply) {
+                        if (std::exchange(*replied, true) || !sender)
+                            return;
+                        sender->write(reply + '\n');
+                        sender->flush();
+                        sender->disconnectFromServer();
+                    },
+                    [sender, replied](const QByteArray& progress) {
+                        if (*replied || !sender)
+                            return;
+                        // Out at once: the sender may need it should this process end next.
+                        sender->write(progress + '\n');
+                        sender->flush();
+                    });
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -120,7 +128,7 @@ void SingleInstance::listen()
     m_server->listen(m_socketPath);
 }
 
-void SingleInstance::answer(const QByteArray& line, const Reply& reply) const
+void SingleInstance::answer(const QByteArray& line, const Reply& reply, const Reply& progress) const
 {
     const qsizetype blank = line.indexOf(' ');
     bool ok = false;
@@ -132,5 +140,5 @@ void SingleInstance::answer(const QByteArray& line, const Reply& reply) const
         return reply(refusal("The request came too late"));
     if (!m_handler)
         return reply(refusal("The organiser is still starting"));
-    m_handler(line.mid(blank + 1), reply);
+    m_handler(line.mid(blank + 1), reply, progress);
 }

@@ -15,6 +15,7 @@
 #include "support/Files.h"
 #include "support/FindControl.h"
 #include "support/OnModal.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
 #include "tasks/CompletedTasks.h"
 #include "tasks/ui/CompletedTasksWindow.h"
@@ -27,6 +28,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace {
@@ -80,6 +82,7 @@ private Q_SLOTS:
     void exitBeforeTheFirstPaintStillWritesTheArchive();
     void archiveTakesTheCompletedTasksFileWithoutItsWindow();
     void unreadableCompletedTasksFileKeepsTheLastArchive();
+    void skippedArchiveIsToldOnce();
     void backupThroughTheSaveDialog();
     void restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre();
     void restoreAnsweredNoChangesNothing();
@@ -201,6 +204,27 @@ void tst_RecordCommands::unreadableCompletedTasksFileKeepsTheLastArchive()
     window->SayGoodBye();
     QCOMPARE(fileBytes(home("Backup3.arb")), QByteArray("last week"));
     QVERIFY(!QFileInfo::exists(home("Backup3.AR3")));
+}
+
+void tst_RecordCommands::skippedArchiveIsToldOnce()
+{
+    auto window = start();
+    QVERIFY(window);
+    QTRY_VERIFY(QFileInfo::exists(home("Backup3.arb")));
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    {
+        // No archive file can be written, as on a full disk: the start and the day change
+        // both skip it, and the status bar says so once.
+        const ScopedFileSizeLimit full(16);
+        window->records()->AutoBackup();
+        QCOMPARE(window->statusBar()->currentMessage(),
+                 QStringLiteral("The weekday archive Backup3.arb was not written; the one before "
+                                "stays"));
+        window->statusBar()->clearMessage();
+        window->records()->AutoBackup();
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    }
+    QVERIFY(m_env->boxes().log().isEmpty());
 }
 
 void tst_RecordCommands::backupThroughTheSaveDialog()
