@@ -559,28 +559,44 @@ int CliProgram::exportTasks(const Options& options)
     try {
         if (!QFileInfo::exists(tasks.storePath()))
             return dataError(QStringLiteral("Grid.grd file not found!"));
-        GridTable rows;
-        StoreScan::LoadRowsOfDates(rows, tasks.storePath(), days[0], days[1]);
-        tasks.store() = StoreScan::SortedByKey(rows);
         if (format == QLatin1String("ics")) {
+            // Read and written as it goes: neither the store nor the file is held whole.
             if (options.todos) {
                 if (!QFileInfo::exists(tasks.nondayPath()))
                     return dataError(QStringLiteral("GridNon.grd file not found!"));
                 GridFile::LoadGridFile(tasks.nonday(), tasks.nondayPath());
             }
-            bytes = ICalendarExport::calendarText(
-                tasks, {DateSerial::toDate(days[0]), DateSerial::toDate(days[1]), options.todos});
-        } else {
-            PrintRange range;
-            range.byDate = true;
-            range.fromDay = days[0];
-            range.toDay = days[1];
-            range.includeTodo = false;
-            GridTable print(PrintTable::ColumnCount, 2);
-            PrintTable::TransfertoGridPrint(print, tasks.store(), range, filter);
-            bytes = format == QLatin1String("csv") ? TableExport::ToCsv(print)
-                                                   : TableExport::ToHtml(print, kStandardColors);
+            const ICalendarExport::Request request{DateSerial::toDate(days[0]),
+                                                   DateSerial::toDate(days[1]), options.todos};
+            const GridTable* todos = options.todos ? &tasks.nonday() : nullptr;
+            const auto produce = [&](const FileChunkSink& sink) {
+                return ICalendarExport::writeStoreFile(sink, tasks.storePath(), filter, todos,
+                                                       request);
+            };
+            if (options.output.isEmpty()) {
+                produce([this](QByteArrayView piece) {
+                    m_out += piece;
+                    return true;
+                });
+                return 0;
+            }
+            if (!WriteFileAtomicallyInPieces(options.output, produce))
+                return dataError(QStringLiteral("Cannot Create file %1 (%2); nothing was written")
+                                     .arg(options.output, writeProblem(options.output)));
+            return 0;
         }
+        GridTable rows;
+        StoreScan::LoadRowsOfDates(rows, tasks.storePath(), days[0], days[1]);
+        tasks.store() = StoreScan::SortedByKey(rows);
+        PrintRange range;
+        range.byDate = true;
+        range.fromDay = days[0];
+        range.toDay = days[1];
+        range.includeTodo = false;
+        GridTable print(PrintTable::ColumnCount, 2);
+        PrintTable::TransfertoGridPrint(print, tasks.store(), range, filter);
+        bytes = format == QLatin1String("csv") ? TableExport::ToCsv(print)
+                                               : TableExport::ToHtml(print, kStandardColors);
     } catch (const FileError& e) {
         return dataError(e.message());
     }

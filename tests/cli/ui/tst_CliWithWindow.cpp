@@ -78,8 +78,8 @@ class tst_CliWithWindow final : public QObject
 private Q_SLOTS:
     void changeGoesThroughTheWindow();
     void bothStartingAtOnce();
-    void syncGoesThroughTheWindow();
     void importGoesThroughTheWindow();
+    void syncGoesThroughTheWindow();
 };
 
 void tst_CliWithWindow::changeGoesThroughTheWindow()
