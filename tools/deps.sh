@@ -17,6 +17,8 @@ ORVENDA_PACKAGES=(
     poppler-utils
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring
+    python3-icalendar python3-recurring-ical-events python3-dateutil python3-vobject
+    khal calcurse
 )
 
 orvenda_install_deps() {

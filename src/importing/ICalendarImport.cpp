@@ -247,10 +247,15 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
         const QByteArray tzid = startZoneOf(parsed.component);
         if (!zones.isKnown(tzid))
             unknownZones.insert(tzid);
-        const QString uid = uidOf(parsed.component);
+        QString uid = uidOf(parsed.component);
         const bool override =
             icalcomponent_get_first_property(parsed.component, ICAL_RECURRENCEID_PROPERTY);
-        if (!c.todo && !uid.isEmpty() && (override || ICalendarSeries::repeats(parsed.component))) {
+        const bool repeats = ICalendarSeries::repeats(parsed.component);
+        // A series without a UID (calcurse writes none) is known by what it says.
+        if (uid.isEmpty() && repeats && !override)
+            if (const auto task = ICalendarTask::fromIcal(parsed.component, zones))
+                uid = ICalendarTask::uidFor(*task);
+        if (!c.todo && !uid.isEmpty() && (override || repeats)) {
             SeriesParts& parts = series[uid];
             if (parts.master.isEmpty() && parts.overrides.isEmpty())
                 seriesOrder << uid;
@@ -565,7 +570,7 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
         saveLink();
         throw;
     }
-    link.rebind(store);
+    // The keys linked are those the tasks have now (a sort does not renumber them).
     if (todosChanged)
         m_tasks.saveNonday();
     saveLink();
