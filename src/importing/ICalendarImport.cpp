@@ -87,21 +87,21 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
 }
 
-// The notes of a to-do with its due day (and time) on the second line, unless the notes tell
-// it already.
+// The notes of a to-do with its due day (and time) at the end of the first line, the one the
+// to-do list shows, unless it tells it already.
 QString withDue(const CalendarTask& task)
 {
     if (!task.dueDate.isValid())
         return task.notes;
-    QString due = QStringLiteral("Due: ") + FormatDate(QStringLiteral("ddddd"), task.dueDate);
+    QString due = FormatDate(QStringLiteral("ddddd"), task.dueDate);
     if (task.dueTime.isValid())
         due += QLatin1Char(' ') + FormatTime(QStringLiteral("t"), task.dueTime);
-    if (task.notes.split(crlf).contains(due))
-        return task.notes;
+    due = QStringLiteral(" (due %1)").arg(due);
     const qsizetype firstBreak = task.notes.indexOf(crlf);
-    if (firstBreak < 0)
-        return task.notes + crlf + due;
-    return task.notes.left(firstBreak) + crlf + due + task.notes.mid(firstBreak);
+    const QString first = firstBreak < 0 ? task.notes : task.notes.left(firstBreak);
+    if (first.endsWith(due))
+        return task.notes;
+    return first + due + (firstBreak < 0 ? QString() : task.notes.mid(firstBreak));
 }
 
 QStringList cellsOf(const CalendarTask& task)

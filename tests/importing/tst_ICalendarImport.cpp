@@ -96,7 +96,7 @@ private Q_SLOTS:
                               "2026-04-11 ||Trip to the coast|No|No",
                               "2026-04-12 ||Trip to the coast|No|No"}));
         QCOMPARE(dated.filter(QStringLiteral("rent")).size(), 3);
-        QCOMPARE(todoTasks(*m_tasks), QStringList({"|File the taxes\r\nDue: 31/5/2026|No"}));
+        QCOMPARE(todoTasks(*m_tasks), QStringList({"|File the taxes (due 31/5/2026)|No"}));
         QCOMPARE(result.added, 11);
         QCOMPARE(result.todosAdded, 1);
 
