@@ -361,9 +361,19 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
                                           "in it were read as local time.")
                                .arg(QString::fromUtf8(tzid));
 
-    // What the request says of every task.
+    // What the request says of every task. Items the file gives twice under one name (two
+    // events without a UID that say the same) are told apart by their day number, in file
+    // order, so that each finds its own task again.
     QList<Item> kept;
+    QSet<QString> names;
     for (Item& item : items) {
+        auto nameOf = [&item] {
+            return item.uid + QLatin1Char('\n') + item.recurrenceId + QLatin1Char('\n') +
+                   QString::number(item.day) + (item.task.todo ? QStringLiteral("t") : QString());
+        };
+        while (names.contains(nameOf()) && item.day < 65535)
+            ++item.day;
+        names.insert(nameOf());
         if (!item.task.todo && request.after.isValid() && item.task.date < request.after) {
             ++result.before;
             continue;
