@@ -19,6 +19,8 @@ ORVENDA_PACKAGES=(
     dbus gnome-keyring
     lintian appstream bash-completion man-db groff-base binutils dpkg-dev
     qt6-wayland weston python3-dbus python3-gi
+    python3-icalendar python3-recurring-ical-events python3-dateutil python3-vobject
+    khal calcurse
 )
 
 orvenda_install_deps() {

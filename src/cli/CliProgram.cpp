@@ -212,7 +212,7 @@ Exit status: 0 synced, 2 not set up or failed (the reason goes to the standard e
 Import the events and to-dos of an iCalendar file as File > Import from Outlook imports
 one: an event becomes a dated task (a whole-day event a task without a time, one a day
 when it lasts several days), a repeating event its dated tasks for up to 20 years, a
-to-do a to-do task (its due day on its second line). Each task stays linked to its
+to-do a to-do task (its due day after its text). Each task stays linked to its
 event, so importing the same file again updates the tasks in place instead of adding
 them twice. Prints what was added and updated; what could not be read goes to the
 standard error.

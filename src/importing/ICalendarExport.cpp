@@ -7,10 +7,14 @@
 #include "platform/DateTimeFormat.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
+#include "store/GridRowStream.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 
+#include <QFile>
 #include <QHash>
+
+#include <functional>
 
 #include <cstdlib>
 
@@ -18,47 +22,58 @@ namespace {
 
 constexpr qsizetype kPiece = 256 * 1024;
 
-bool exported(const TaskStore& tasks, const GridTable& store, int r)
-{
-    if (!tasks.filter().PassesFilter(store.cell(StoreColumn::Done, r),
-                                     store.cell(StoreColumn::Category, r)))
-        return false;
-    return !(store.cell(StoreColumn::Notes, r).isEmpty() &&
-             store.cell(StoreColumn::Time, r).isEmpty());
-}
-
 // The UID of each task, counting the tasks with the same base UID (of one day, or among the
 // to-do tasks) in order.
 void numbered(CalendarTask& task, QHash<QString, int>& seen)
 {
+    // uidFor(task, n): the first one's UID with "-n" before the "@".
     const QString base = ICalendarTask::uidFor(task);
-    task.uid = ICalendarTask::uidFor(task, ++seen[base]);
+    const int n = ++seen[base];
+    task.uid = n == 1 ? base
+                      : base.left(base.indexOf(QLatin1Char('@'))) + QLatin1Char('-') +
+                            QString::number(n) + base.mid(base.indexOf(QLatin1Char('@')));
 }
 
 } // namespace
 
-bool ICalendarExport::writeTo(const FileChunkSink& sink, const TaskStore& tasks,
-                              const Request& request, const QTimeZone& zone, int* count)
+namespace {
+
+// Hands each store row of the range over in key order; false when stopped or failing.
+using RowVisitor = std::function<bool(const QStringList& row)>;
+// quick: only the key, time, category and done texts need be true (the first pass).
+using RowSource = std::function<bool(const RowVisitor& visit, bool quick)>;
+
+bool exportedRow(const FilterState& filter, const QStringList& row)
 {
-    const GridTable& store = tasks.store();
-    const int firstDay = DateSerial::fromDate(request.from);
-    const int lastDay = DateSerial::fromDate(request.to);
-    const int first = LowerBoundOfDate(store, firstDay);
-    int end = first;
+    if (!filter.PassesFilter(row.value(StoreColumn::Done), row.value(StoreColumn::Category)))
+        return false;
+    return !(row.value(StoreColumn::Notes).isEmpty() && row.value(StoreColumn::Time).isEmpty());
+}
+
+bool timedRow(const QStringList& row)
+{
+    const QString time = row.value(StoreColumn::Time).trimmed();
+    bool ok = false;
+    StrToTime(time, &ok);
+    return ok && !time.isEmpty();
+}
+
+bool writeRows(const FileChunkSink& sink, const RowSource& rows, const FilterState& filter,
+               const GridTable* todos, const QTimeZone& zone, int* count)
+{
     // The days of the timed tasks, for the rules of the zone.
     int timedFrom = 0, timedTo = 0;
-    for (; end < store.rowCount() && RowDate(store, end) <= lastDay; ++end) {
-        if (!exported(tasks, store, end))
-            continue;
-        bool ok = false;
-        StrToTime(store.cell(StoreColumn::Time, end).trimmed(), &ok);
-        if (ok && !store.cell(StoreColumn::Time, end).trimmed().isEmpty()) {
-            const int day = RowDate(store, end);
-            timedFrom = timedFrom ? std::min(timedFrom, day) : day;
-            timedTo = std::max(timedTo, day);
-        }
-    }
-
+    if (!rows(
+            [&](const QStringList& row) {
+                if (exportedRow(filter, row) && timedRow(row)) {
+                    const int day = KeyDate(row.value(StoreColumn::Key));
+                    timedFrom = timedFrom ? std::min(timedFrom, day) : day;
+                    timedTo = std::max(timedTo, day);
+                }
+                return true;
+            },
+            true))
+        return false;
     QByteArray out;
     out.reserve(kPiece + 4096);
     out += "BEGIN:VCALENDAR\r\nPRODID:-//Orvenda//Orvenda " ORVENDA_VERSION
@@ -71,34 +86,37 @@ bool ICalendarExport::writeTo(const FileChunkSink& sink, const TaskStore& tasks,
         }
     const ICalendarTask::Writer writer(zone);
     int written = 0;
+    bool refused = false;
     auto flush = [&](bool always) {
         if (out.size() < kPiece && !always)
             return true;
-        const bool ok = sink(QByteArrayView(out));
+        refused = refused || !sink(QByteArrayView(out));
         out.clear();
-        return ok;
+        return !refused;
     };
     QHash<QString, int> seen;
     int day = -1;
-    for (int r = first; r < end; ++r) {
-        if (!exported(tasks, store, r))
-            continue;
-        if (RowDate(store, r) != day) {
-            day = RowDate(store, r);
-            seen.clear(); // a UID's day is part of it
-        }
-        CalendarTask task = CalendarTask::fromStoreRow(store.row(r));
-        numbered(task, seen);
-        ICalendarTask::appendComponent(out, task, writer);
-        ++written;
-        if (!flush(false))
-            return false;
-    }
-    if (request.todos) {
+    if (!rows(
+            [&](const QStringList& row) {
+                if (!exportedRow(filter, row))
+                    return true;
+                const int date = KeyDate(row.value(StoreColumn::Key));
+                if (date != day) {
+                    day = date;
+                    seen.clear(); // a UID's day is part of it
+                }
+                CalendarTask task = CalendarTask::fromStoreRow(row);
+                numbered(task, seen);
+                ICalendarTask::appendComponent(out, task, writer);
+                ++written;
+                return flush(false);
+            },
+            false))
+        return false;
+    if (todos) {
         seen.clear();
-        const GridTable& todos = tasks.nonday();
-        for (int r = 1; r < todos.rowCount(); ++r) {
-            const QStringList row = todos.row(r);
+        for (int r = 1; r < todos->rowCount(); ++r) {
+            const QStringList row = todos->row(r);
             if (row.value(TodoColumn::Notes).isEmpty() && row.value(TodoColumn::Category).isEmpty())
                 continue;
             CalendarTask task = CalendarTask::fromTodoRow(row);
@@ -113,6 +131,90 @@ bool ICalendarExport::writeTo(const FileChunkSink& sink, const TaskStore& tasks,
     if (count)
         *count = written;
     return flush(true);
+}
+
+} // namespace
+
+bool ICalendarExport::writeTo(const FileChunkSink& sink, const TaskStore& tasks,
+                              const Request& request, const QTimeZone& zone, int* count)
+{
+    const GridTable& store = tasks.store();
+    const int first = LowerBoundOfDate(store, DateSerial::fromDate(request.from));
+    const int lastDay = DateSerial::fromDate(request.to);
+    const RowSource rows = [&](const RowVisitor& visit, bool) {
+        for (int r = first; r < store.rowCount() && RowDate(store, r) <= lastDay; ++r)
+            if (!visit(store.row(r)))
+                return false;
+        return true;
+    };
+    return writeRows(sink, rows, tasks.filter(), request.todos ? &tasks.nonday() : nullptr, zone,
+                     count);
+}
+
+bool ICalendarExport::writeStoreFile(const FileChunkSink& sink, const QString& storePath,
+                                     const FilterState& filter, const GridTable* todos,
+                                     const Request& request, const QTimeZone& zone, int* count)
+{
+    const int firstDay = DateSerial::fromDate(request.from);
+    const int lastDay = DateSerial::fromDate(request.to);
+    // A first pass over the keys alone finds whether the rows stand in key order.
+    bool inOrder = true;
+    {
+        KeyValue last;
+        bool any = false;
+        const bool read = GridRowStream::forEachRow(
+            storePath, StoreColumn::Count,
+            [&](int, const QStringList& row) {
+                const QString& key = row.at(StoreColumn::Key);
+                if (key.isEmpty())
+                    return true;
+                const KeyValue value = ParseKey(key);
+                inOrder = !any || !(value < last);
+                any = true;
+                last = value;
+                return inOrder;
+            },
+            1u << StoreColumn::Key);
+        if (!read && inOrder)
+            throw FileError(QStringLiteral("Cannot open file ") + storePath);
+    }
+    bool stopped = false;
+    bool pastRange = false;
+    const RowSource rows = [&](const RowVisitor& visit, bool quick) {
+        stopped = false;
+        pastRange = false;
+        const bool read = GridRowStream::forEachRow(
+            storePath, StoreColumn::Count,
+            [&](int, const QStringList& row) {
+                const QString& key = row.at(StoreColumn::Key);
+                if (key.isEmpty())
+                    return true;
+                const int date = KeyDate(key);
+                if (date < firstDay)
+                    return true;
+                if (date > lastDay) {
+                    pastRange = true; // the rest lies later still
+                    return false;
+                }
+                if (!visit(row)) {
+                    stopped = true;
+                    return false;
+                }
+                return true;
+            },
+            quick ? ~(1u << StoreColumn::Notes) : ~0u);
+        return !stopped && (read || pastRange);
+    };
+    if (inOrder)
+        return writeRows(sink, rows, filter, todos, zone, count);
+    TaskStore tasks(filter);
+    tasks.setPaths(storePath, QString());
+    tasks.loadStore();
+    if (todos)
+        tasks.nonday() = *todos;
+    Request asked = request;
+    asked.todos = todos != nullptr;
+    return writeTo(sink, tasks, asked, zone, count);
 }
 
 QByteArray ICalendarExport::calendarText(const TaskStore& tasks, const Request& request,

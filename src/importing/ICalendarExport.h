@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTimeZone>
 
+class FilterState;
+class GridTable;
 class TaskStore;
 
 // The iCalendar (RFC 5545) file of the tasks: one VEVENT per dated task of a range of days
@@ -32,6 +34,16 @@ public:
     // never held in memory; false when the sink refused a piece.
     static bool writeTo(const FileChunkSink& sink, const TaskStore& tasks, const Request& request,
                         const QTimeZone& zone = QTimeZone::systemTimeZone(), int* count = nullptr);
+    // The same from the store file itself, read row by row as it is written out, so that
+    // neither the store nor the export is ever held whole: the dated tasks of the file that
+    // pass the filter, and the to-do tasks of todos when asked. A file whose rows do not stand
+    // in key order (edited by hand) is loaded and sorted first. Throws FileError when the file
+    // cannot be read; false when the sink refused a piece.
+    static bool writeStoreFile(const FileChunkSink& sink, const QString& storePath,
+                               const FilterState& filter, const GridTable* todos,
+                               const Request& request,
+                               const QTimeZone& zone = QTimeZone::systemTimeZone(),
+                               int* count = nullptr);
     // Writes the file atomically; throws FileError("Cannot Create " + path) when that fails.
     // The number of tasks written.
     static int write(const QString& path, const TaskStore& tasks, const Request& request,

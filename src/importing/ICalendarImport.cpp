@@ -87,21 +87,21 @@ QString megabytes(qint64 bytes)
     return QString::number(double(bytes) / (1024 * 1024), 'f', 1) + QStringLiteral(" MB");
 }
 
-// The notes of a to-do with its due day (and time) on the second line, unless the notes tell
-// it already.
+// The notes of a to-do with its due day (and time) at the end of the first line, the one the
+// to-do list shows, unless it tells it already.
 QString withDue(const CalendarTask& task)
 {
     if (!task.dueDate.isValid())
         return task.notes;
-    QString due = QStringLiteral("Due: ") + FormatDate(QStringLiteral("ddddd"), task.dueDate);
+    QString due = FormatDate(QStringLiteral("ddddd"), task.dueDate);
     if (task.dueTime.isValid())
         due += QLatin1Char(' ') + FormatTime(QStringLiteral("t"), task.dueTime);
-    if (task.notes.split(crlf).contains(due))
-        return task.notes;
+    due = QStringLiteral(" (due %1)").arg(due);
     const qsizetype firstBreak = task.notes.indexOf(crlf);
-    if (firstBreak < 0)
-        return task.notes + crlf + due;
-    return task.notes.left(firstBreak) + crlf + due + task.notes.mid(firstBreak);
+    const QString first = firstBreak < 0 ? task.notes : task.notes.left(firstBreak);
+    if (first.endsWith(due))
+        return task.notes;
+    return first + due + (firstBreak < 0 ? QString() : task.notes.mid(firstBreak));
 }
 
 QStringList cellsOf(const CalendarTask& task)
@@ -247,10 +247,15 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
         const QByteArray tzid = startZoneOf(parsed.component);
         if (!zones.isKnown(tzid))
             unknownZones.insert(tzid);
-        const QString uid = uidOf(parsed.component);
+        QString uid = uidOf(parsed.component);
         const bool override =
             icalcomponent_get_first_property(parsed.component, ICAL_RECURRENCEID_PROPERTY);
-        if (!c.todo && !uid.isEmpty() && (override || ICalendarSeries::repeats(parsed.component))) {
+        const bool repeats = ICalendarSeries::repeats(parsed.component);
+        // A series without a UID (calcurse writes none) is known by what it says.
+        if (uid.isEmpty() && repeats && !override)
+            if (const auto task = ICalendarTask::fromIcal(parsed.component, zones))
+                uid = ICalendarTask::uidFor(*task);
+        if (!c.todo && !uid.isEmpty() && (override || repeats)) {
             SeriesParts& parts = series[uid];
             if (parts.master.isEmpty() && parts.overrides.isEmpty())
                 seriesOrder << uid;
@@ -356,9 +361,19 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
                                           "in it were read as local time.")
                                .arg(QString::fromUtf8(tzid));
 
-    // What the request says of every task.
+    // What the request says of every task. Items the file gives twice under one name (two
+    // events without a UID that say the same) are told apart by their day number, in file
+    // order, so that each finds its own task again.
     QList<Item> kept;
+    QSet<QString> names;
     for (Item& item : items) {
+        auto nameOf = [&item] {
+            return item.uid + QLatin1Char('\n') + item.recurrenceId + QLatin1Char('\n') +
+                   QString::number(item.day) + (item.task.todo ? QStringLiteral("t") : QString());
+        };
+        while (names.contains(nameOf()) && item.day < 65535)
+            ++item.day;
+        names.insert(nameOf());
         if (!item.task.todo && request.after.isValid() && item.task.date < request.after) {
             ++result.before;
             continue;
@@ -565,7 +580,7 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
         saveLink();
         throw;
     }
-    link.rebind(store);
+    // The keys linked are those the tasks have now (a sort does not renumber them).
     if (todosChanged)
         m_tasks.saveNonday();
     saveLink();

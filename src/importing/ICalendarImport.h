@@ -12,10 +12,10 @@ class TaskStore;
 // orvenda-cli import run it. Events become dated tasks, to-dos to-do tasks, through the
 // mapping of ICalendarTask: a whole-day event is a task without a time of day, one a day for
 // an event of several days; a series (RRULE, RDATE, EXDATE, overrides) becomes its dated
-// tasks from the first day on (ICalendarSeries); a to-do's DUE is told on the second line of
-// its notes. Each task is kept linked to its event (UID, RECURRENCE-ID) in the series link
-// beside the store, so that importing the file again updates the tasks in place: a changed
-// event changes its task, an occurrence the series no longer has is removed, nothing is
+// tasks from the first day on (ICalendarSeries); a to-do's DUE is told at the end of its first
+// line, which the to-do list shows. Each task is kept linked to its event (UID, RECURRENCE-ID) in
+// the series link beside the store, so that importing the file again updates the tasks in place: a
+// changed event changes its task, an occurrence the series no longer has is removed, nothing is
 // doubled. What cannot be read is left out and told, never written over a task.
 class ICalendarImport final
 {

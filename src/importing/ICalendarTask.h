@@ -15,7 +15,9 @@ class ICalendarZones;
 // One task as one iCalendar (RFC 5545) component and back:
 // - a dated task is a VEVENT: DTSTART in local time with the zone's TZID (a "Z" time when
 //   local time is UTC), or a whole-day DTSTART;VALUE=DATE when the task has no time; a to-do
-//   task is a VTODO without dates;
+//   task is a VTODO without dates. On reading, a whole-day event is a task without a time of
+//   day on its first day, `days` telling how many days it covers (DTEND or DURATION); a
+//   VTODO's DUE is kept in dueDate and dueTime;
 // - SUMMARY is the first line of the notes, DESCRIPTION the lines after it (written only when
 //   the notes have more than one line); reading joins SUMMARY, LOCATION and DESCRIPTION, each
 //   present one on its own line, so a written task reads back with the same notes;

@@ -148,14 +148,17 @@ private:
     const QHash<int, int>& resolvedDate(const GridTable& store, int date) const;
     int resolve(const GridTable& store, int memberIndex) const;
     void index();
+    // The look-up tables of the members, made at the first look-up.
+    void ensureIndex() const;
     void changed() const { m_resolved.clear(); }
 
     QList<Series> m_series;
     QHash<QString, int> m_byUid;
     QList<Member> m_members;
     QHash<int, QString> m_textIds; // member -> occurrence text of another form
-    QHash<IdKey, int> m_byId;      // occurrence -> member
-    QMultiHash<int, int> m_byDate; // date -> members
+    mutable QHash<IdKey, int> m_byId;      // occurrence -> member
+    mutable QMultiHash<int, int> m_byDate; // date -> members
+    mutable bool m_indexed = false;
     bool m_keepFile = false;
     mutable QHash<int, QHash<int, int>> m_resolved; // date -> member -> row
     mutable const GridTable* m_resolvedFor = nullptr;

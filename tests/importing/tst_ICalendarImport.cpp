@@ -10,6 +10,7 @@
 #include "support/Files.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QtTest>
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
                               "2026-04-11 ||Trip to the coast|No|No",
                               "2026-04-12 ||Trip to the coast|No|No"}));
         QCOMPARE(dated.filter(QStringLiteral("rent")).size(), 3);
-        QCOMPARE(todoTasks(*m_tasks), QStringList({"|File the taxes\r\nDue: 31/5/2026|No"}));
+        QCOMPARE(todoTasks(*m_tasks), QStringList({"|File the taxes (due 31/5/2026)|No"}));
         QCOMPARE(result.added, 11);
         QCOMPARE(result.todosAdded, 1);
 
@@ -253,6 +254,48 @@ private Q_SLOTS:
         GridTable saved;
         GridFile::LoadGridFile(saved, m_tasks->storePath());
         QCOMPARE(saved.rowCount(), added + 2);
+    }
+
+    void otherProjectsFiles_data()
+    {
+        QTest::addColumn<QString>("file");
+        for (const char* folder : {"importing/icalendar", "importing/icaljs"})
+            for (const QString& name : QDir(fixture(QLatin1String(folder))).entryList({"*.ics"}))
+                QTest::newRow(qPrintable(name))
+                    << fixture(QLatin1String(folder) + QLatin1Char('/') + name);
+    }
+
+    // The test calendars of python-icalendar and ical.js, broken ones among them: each is read
+    // in bounded time or refused with a reason, the store written stays whole, and a second
+    // import of the same file adds nothing.
+    void otherProjectsFiles()
+    {
+        QFETCH(QString, file);
+        ICalendarImport::Request request;
+        request.after = QDate(1900, 1, 1);
+        QElapsedTimer timer;
+        timer.start();
+        const ICalendarImport::Result first = importFile(file, request);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        if (first.failed) {
+            QVERIFY(!first.error.isEmpty());
+            QVERIFY(!QFile::exists(m_tasks->storePath()) ||
+                    datedTasks(*m_tasks).isEmpty());
+            return;
+        }
+        for (const QString& problem : first.problems)
+            QVERIFY2(problem.endsWith(QLatin1Char('.')), qPrintable(problem));
+        const QStringList dated = datedTasks(*m_tasks);
+        const QStringList todos = todoTasks(*m_tasks);
+        const ICalendarImport::Result second = importFile(file, request);
+        QCOMPARE(second.added, 0);
+        QCOMPARE(second.todosAdded, 0);
+        QCOMPARE(datedTasks(*m_tasks), dated);
+        QCOMPARE(todoTasks(*m_tasks), todos);
+        GridTable saved;
+        bool dropped = false;
+        GridFile::LoadGridFile(saved, m_tasks->storePath(), &dropped);
+        QVERIFY(!dropped);
     }
 
     // A task without a time (a whole-day event) survives its day being written back.

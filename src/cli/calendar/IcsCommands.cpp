@@ -1,9 +1,7 @@
 #include "cli/calendar/IcsCommands.h"
 
-#include "cli/calendar/ImportCommand.h"
-
 #include "cli/StoreAccess.h"
-#include "cli/StoreScan.h"
+#include "cli/calendar/ImportCommand.h"
 #include "importing/ICalendarExport.h"
 #include "platform/AtomicFile.h"
 #include "platform/DateSerial.h"
@@ -13,6 +11,8 @@
 #include "store/TaskStore.h"
 
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace IcsCommands {
 
@@ -31,33 +31,34 @@ int exportIcs(CliProgram& program, const CliOptions& options)
     FilterState filter;
     CliProgram::applyFilter(filter, options, true);
     TaskStore tasks(filter);
-    QByteArray bytes;
+    // Read and written as it goes: neither the store nor the file is held whole.
+    const ICalendarExport::Request request{DateSerial::toDate(days->first),
+                                           DateSerial::toDate(days->second), options.todos};
+    const auto produce = [&](const FileChunkSink& sink) {
+        return ICalendarExport::writeStoreFile(sink, tasks.storePath(), filter,
+                                               options.todos ? &tasks.nonday() : nullptr, request);
+    };
     try {
         if (!QFileInfo::exists(tasks.storePath()))
             return program.dataError(StoreAccess::missingFile(tasks.storePath()));
-        GridTable rows;
-        StoreScan::LoadRowsOfDates(rows, tasks.storePath(), days->first, days->second);
-        tasks.store() = StoreScan::SortedByKey(rows);
         if (options.todos) {
             if (!QFileInfo::exists(tasks.nondayPath()))
                 return program.dataError(StoreAccess::missingFile(tasks.nondayPath()));
             GridFile::LoadGridFile(tasks.nonday(), tasks.nondayPath());
         }
-        bytes =
-            ICalendarExport::calendarText(tasks, {DateSerial::toDate(days->first),
-                                                  DateSerial::toDate(days->second), options.todos});
+        if (options.output.isEmpty()) {
+            produce(&CliProgram::writeToStandardOutput);
+            std::fflush(stdout);
+            return 0;
+        }
+        // Whole or not at all: a failure leaves the old file as it was.
+        if (!WriteFileAtomicallyInPieces(options.output, produce))
+            return program.dataError(
+                QStringLiteral("Cannot Create file %1 (%2); nothing was written")
+                    .arg(options.output, StoreAccess::writeProblem(options.output)));
     } catch (const FileError& e) {
         return program.dataError(e.message());
     }
-    if (options.output.isEmpty()) {
-        program.printBytes(bytes);
-        return 0;
-    }
-    // Whole or not at all: a failure leaves the old file as it was.
-    if (!WriteFileAtomically(options.output, bytes))
-        return program.dataError(
-            QStringLiteral("Cannot Create file %1 (%2); nothing was written")
-                .arg(options.output, StoreAccess::writeProblem(options.output)));
     return 0;
 }
 
