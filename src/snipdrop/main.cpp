@@ -2,6 +2,7 @@
 // command line or in the environment).
 #include "PasteHandOver.h"
 #include "PasteHelperWindow.h"
+#include "platform/VersionOption.h"
 
 #include <QApplication>
 #include <QFile>
@@ -24,6 +25,8 @@ QByteArray readStandardInput()
 
 int main(int argc, char* argv[])
 {
+    if (printVersionIfAsked(argc, argv, "snipdrop", ORVENDA_VERSION))
+        return 0;
     QByteArray password = readStandardInput();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("snipdrop"));
