@@ -13,7 +13,7 @@ ORVENDA_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
     clang libclang-rt-dev
     desktop-file-utils xvfb xauth python3
-    libcrypto++-dev xdotool
+    libcrypto++-dev xdotool openbox
     poppler-utils
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring

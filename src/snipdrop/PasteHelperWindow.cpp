@@ -94,15 +94,29 @@ void PasteHelperWindow::restorePlacement()
     }
     if (!placement.isUsable())
         return;
-    // Only the place: the size of the window is fixed.
-    move(placement.normalRect().topLeft());
+    // The record holds the window's own area (without the frame the window manager adds,
+    // which is not known before the window is shown), so the window comes back exactly where
+    // it was left; only the place: the size is fixed. A place that is not wholly on a screen
+    // (a screen since removed or made smaller) is moved onto it, or onto the primary screen.
+    QRect place(placement.normalRect().topLeft(), size());
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        if (!area.contains(place))
+            place.moveTopLeft(
+                QPoint(qBound(area.left(), place.left(), area.right() + 1 - place.width()),
+                       qBound(area.top(), place.top(), area.bottom() + 1 - place.height())));
+    }
+    setGeometry(place);
 }
 
 void PasteHelperWindow::storePlacement()
 {
     WindowPlacement placement;
     placement.showCommand = WindowPlacement::ShowNormal;
-    placement.setNormalRect(QRect(pos(), frameGeometry().size()));
+    placement.setNormalRect(geometry());
     SettingsStore settings(placementKeyPath());
     settings.WriteString(PlacementSection, PlacementValue, placement.toText());
 }
@@ -126,8 +140,15 @@ void PasteHelperWindow::frmPasteClick()
     // Clipboard managers leave a text marked so out of their history.
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     QClipboard* clipboard = QGuiApplication::clipboard();
+    m_held = data;
     clipboard->setMimeData(data);
     connect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
+    // The change is not always announced: the X clipboard drops the news of a new owner
+    // whose claim bears the same time as ours. So the owner is also asked now and then.
+    m_ownerCheck = new QTimer(this);
+    m_ownerCheck->setInterval(OwnerCheckMs);
+    connect(m_ownerCheck, &QTimer::timeout, this, &PasteHelperWindow::onClipboardChanged);
+    m_ownerCheck->start();
     m_hold = new QTimer(this);
     m_hold->setSingleShot(true);
     connect(m_hold, &QTimer::timeout, this, &PasteHelperWindow::endHold);
@@ -138,8 +159,9 @@ void PasteHelperWindow::frmPasteClick()
 
 void PasteHelperWindow::onClipboardChanged()
 {
-    // Our own change is announced too; only another owner ends the hold.
-    if (QGuiApplication::clipboard()->ownsClipboard())
+    // Our own change is announced too; only another owner ends the hold. The clipboard
+    // hands back our own data only while the desktop names us its owner.
+    if (m_held && QGuiApplication::clipboard()->mimeData() == m_held)
         return;
     endHold();
 }
@@ -148,6 +170,8 @@ void PasteHelperWindow::endHold()
 {
     if (m_hold)
         m_hold->stop();
+    if (m_ownerCheck)
+        m_ownerCheck->stop();
     QClipboard* clipboard = QGuiApplication::clipboard();
     disconnect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
     if (clipboard->ownsClipboard() && clipboard->text() == QString::fromUtf8(m_password))

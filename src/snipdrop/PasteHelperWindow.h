@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +18,8 @@ class PasteHelperWindow final : public QWidget
     Q_OBJECT
 public:
     static constexpr int DefaultHoldMs = 30000;
+    // How often the helper asks whether it still owns the clipboard while it holds it.
+    static constexpr int OwnerCheckMs = 250;
 
     explicit PasteHelperWindow(const QByteArray& password, QWidget* parent = nullptr);
     ~PasteHelperWindow() override;
@@ -50,6 +54,9 @@ private:
     QLabel* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* m_hold = nullptr;
+    QTimer* m_ownerCheck = nullptr;
+    // What the helper put on the clipboard (the clipboard owns it; gone once replaced).
+    QPointer<QMimeData> m_held;
     QByteArray m_password;
     int m_holdMs = DefaultHoldMs;
     bool m_clicked = false;

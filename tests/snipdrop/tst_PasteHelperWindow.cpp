@@ -34,6 +34,7 @@ private Q_SLOTS:
     void placementIsStoredAndRestored();
     void placementRecordFormsAreTolerated_data();
     void placementRecordFormsAreTolerated();
+    void placementOffTheScreenIsBroughtBack();
     void secondStartHandsOver();
 };
 
@@ -66,6 +67,7 @@ void tst_PasteHelperWindow::placementIsStoredAndRestored()
 {
     TestEnvironment env;
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    QRect inner;
     {
         PasteHelperWindow window("pw");
         window.show();
@@ -73,16 +75,19 @@ void tst_PasteHelperWindow::placementIsStoredAndRestored()
         QCOMPARE(window.frameGeometry().right(), screen.right());
         QCOMPARE(window.frameGeometry().top(), screen.top());
         window.move(100, 120);
+        inner = window.geometry();
         window.close();
     }
+    // The record holds the window's own area, without the frame.
     const WindowPlacement stored = WindowPlacement::fromText(storedPlacement());
     QCOMPARE(storedPlacement().count(u' '), 10);
     QVERIFY(storedPlacement().endsWith(u' '));
     QCOMPARE(stored.showCommand, int(WindowPlacement::ShowNormal));
-    QCOMPARE(stored.normalRect().topLeft(), QPoint(100, 120));
+    QCOMPARE(stored.normalRect(), inner);
     PasteHelperWindow again("pw");
     again.show();
     QCOMPARE(again.pos(), QPoint(100, 120));
+    QCOMPARE(again.geometry(), inner);
 }
 
 void tst_PasteHelperWindow::placementRecordFormsAreTolerated_data()
@@ -105,9 +110,24 @@ void tst_PasteHelperWindow::placementRecordFormsAreTolerated()
     PasteHelperWindow window("pw");
     const QPoint before = window.pos();
     window.show();
-    QCOMPARE(window.pos() == QPoint(50, 60), applied);
+    QCOMPARE(window.geometry().topLeft() == QPoint(50, 60), applied);
     if (!applied)
         QCOMPARE(window.pos(), before);
+}
+
+void tst_PasteHelperWindow::placementOffTheScreenIsBroughtBack()
+{
+    // Above the top of the screen, as the records of an older build crept there.
+    TestEnvironment env;
+    SettingsStore(PasteHelperWindow::placementKeyPath())
+        .WriteString(QStringLiteral("Paste"), QStringLiteral("Paste"),
+                     QStringLiteral("0 1 0 0 0 0 949 -80 1276 55 "));
+    PasteHelperWindow window("pw");
+    window.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(area.contains(window.geometry()),
+             qPrintable(QStringLiteral("%1,%2").arg(window.x()).arg(window.y())));
+    QCOMPARE(window.geometry().top(), area.top());
 }
 
 void tst_PasteHelperWindow::secondStartHandsOver()
