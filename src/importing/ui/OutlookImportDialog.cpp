@@ -10,6 +10,7 @@
 #include "store/CategoryFile.h"
 #include "store/FileError.h"
 #include "store/TaskStore.h"
+#include "widgets/DialogButton.h"
 #include "widgets/LocaleDateEdit.h"
 #include "widgets/ShadowLabel.h"
 
@@ -52,9 +53,7 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setPlaceholderText(QStringLiteral(".pst, .ost or .ics"));
     lblFile->setBuddy(edFile);
-    btBrowse = new QPushButton(QStringLiteral("&Browse..."));
-    btBrowse->setObjectName(QStringLiteral("btBrowse"));
-    btBrowse->setAutoDefault(false);
+    btBrowse = makeDialogButton(QStringLiteral("&Browse..."), QStringLiteral("btBrowse"));
 
     cbTasks = new QCheckBox(QStringLiteral("Include Daily Calendar Events"));
     cbTasks->setObjectName(QStringLiteral("cbTasks"));
@@ -86,9 +85,7 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     btStart = new QPushButton(QStringLiteral("Start"));
     btStart->setObjectName(QStringLiteral("btStart"));
     btStart->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(edFile, 1);

@@ -9,6 +9,7 @@
 #include "platform/ui/Pickers.h"
 #include "settings/Options.h"
 #include "store/Utility.h"
+#include "widgets/DialogButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,11 +197,13 @@ WebCalendarDialog::WebCalendarDialog(WebCalendar& calendar, const QDate& selecte
     tabs->addTab(appearancePage, QStringLiteral("Appearance"));
     tabs->addTab(homePage, QStringLiteral("Home page"));
 
-    btPublish = named(new QPushButton(QStringLiteral("&Publish")), "btPublish");
-    btLaunch = named(new QPushButton(QStringLiteral("Publish then launch &browser")), "btLaunch");
-    btClose = named(new QPushButton(QStringLiteral("Close")), "btClose");
-    for (QPushButton* b : {btPublish, btLaunch, btClose})
-        b->setAutoDefault(false);
+    btPublish = makeDialogButton(QStringLiteral("&Publish"), QStringLiteral("btPublish"));
+    btLaunch = makeDialogButton(QStringLiteral("Publish then launch &browser"),
+                                QStringLiteral("btLaunch"));
+    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    // Return publishes, as the first of the dialog's commands.
+    btPublish->setParent(this);
+    btPublish->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btPublish);
