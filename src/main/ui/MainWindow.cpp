@@ -184,6 +184,7 @@ void MainWindow::buildRegions()
     pnlTasks->setObjectName(QStringLiteral("pnlTasks"));
     pnlTasks->setChildrenCollapsible(false);
     pnlCalendars = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), pnlTasks);
+    pnlCalendars->setPopupMenu(m_actions->buildCalendarMenu(pnlCalendars));
     pnlTasks->addWidget(pnlCalendars);
     pnlTasks->addWidget(buildDayArea());
     pnlTasks->setStretchFactor(1, 1);

@@ -70,6 +70,7 @@ private Q_SLOTS:
     void missedAlarmsAfterSleep();
     void chime();
     void popupSummary();
+    void calendarMenuSwitchesThePopup();
     void hideWithoutTrayMinimises();
     void trayMenu();
     void dayIconDrawnOncePerDay();
@@ -295,6 +296,34 @@ void tst_AlarmCenter::popupSummary()
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &away);
     QVERIFY(!popup->isVisible());
+}
+
+void tst_AlarmCenter::calendarMenuSwitchesThePopup()
+{
+    MainWindow& window = start({{"09:00", "Meeting", "No", "No"}}, at(8, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"cal1", "cal2", "cal3", "cal4"}) {
+        auto* cal = window.findChild<MonthCalendar*>(QLatin1String(name));
+        const QPoint centre = cal->cellRect(kToday.addDays(3)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, centre, cal->mapToGlobal(centre));
+        QCoreApplication::sendEvent(cal, &click);
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("popPopup"));
+        QVERIFY2(menu && menu->isVisible(), name);
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text().remove(u'&');
+        QCOMPARE(items, (QStringList{"Enable popup summary", "Disable popup summary"}));
+        menu->hide();
+    }
+    QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
+    window.actions().memPopupDisable->trigger();
+    QVERIFY(!m_options->value(Opt::qPopup));
+    QVERIFY(!read(SettingsStore(), Opt::qPopup));
+    QVERIFY(!window.timerPool().isEnabled(MainWindow::PopupTrigger));
+    QVERIFY(window.actions().memPopupDisable->isChecked());
+    window.actions().memPopupEnable->trigger();
+    QVERIFY(read(SettingsStore(), Opt::qPopup));
+    QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
 }
 
 void tst_AlarmCenter::hideWithoutTrayMinimises()
