@@ -8,6 +8,7 @@
 #include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/TrayIcon.h"
+#include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/SettingsStore.h"
@@ -24,10 +25,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QtTest>
 
 #include <optional>
@@ -72,6 +75,7 @@ private Q_SLOTS:
     void popupSummary();
     void calendarMenuSwitchesThePopup();
     void hideWithoutTrayMinimises();
+    void trayComingLaterGetsTheIcon();
     void trayMenu();
     void dayIconDrawnOncePerDay();
     void helpTopics_data();
@@ -336,6 +340,30 @@ void tst_AlarmCenter::hideWithoutTrayMinimises()
     window.actions().trayShowCalendar->trigger();
     QVERIFY(window.isVisible());
     QVERIFY(window.timerPool().isEnabled(MainWindow::StatusClockTrigger));
+}
+
+void tst_AlarmCenter::trayComingLaterGetsTheIcon()
+{
+    // At login the panel with the tray may start after the organiser.
+    MainWindow& window = start({}, at(9, 0));
+    TrayIcon* tray = window.alarms().tray();
+    bool panelUp = false;
+    tray->setTrayCheck([&panelUp] { return panelUp; });
+    // The start puts the icon into the tray after the window's first paint, with the weekday
+    // archive; the panel comes later still.
+    const QString archive =
+        m_env->homeFile(QStringLiteral("Backup%1.AR6").arg(Clock::today().dayOfWeek() % 7 + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(archive), 10000);
+    QTest::qWait(2 * TrayIcon::TrayWatchMs);
+    QVERIFY(!tray->inTray());
+    QVERIFY(!window.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon")));
+    panelUp = true;
+    QTRY_VERIFY_WITH_TIMEOUT(tray->inTray(), 3 * TrayIcon::TrayWatchMs);
+    auto* icon = window.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon"));
+    QVERIFY(icon);
+    QCOMPARE(icon->contextMenu(), window.alarms().trayMenu());
+    QCOMPARE(icon->toolTip(), tray->hint());
+    QVERIFY(!icon->icon().isNull());
 }
 
 void tst_AlarmCenter::trayMenu()
