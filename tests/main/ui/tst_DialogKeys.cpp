@@ -41,6 +41,7 @@
 #include "tasks/ui/SpellCheckDialog.h"
 #include "tasks/ui/TaskEditDialog.h"
 #include "tasks/ui/TimePicker.h"
+#include "widgets/LocaleDateEdit.h"
 #include "widgets/TaskColorDialog.h"
 
 #include <QPlainTextEdit>
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void returnPressesTheFocusedButton();
     void escapeCloses_data();
     void escapeCloses();
+    void everyDateFieldTakesATypedYear_data();
+    void everyDateFieldTakesATypedYear();
 
 private:
     std::unique_ptr<QDialog> make(const QString& name);
@@ -404,6 +407,37 @@ void tst_DialogKeys::escapeCloses()
     }
     QVERIFY(!window->isVisible());
     QCOMPARE(rejected.count(), 1);
+}
+
+void tst_DialogKeys::everyDateFieldTakesATypedYear_data()
+{
+    QTest::addColumn<QString>("dialog");
+    for (const char* name : {"TaskEditDialog", "RecurrenceDialog", "RescheduleDialog",
+                             "ICalendarExportDialog", "OutlookImportDialog", "DateRangeDialog",
+                             "PrintRangeDialog", "HolidayEditDialog", "MoveTasksDialog"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+void tst_DialogKeys::everyDateFieldTakesATypedYear()
+{
+    // Every date field is the program's own, and takes a date typed over its whole text.
+    QFETCH(QString, dialog);
+    std::unique_ptr<QDialog> window = make(dialog);
+    open(*window);
+    const QList<QDateEdit*> fields = window->findChildren<QDateEdit*>();
+    QVERIFY(!fields.isEmpty());
+    for (QDateEdit* field : fields) {
+        QVERIFY2(qobject_cast<LocaleDateEdit*>(field), qPrintable(field->objectName()));
+        if (!field->isVisibleTo(window.get()) || !field->isEnabled())
+            continue;
+        const QDate typed = qBound(field->minimumDate(), QDate(2020, 5, 5), field->maximumDate());
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(field, typed.toString(field->displayFormat()));
+        QTest::keyClick(field, Qt::Key_Tab);
+        QVERIFY2(field->date() == typed,
+                 qPrintable(field->objectName() + QStringLiteral(": ") + field->text()));
+    }
 }
 
 QTEST_MAIN(tst_DialogKeys)
