@@ -71,6 +71,8 @@ constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
 // When no paint comes (a window the system never exposes), the rest of the start runs anyway.
 constexpr int kFirstPaintWaitMs = 2000;
+// The minute scan runs this long after each minute of the clock begins.
+constexpr int kScanAfterMinuteMs = 250;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
@@ -290,6 +292,8 @@ void MainWindow::createTriggers()
 {
     m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000,
                      [this] { m_alarms->onAlarmScan(); });
+    // Alarms sound at the start of their minute, not up to a minute late.
+    m_timerPool->alignToMinute(AlarmScanTrigger, kScanAfterMinuteMs);
     m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000,
                      [this] { m_alarms->onPanelFlash(); });
     m_timerPool->add(QStringLiteral("LayoutTrigger"), 40, [this] { onLayoutTick(); });

@@ -74,6 +74,7 @@ private Q_SLOTS:
     void chime();
     void popupSummary();
     void calendarMenuSwitchesThePopup();
+    void scanRunsJustAfterTheMinuteBegins();
     void hideWithoutTrayMinimises();
     void trayComingLaterGetsTheIcon();
     void trayMenu();
@@ -328,6 +329,22 @@ void tst_AlarmCenter::calendarMenuSwitchesThePopup()
     window.actions().memPopupEnable->trigger();
     QVERIFY(read(SettingsStore(), Opt::qPopup));
     QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
+}
+
+void tst_AlarmCenter::scanRunsJustAfterTheMinuteBegins()
+{
+    // Started 17:37:59.5: the first scan of the trigger comes just after 17:38 begins, not a
+    // minute after the start.
+    MainWindow& window =
+        start({{"17:38", "Dentist", "No", "Yes"}}, QDateTime(kToday, QTime(17, 37, 59, 500)));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TimerPool& pool = window.timerPool();
+    QVERIFY(pool.isEnabled(MainWindow::AlarmScanTrigger));
+    QVERIFY2(pool.nextInMs(MainWindow::AlarmScanTrigger) <= 1000,
+             qPrintable(QString::number(pool.nextInMs(MainWindow::AlarmScanTrigger))));
+    m_env->setNow(QDateTime(kToday, QTime(17, 38, 0, 250)));
+    QTRY_VERIFY_WITH_TIMEOUT(panel() && panel()->isVisible(), 3000);
+    QCOMPARE(panel()->caption(), QStringLiteral("Alarm \"Dentist\""));
 }
 
 void tst_AlarmCenter::hideWithoutTrayMinimises()
