@@ -310,3 +310,11 @@ inline constexpr Setting<QString> FileKey{Section::Master, "ListKey", ""};
 } // namespace Passwords
 
 } // namespace Opt
+
+// Section "Alarms": the alarms of one day that the user answered ("Repeat" or "Do not
+// repeat"), so that the start-up catch-up of a later start that day does not bring them again:
+// the day as yyyymmdd, then the alarms' names, separated by tabs.
+namespace Opt::Alarms {
+inline constexpr char AlarmsSection[] = "Alarms";
+inline constexpr Setting<QString> Answered{AlarmsSection, "Answered", ""};
+} // namespace Opt::Alarms

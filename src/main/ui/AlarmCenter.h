@@ -72,6 +72,9 @@ private:
     void watchPointer();
     void dayChangeWork();
     void showAlarm(const AlarmScheduler::ScanResult& result);
+    // The alarms of today the user answered, kept in the settings for later starts.
+    void readAnswered();
+    void rememberAnswered(const QStringList& keys);
     void setPopupEnabled(bool on);
     void fitPanel();
     // The panels, built on first use.
@@ -96,5 +99,7 @@ private:
     // False while the panel shows only missed alarms.
     bool m_hasAlarm = false;
     QString m_alarmText;
+    // The name of the alarm on screen (empty while the panel shows only missed alarms).
+    QString m_alarmKey;
     QList<AlarmScheduler::MissedAlarm> m_missed;
 };

@@ -625,10 +625,12 @@ void MainWindow::UpdateLabels()
 
 void MainWindow::UpdateStatusClock()
 {
-    // Past midnight the lime mark moves to the new day.
+    // Past midnight, or the clock put to another day, the lime mark moves to the new day and
+    // the date heading says how far the selected date is from it ("Today" no longer).
     if (m_colouring->today().isValid() && m_colouring->today() != Clock::today()) {
         m_colouring->setToday(Clock::today());
         pnlCalendars->ColorAllCalendars();
+        UpdateLabels();
     }
     try {
         statusText->setText(QStringLiteral("Today is ") +

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void repeatAddsARecord();
     void panelColourCycle();
     void missedAlarmsAfterSleep();
+    void dismissedAlarmDoesNotReturnAtTheNextStart();
     void chime();
     void popupSummary();
     void calendarMenuSwitchesThePopup();
@@ -248,6 +249,23 @@ void tst_AlarmCenter::missedAlarmsAfterSleep()
     window.timerPool().timerPoolAllTriggers(MainWindow::AlarmScanTrigger);
     QCOMPARE(panel()->caption(), QStringLiteral("Repeated alarm \"Meeting\""));
     QVERIFY(panel()->missedText().isEmpty());
+}
+
+void tst_AlarmCenter::dismissedAlarmDoesNotReturnAtTheNextStart()
+{
+    const QList<QStringList> tasks{{"09:00", "Meeting", "No", "Yes"}};
+    start(tasks, at(10, 0));
+    // The start-up catch-up announces the task of 09:00; "Do not repeat".
+    QVERIFY(panel() && panel()->isVisible());
+    QCOMPARE(panel()->caption(), QStringLiteral("Alarm \"Meeting\""));
+    panel()->findChild<QPushButton*>(QStringLiteral("btCancelSnooze"))->click();
+    // Three starts more that day: the answered alarm stays answered.
+    for (int minute : {5, 20, 40}) {
+        m_window.reset();
+        MainWindow& again = start(tasks, at(10, minute));
+        QVERIFY(!again.alarms().alarmShowing());
+        QVERIFY(!panel() || !panel()->isVisible());
+    }
 }
 
 void tst_AlarmCenter::chime()

@@ -132,6 +132,7 @@ private Q_SLOTS:
     void dragBetweenListsAndOntoACalendar();
     void windowPositionsKept();
     void todayMovesAtMidnight();
+    void headingLeavesTodayWhenTheClockMovesADay();
     void hideCalendarStopsTheClock();
     void highlightedDatesFollowTheBoxes_data();
     void highlightedDatesFollowTheBoxes();
@@ -1133,6 +1134,21 @@ void tst_MainWindow::todayMovesAtMidnight()
     window->timerPool().timerPoolAllTriggers(MainWindow::StatusClockTrigger);
     QCOMPARE(cellFill(*window, QDate(2007, 1, 2)), lime);
     QVERIFY(cellFill(*window, QDate(2007, 1, 1)) != lime);
+}
+
+void tst_MainWindow::headingLeavesTodayWhenTheClockMovesADay()
+{
+    // The clock put forward a day while the window shows today: the heading follows within
+    // the second, without a click.
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* heading = window->findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+    QVERIFY(heading->text().endsWith(QStringLiteral("  Today")));
+    m_clock.reset();
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
+    window->timerPool().timerPoolAllTriggers(MainWindow::StatusClockTrigger);
+    QVERIFY2(heading->text().endsWith(QStringLiteral("  Yesterday")), qPrintable(heading->text()));
 }
 
 void tst_MainWindow::highlightedDatesFollowTheBoxes_data()
