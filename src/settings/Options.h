@@ -212,6 +212,8 @@ inline constexpr Setting<int> StartYear{Section::WebCal, "StartYear", 2003};
 inline constexpr Setting<int> EndYear{Section::WebCal, "EndYear", 2003};
 // Read by the publish command.
 inline constexpr Setting<bool> Cat{Section::WebCal, "Cat", true};
+// The page the last month's publish wrote: a publish that would replace another file asks.
+inline constexpr Setting<QString> MonthFile{Section::WebCal, "MonthFile", ""};
 } // namespace WebCal
 
 // Sections "Memorize" (written when the program ends, read at start-up) and "MemorizeMe"
