@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSystemTrayIcon>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <optional>
@@ -468,6 +469,11 @@ void tst_AlarmCenter::helpTopics()
     QVERIFY(window.alarms().helpWindow());
     QVERIFY(window.alarms().helpWindow()->isVisible());
     QCOMPARE(window.alarms().helpWindow()->pageTitle(), title);
+    // The link bar's links stand apart, not run together.
+    auto* browser = window.alarms().helpWindow()->findChild<QTextBrowser*>();
+    QVERIFY(browser);
+    QCOMPARE(browser->toPlainText().section(u'\n', 0, 0).trimmed(),
+             QStringLiteral("Orvenda | Filters | Holidays | Options"));
 }
 
 void tst_AlarmCenter::recommendMail()
