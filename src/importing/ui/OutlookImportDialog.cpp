@@ -143,6 +143,13 @@ QString OutlookImportDialog::connectError(const QString& path)
         .arg(QFileInfo(path).fileName());
 }
 
+QString OutlookImportDialog::notFoundError(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" was not found.  Choose an Outlook data file (.pst, "
+                          ".ost) or an iCalendar file (.ics) that exists.")
+        .arg(path);
+}
+
 void OutlookImportDialog::showEvent(QShowEvent* event)
 {
     const bool shadows = read(SettingsStore(), Opt::Shadows);
@@ -187,9 +194,16 @@ void OutlookImportDialog::startImport()
         ErrorBox(QStringLiteral("You must check one of the options"));
         return;
     }
+    const QString path = fileName();
+    // A name that names no file is said so; the dialog stays as it was for another name.
+    if (!path.isEmpty() && !QFileInfo::exists(path)) {
+        ErrorBox(notFoundError(path));
+        edFile->setFocus();
+        edFile->selectAll();
+        return;
+    }
     btStart->setEnabled(false);
     m_running = true;
-    const QString path = fileName();
     lblStatus->setText(QStringLiteral("Reading ") + QFileInfo(path).fileName());
     const std::shared_ptr<CalendarSource> source =
         CalendarFileOpener::open(path, [this] { return keepGoing(); });
@@ -212,8 +226,10 @@ void OutlookImportDialog::startImport()
             m_calendarAdded = import.calendarAdded();
             m_todosAdded = import.todosAdded();
             if (outcome == OutlookImport::Outcome::ConnectFailed) {
+                // Nothing was imported: Start stays usable for another file.
                 lblStatus->clear();
                 ErrorBox(connectError(path));
+                btStart->setEnabled(true);
             }
         } catch (const FileError& e) {
             m_ran = true;
