@@ -686,12 +686,20 @@ void MainWindow::SayGoodBye()
 void MainWindow::endSession()
 {
     m_exitRequested = true;
+    m_alarmShowing = true;
     try {
         TurnOffAlarmSignals();
+        Sound::instance().stop();
     } catch (...) {
     }
-    close();
-    QCoreApplication::quit();
+    saveLayoutQuietly();
+    saveBothQuietly();
+    // A dialog or a message box may be open: exit() ends its modal loop as well as the main
+    // one, so the session's end or a restart does not wait for an answer nobody gives. A box
+    // of the start comes before the main loop runs: that loop ends as soon as it begins.
+    QCoreApplication::exit(0);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void MainWindow::comeForward()

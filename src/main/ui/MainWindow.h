@@ -65,7 +65,8 @@ public:
 
     // File › Exit, Alt+X and the tray's "Exit Orvenda": save everything and end.
     void SayGoodBye();
-    // The end of the user's session: save everything and let the close go through.
+    // The end of the user's session (or SIGTERM): save everything and end, also while a dialog
+    // or a message box is open.
     void endSession();
     // A second start asked this window to come forward.
     void comeForward();
