@@ -17,6 +17,7 @@ ORVENDA_PACKAGES=(
     poppler-utils
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring
+    at-spi2-core python3-pyatspi
 )
 
 orvenda_install_deps() {

@@ -57,6 +57,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -602,6 +603,9 @@ void MainWindow::UpdateLabels()
     const int todoRows = m_tasks.nonday().rowCount() - 1;
     todoHeading->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
                                       : QString::asprintf("%d To-do Tasks", todoRows));
+    // Screen readers name the lists by the headings the window shows above them.
+    gridNonday->setAccessibleName(todoHeading->text());
+    const auto nameDayList = qScopeGuard([this] { gridDay->setAccessibleName(lblDate->text()); });
 
     const QDate date = selectedDate();
     const QDateTime at(date, QTime());
