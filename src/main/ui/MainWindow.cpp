@@ -101,6 +101,14 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
     m_dialogs = new MainDialogs(m_filter, m_options, this);
+    // A dialog or a message box may be open: exit() ends its modal loop as well as the main
+    // one, so the session's end or a restart does not wait for an answer nobody gives. A box
+    // of the start comes before the main loop runs: that loop ends as soon as it begins.
+    m_endProgram = [] {
+        QCoreApplication::exit(0);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
 }
 
 MainWindow::~MainWindow()
@@ -698,12 +706,9 @@ void MainWindow::endSession()
     }
     saveLayoutQuietly();
     saveBothQuietly();
-    // A dialog or a message box may be open: exit() ends its modal loop as well as the main
-    // one, so the session's end or a restart does not wait for an answer nobody gives. A box
-    // of the start comes before the main loop runs: that loop ends as soon as it begins.
-    QCoreApplication::exit(0);
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    hide();
+    if (m_endProgram)
+        m_endProgram();
 }
 
 void MainWindow::comeForward()

@@ -274,7 +274,10 @@ void tst_MainWindow::sessionEndSaves()
     auto window = start();
     QVERIFY(window);
     window->tasks().nonday().setCell(1, 1, QStringLiteral("Changed before logout"));
+    int ended = 0;
+    window->setProgramEnd([&ended] { ++ended; });
     window->endSession();
+    QCOMPARE(ended, 1);
     QVERIFY(!window->isVisible());
     QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
              bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
