@@ -17,7 +17,7 @@ ORVENDA_PACKAGES=(
     poppler-utils
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring
-    at-spi2-core python3-pyatspi
+    at-spi2-core python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra
 )
 
 orvenda_install_deps() {

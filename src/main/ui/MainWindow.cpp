@@ -582,7 +582,12 @@ void MainWindow::showSelectedNotes()
                             ? palette().color(QPalette::Button)
                             : kLightYellow;
     memoPalette.setColor(QPalette::Base, base);
-    memoPalette.setColor(QPalette::Text, Contrast::readable(palette().color(QPalette::Text), base));
+    // The theme's text colour where it can be read on that colour; else black or white (the
+    // light text of a dark theme, merely darkened, came out faint on the light yellow).
+    const QColor text = palette().color(QPalette::Text);
+    memoPalette.setColor(QPalette::Text, Contrast::ratio(text, base) >= Contrast::MinimumRatio
+                                             ? text
+                                             : Contrast::textOn(base));
     memWhat->setPalette(memoPalette);
 }
 
