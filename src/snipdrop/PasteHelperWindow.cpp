@@ -70,12 +70,28 @@ void PasteHelperWindow::onTimer()
         close();
 }
 
+void PasteHelperWindow::setVisible(bool visible)
+{
+    if (visible && !m_placementRestored) {
+        m_placementRestored = true;
+        restorePlacement();
+    }
+    QWidget::setVisible(visible);
+}
+
 void PasteHelperWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_placementRestored) {
-        m_placementRestored = true;
-        restorePlacement();
+    // The frame's width is known once the window has shown: the corner takes it in.
+    if (m_atCorner) {
+        m_atCorner = false;
+        QTimer::singleShot(0, this, [this] {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const int over = frameGeometry().right() - screen->geometry().right();
+                if (over > 0)
+                    move(pos().x() - over, pos().y());
+            }
+        });
     }
 }
 
@@ -89,16 +105,19 @@ void PasteHelperWindow::restorePlacement()
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             move(area.right() + 1 - frameGeometry().width(), area.top());
+            m_atCorner = true;
         }
         return;
     }
     if (!placement.isUsable())
         return;
-    // The record holds the window's own area (without the frame the window manager adds,
-    // which is not known before the window is shown), so the window comes back exactly where
-    // it was left; only the place: the size is fixed. A place that is not wholly on a screen
-    // (a screen since removed or made smaller) is moved onto it, or onto the primary screen.
-    QRect place(placement.normalRect().topLeft(), size());
+    // The record holds the window with its frame. Set before the window is first shown, the
+    // place is taken as the frame's, so the window comes back exactly where it was left (set
+    // later, it was taken as the inner area's and moved the window by its frame each time).
+    // Only the place: the size is fixed. A place that is not wholly on a screen (a screen since
+    // removed or made smaller, or a record of that creeping) is moved onto it, or onto the
+    // primary screen.
+    QRect place = placement.normalRect();
     const QScreen* screen = QGuiApplication::screenAt(place.center());
     if (!screen)
         screen = QGuiApplication::primaryScreen();
@@ -109,14 +128,14 @@ void PasteHelperWindow::restorePlacement()
                 QPoint(qBound(area.left(), place.left(), area.right() + 1 - place.width()),
                        qBound(area.top(), place.top(), area.bottom() + 1 - place.height())));
     }
-    setGeometry(place);
+    move(place.topLeft());
 }
 
 void PasteHelperWindow::storePlacement()
 {
     WindowPlacement placement;
     placement.showCommand = WindowPlacement::ShowNormal;
-    placement.setNormalRect(geometry());
+    placement.setNormalRect(QRect(pos(), frameGeometry().size()));
     SettingsStore settings(placementKeyPath());
     settings.WriteString(PlacementSection, PlacementValue, placement.toText());
 }

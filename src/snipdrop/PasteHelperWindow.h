@@ -39,6 +39,9 @@ Q_SIGNALS:
     void finished();
 
 protected:
+    // The place is set before the window first shows: the window system then takes it as
+    // it is meant (the window's own area, or with no record its frame at the corner).
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -61,4 +64,6 @@ private:
     int m_holdMs = DefaultHoldMs;
     bool m_clicked = false;
     bool m_placementRestored = false;
+    // No record: the window goes to the top right corner, its frame too once it is known.
+    bool m_atCorner = false;
 };

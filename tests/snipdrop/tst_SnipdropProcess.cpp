@@ -249,6 +249,13 @@ void tst_SnipdropProcess::placementKeptUnderAWindowManager()
         framed = probe.frameGeometry().top() < probe.geometry().top();
     }
     QVERIFY(framed);
+    // A place the user left it at (the corner of a first start is checked in process).
+    QFile settings(m_home->filePath(QStringLiteral("orvenda/HKEY_CURRENT_USER.ini")));
+    QDir(m_home->path()).mkdir(QStringLiteral("orvenda"));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[HKEY_CURRENT_USER\\Software\\Quillmere Corporation\\Task\\Paste]\r\n"
+                   "Paste=0 1 0 0 0 0 300 200 629 356 \r\n");
+    settings.close();
     QStringList positions;
     for (int run = 0; run < 3; ++run) {
         auto helper = startHelper("pw-5", 300);
