@@ -12,6 +12,7 @@
 #include "store/CategoryFile.h"
 #include "store/FileError.h"
 #include "store/TaskStore.h"
+#include "widgets/DialogButton.h"
 #include "widgets/LocaleDateEdit.h"
 #include "widgets/ShadowLabel.h"
 
@@ -54,9 +55,7 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setPlaceholderText(QStringLiteral(".pst, .ost or .ics"));
     lblFile->setBuddy(edFile);
-    btBrowse = new QPushButton(QStringLiteral("&Browse..."));
-    btBrowse->setObjectName(QStringLiteral("btBrowse"));
-    btBrowse->setAutoDefault(false);
+    btBrowse = makeDialogButton(QStringLiteral("&Browse..."), QStringLiteral("btBrowse"));
 
     cbTasks = new QCheckBox(QStringLiteral("Include Daily Calendar Events"));
     cbTasks->setObjectName(QStringLiteral("cbTasks"));
@@ -88,9 +87,7 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     btStart = new QPushButton(QStringLiteral("Start"));
     btStart->setObjectName(QStringLiteral("btStart"));
     btStart->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(edFile, 1);
@@ -148,6 +145,13 @@ QString OutlookImportDialog::connectError(const QString& path)
         .arg(QFileInfo(path).fileName());
 }
 
+QString OutlookImportDialog::notFoundError(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" was not found.  Choose an Outlook data file (.pst, "
+                          ".ost) or an iCalendar file (.ics) that exists.")
+        .arg(path);
+}
+
 void OutlookImportDialog::showEvent(QShowEvent* event)
 {
     const bool shadows = read(SettingsStore(), Opt::Shadows);
@@ -192,9 +196,16 @@ void OutlookImportDialog::startImport()
         ErrorBox(QStringLiteral("You must check one of the options"));
         return;
     }
+    const QString path = fileName();
+    // A name that names no file is said so; the dialog stays as it was for another name.
+    if (!path.isEmpty() && !QFileInfo::exists(path)) {
+        ErrorBox(notFoundError(path));
+        edFile->setFocus();
+        edFile->selectAll();
+        return;
+    }
     btStart->setEnabled(false);
     m_running = true;
-    const QString path = fileName();
     lblStatus->setText(QStringLiteral("Reading ") + QFileInfo(path).fileName());
     if (!PstFileSource::looksLikeOutlookData(path) && QFileInfo(path).isFile()) {
         importICalendar(path);
@@ -224,8 +235,10 @@ void OutlookImportDialog::startImport()
             m_calendarAdded = import.calendarAdded();
             m_todosAdded = import.todosAdded();
             if (outcome == OutlookImport::Outcome::ConnectFailed) {
+                // Nothing was imported: Start stays usable for another file.
                 lblStatus->clear();
                 ErrorBox(connectError(path));
+                btStart->setEnabled(true);
             }
         } catch (const FileError& e) {
             m_ran = true;
@@ -263,8 +276,10 @@ void OutlookImportDialog::importICalendar(const QString& path)
         return;
     }
     if (result.failed) {
+        // Nothing was imported: Start stays usable for another file.
         lblStatus->clear();
         ErrorBox(QFileInfo(path).isReadable() ? connectError(path) : result.error);
+        btStart->setEnabled(true);
         return;
     }
     m_ran = true;

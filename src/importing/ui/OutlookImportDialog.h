@@ -32,6 +32,8 @@ public:
 
     // The connect error for the file.
     static QString connectError(const QString& path);
+    // The message for a file name that names no file.
+    static QString notFoundError(const QString& path);
 
 public Q_SLOTS:
     void reject() override;

@@ -71,6 +71,7 @@ AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
         SettingsStore settings;
         m_daily.ReadDailyAlarmSettings(settings);
     }
+    readAnswered();
     // The alarm panel and the popup summary are built when they first show.
     window.centralWidget()->installEventFilter(this);
     window.installEventFilter(this);
@@ -324,6 +325,7 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
     }
     m_hasAlarm = alarm;
     m_alarmText = text;
+    m_alarmKey = alarm ? result.key : QString();
     // The window grows when the panel needs more room than it has.
     const int need = panel.AdjustAlarmScreenComponents();
     if (m_window.centralWidget()->height() < need)
@@ -372,6 +374,12 @@ void AlarmCenter::btSnoozeClick(bool repeat)
     TurnOffAlarm();
     m_options.setValue(Opt::SnoozeIndex, alarmPanel().snoozeIndex());
     const QList<AlarmScheduler::MissedAlarm> missed = std::exchange(m_missed, {});
+    QStringList answered;
+    if (m_hasAlarm)
+        answered << m_alarmKey;
+    for (const AlarmScheduler::MissedAlarm& alarm : missed)
+        answered << AlarmScheduler::alarmKey(alarm);
+    rememberAnswered(answered);
     if (!repeat)
         return;
     const QDateTime now = Clock::now();
@@ -380,6 +388,29 @@ void AlarmCenter::btSnoozeClick(bool repeat)
         m_scheduler.addRepeat(now, m_lastAlarmDaily, minutes, m_alarmText);
     for (const AlarmScheduler::MissedAlarm& alarm : missed)
         m_scheduler.addRepeat(now, alarm.daily, minutes, alarm.description);
+}
+
+void AlarmCenter::readAnswered()
+{
+    SettingsStore settings;
+    const QStringList stored = read(settings, Opt::Alarms::Answered).split(u'\t');
+    const QDate today = Clock::today();
+    if (stored.first() == today.toString(QStringLiteral("yyyyMMdd")))
+        m_scheduler.restoreAnswered(today, stored.mid(1));
+}
+
+void AlarmCenter::rememberAnswered(const QStringList& keys)
+{
+    // Only today's are kept: the catch-up looks at today's tasks alone.
+    const QString today = Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    SettingsStore settings;
+    QStringList stored = read(settings, Opt::Alarms::Answered).split(u'\t');
+    if (stored.first() != today)
+        stored = {today};
+    for (const QString& key : keys)
+        if (!key.isEmpty() && !stored.contains(key))
+            stored << key;
+    write(settings, Opt::Alarms::Answered, stored.join(u'\t'));
 }
 
 void AlarmCenter::TurnOffAlarm()

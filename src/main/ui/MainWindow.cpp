@@ -57,6 +57,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -71,6 +72,8 @@ constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
 // When no paint comes (a window the system never exposes), the rest of the start runs anyway.
 constexpr int kFirstPaintWaitMs = 2000;
+// The minute scan runs this long after each minute of the clock begins.
+constexpr int kScanAfterMinuteMs = 250;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
@@ -98,6 +101,14 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
     m_dialogs = new MainDialogs(m_filter, m_options, this);
+    // A dialog or a message box may be open: exit() ends its modal loop as well as the main
+    // one, so the session's end or a restart does not wait for an answer nobody gives. A box
+    // of the start comes before the main loop runs: that loop ends as soon as it begins.
+    m_endProgram = [] {
+        QCoreApplication::exit(0);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
 }
 
 MainWindow::~MainWindow()
@@ -184,6 +195,7 @@ void MainWindow::buildRegions()
     pnlTasks->setObjectName(QStringLiteral("pnlTasks"));
     pnlTasks->setChildrenCollapsible(false);
     pnlCalendars = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), pnlTasks);
+    pnlCalendars->setPopupMenu(m_actions->buildCalendarMenu(pnlCalendars));
     pnlTasks->addWidget(pnlCalendars);
     pnlTasks->addWidget(buildDayArea());
     pnlTasks->setStretchFactor(1, 1);
@@ -289,6 +301,8 @@ void MainWindow::createTriggers()
 {
     m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000,
                      [this] { m_alarms->onAlarmScan(); });
+    // Alarms sound at the start of their minute, not up to a minute late.
+    m_timerPool->alignToMinute(AlarmScanTrigger, kScanAfterMinuteMs);
     m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000,
                      [this] { m_alarms->onPanelFlash(); });
     m_timerPool->add(QStringLiteral("LayoutTrigger"), 40, [this] { onLayoutTick(); });
@@ -568,7 +582,12 @@ void MainWindow::showSelectedNotes()
                             ? palette().color(QPalette::Button)
                             : kLightYellow;
     memoPalette.setColor(QPalette::Base, base);
-    memoPalette.setColor(QPalette::Text, Contrast::readable(palette().color(QPalette::Text), base));
+    // The theme's text colour where it can be read on that colour; else black or white (the
+    // light text of a dark theme, merely darkened, came out faint on the light yellow).
+    const QColor text = palette().color(QPalette::Text);
+    memoPalette.setColor(QPalette::Text, Contrast::ratio(text, base) >= Contrast::MinimumRatio
+                                             ? text
+                                             : Contrast::textOn(base));
     memWhat->setPalette(memoPalette);
 }
 
@@ -604,6 +623,9 @@ void MainWindow::UpdateLabels()
     const int todoRows = m_tasks.nonday().rowCount() - 1;
     todoHeading->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
                                       : QString::asprintf("%d To-do Tasks", todoRows));
+    // Screen readers name the lists by the headings the window shows above them.
+    gridNonday->setAccessibleName(todoHeading->text());
+    const auto nameDayList = qScopeGuard([this] { gridDay->setAccessibleName(lblDate->text()); });
 
     const QDate date = selectedDate();
     const QDateTime at(date, QTime());
@@ -627,10 +649,12 @@ void MainWindow::UpdateLabels()
 
 void MainWindow::UpdateStatusClock()
 {
-    // Past midnight the lime mark moves to the new day.
+    // Past midnight, or the clock put to another day, the lime mark moves to the new day and
+    // the date heading says how far the selected date is from it ("Today" no longer).
     if (m_colouring->today().isValid() && m_colouring->today() != Clock::today()) {
         m_colouring->setToday(Clock::today());
         pnlCalendars->ColorAllCalendars();
+        UpdateLabels();
     }
     try {
         statusText->setText(QStringLiteral("Today is ") +
@@ -686,12 +710,17 @@ void MainWindow::SayGoodBye()
 void MainWindow::endSession()
 {
     m_exitRequested = true;
+    m_alarmShowing = true;
     try {
         TurnOffAlarmSignals();
+        Sound::instance().stop();
     } catch (...) {
     }
-    close();
-    QCoreApplication::quit();
+    saveLayoutQuietly();
+    saveBothQuietly();
+    hide();
+    if (m_endProgram)
+        m_endProgram();
 }
 
 void MainWindow::comeForward()

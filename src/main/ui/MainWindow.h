@@ -65,8 +65,11 @@ public:
 
     // File › Exit, Alt+X and the tray's "Exit Orvenda": save everything and end.
     void SayGoodBye();
-    // The end of the user's session: save everything and let the close go through.
+    // The end of the user's session (or SIGTERM): save everything and end, also while a dialog
+    // or a message box is open.
     void endSession();
+    // What ends the program at the end of the session (tests put a recorder in its place).
+    void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
     // A second start asked this window to come forward.
     void comeForward();
 
@@ -180,6 +183,7 @@ private:
     FindDialog* m_findDialog = nullptr;
     MainDialogs* m_dialogs = nullptr;
     std::function<QString(const QDate&)> m_holidayNames;
+    std::function<void()> m_endProgram;
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;

@@ -143,7 +143,7 @@ private Q_SLOTS:
     }
 
     // No file, or one that is neither kind: the connect error naming it, nothing imported,
-    // and Start stays used.
+    // and Start stays usable for another file.
     void connectError()
     {
         QFETCH(QString, name);
@@ -164,10 +164,40 @@ private Q_SLOTS:
         if (!name.isEmpty())
             QVERIFY(OutlookImportDialog::connectError(path).contains(
                 QStringLiteral("\"holiday.ics\"")));
-        QVERIFY(!findControl<QPushButton>(dialog, "btStart")->isEnabled());
+        QVERIFY(findControl<QPushButton>(dialog, "btStart")->isEnabled());
         QVERIFY(!dialog.importRan());
         QVERIFY(!QFile::exists(m_tasks->storePath()));
         QVERIFY(!QFile::exists(m_tasks->nondayPath()));
+    }
+
+    // A name that names no file is said so, and the dialog takes another name.
+    void missingFile()
+    {
+        const QString path = m_env->homeFile(QStringLiteral("mail/outlook.pst"));
+        OutlookImportDialog dialog(*m_tasks, 1);
+        dialog.show();
+        dialog.setFileName(path);
+        auto* start = findControl<QPushButton>(dialog, "btStart");
+        start->click();
+        QCOMPARE(m_env->boxes().log(), QStringList({QStringLiteral("Error: The file \"") + path +
+                                                    QStringLiteral("\" was not found.  Choose an "
+                                                                   "Outlook data file (.pst, "
+                                                                   ".ost) or an iCalendar file "
+                                                                   "(.ics) that exists.")}));
+        QVERIFY(start->isEnabled());
+        QVERIFY(!dialog.importRan());
+        // The next try with a file that is there goes ahead.
+        m_env->boxes().clear();
+        const QString ics = m_env->homeFile(QStringLiteral("one.ics"));
+        QFile file(ics);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\n"
+                   "UID:1\r\nSUMMARY:Buy bread\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        file.close();
+        dialog.setFileName(ics);
+        start->click();
+        QVERIFY(dialog.importRan());
+        QVERIFY(m_env->boxes().log().isEmpty());
     }
 
     // An import shows its results and saves both files; Start is used up.

@@ -134,6 +134,7 @@ private Q_SLOTS:
     void dragBetweenListsAndOntoACalendar();
     void windowPositionsKept();
     void todayMovesAtMidnight();
+    void headingLeavesTodayWhenTheClockMovesADay();
     void hideCalendarStopsTheClock();
     void highlightedDatesFollowTheBoxes_data();
     void highlightedDatesFollowTheBoxes();
@@ -275,7 +276,10 @@ void tst_MainWindow::sessionEndSaves()
     auto window = start();
     QVERIFY(window);
     window->tasks().nonday().setCell(1, 1, QStringLiteral("Changed before logout"));
+    int ended = 0;
+    window->setProgramEnd([&ended] { ++ended; });
     window->endSession();
+    QCOMPARE(ended, 1);
     QVERIFY(!window->isVisible());
     QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
              bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
@@ -1144,6 +1148,21 @@ void tst_MainWindow::todayMovesAtMidnight()
     window->timerPool().timerPoolAllTriggers(MainWindow::StatusClockTrigger);
     QCOMPARE(cellFill(*window, QDate(2007, 1, 2)), lime);
     QVERIFY(cellFill(*window, QDate(2007, 1, 1)) != lime);
+}
+
+void tst_MainWindow::headingLeavesTodayWhenTheClockMovesADay()
+{
+    // The clock put forward a day while the window shows today: the heading follows within
+    // the second, without a click.
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* heading = window->findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+    QVERIFY(heading->text().endsWith(QStringLiteral("  Today")));
+    m_clock.reset();
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
+    window->timerPool().timerPoolAllTriggers(MainWindow::StatusClockTrigger);
+    QVERIFY2(heading->text().endsWith(QStringLiteral("  Yesterday")), qPrintable(heading->text()));
 }
 
 void tst_MainWindow::highlightedDatesFollowTheBoxes_data()
