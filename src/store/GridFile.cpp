@@ -1,7 +1,7 @@
 #include "store/GridFile.h"
 
 #include "platform/AtomicFile.h"
-#include "platform/LargeBuffer.h"
+#include "platform/ReadOnlyFile.h"
 #include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
 
@@ -71,11 +71,6 @@ CellLine splitCellLine(std::string_view line)
     out.complete = true;
     return out;
 }
-
-// A header past these counts is no table of the organiser's: it is refused rather than
-// trusted. Rows declared but not written cost nothing (see GridTable).
-constexpr int MaxColumns = 1000;
-constexpr int MaxRows = 10'000'000;
 
 bool applyHeader(GridTable& table, std::string_view line)
 {
@@ -556,6 +551,11 @@ QByteArray DecodeCellText(const QByteArray& text)
     return out;
 }
 
+bool writePieces(const GridTable& table, const FileChunkSink& sink)
+{
+    return writeTable(table, sink);
+}
+
 QByteArray toBytes(const GridTable& table)
 {
     QByteArray out;
@@ -637,30 +637,13 @@ void SaveGridFile(const GridTable& table, const QString& path)
 
 bool readFileBytes(const QString& path, QByteArray& bytes)
 {
+    if (const ReadOnlyFile file(path); file.isOpen())
+        return file.readAll(bytes);
+    // A pipe or a device is read as it comes.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 size = file.size();
-    if (size <= 0 || file.isSequential()) {
-        bytes = file.readAll();
-        return file.error() == QFileDevice::NoError;
-    }
-    bytes = QByteArray(size, Qt::Uninitialized);
-    AdviseHugePages(bytes.data(), size);
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    // A file that grew meanwhile is read to its end; one that shrank is cut to what was read.
-    if (got < size)
-        bytes.truncate(got);
-    else if (!file.atEnd())
-        bytes += file.readAll();
+    bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
 }
 
