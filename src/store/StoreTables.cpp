@@ -141,6 +141,15 @@ int RowDate(const GridTable& store, int row)
     return KeyDate(store.cell(StoreColumn::Key, row));
 }
 
+bool PlainKeyDate(std::string_view key, int& date)
+{
+    KeyValue plain;
+    if (!parsePlainKey(key.data(), static_cast<qsizetype>(key.size()), plain))
+        return false;
+    date = dateOfPlainKey(plain);
+    return true;
+}
+
 int CompareStoreTail(const GridTable& store, int a, int b)
 {
     for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
