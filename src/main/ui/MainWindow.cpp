@@ -641,6 +641,8 @@ void MainWindow::saveBothQuietly()
 {
     // An end that comes before the first paint still leaves the archive of the start.
     finishStart();
+    if (m_records)
+        m_records->waitForArchive();
     try {
         m_tasks.SortGridStore();
     } catch (...) {

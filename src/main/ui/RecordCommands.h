@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Archive.h"
+#include "store/BackgroundArchive.h"
 #include "store/TaskClearing.h"
 
 #include <QObject>
@@ -29,8 +30,11 @@ public:
     CompletedTasksWindow& completedTasks();
     CompletedTasksWindow* builtCompletedTasks() const { return m_completed; }
 
-    // The archive of the weekday in the program folder; any failure is ignored.
+    // The archive of the weekday in the program folder, written on a second thread from the
+    // tables as they are now (see BackgroundArchive); any failure is ignored.
     void AutoBackup();
+    // Waits for the archive of the weekday being written.
+    void waitForArchive();
     // "Save Archive", then the archive and where it went.
     void makeBackup();
     // "Restore entire system?", "Restore Archive", then the archive back over the data.
@@ -47,7 +51,12 @@ public:
     // Tests replace it.
     void setClearDialog(std::function<std::optional<TaskClearing::Selection>()> dialog);
 
+Q_SIGNALS:
+    // The archive of the weekday was written (or failed, and the last one stays).
+    void weekdayArchiveWritten(bool written);
+
 private:
+    void writeWeekdayArchive(const Archive::Sources& sources);
     // The print range dialog of the output commands in its clear mode.
     std::optional<TaskClearing::Selection> askClearSelection();
     Archive::Sources sources(const GridTable& completed) const;
@@ -58,5 +67,6 @@ private:
     FilterState& m_filter;
     OptionValues& m_options;
     CompletedTasksWindow* m_completed = nullptr;
+    BackgroundArchive m_weekdayArchive;
     std::function<std::optional<TaskClearing::Selection>()> m_clearDialog;
 };
