@@ -12,6 +12,7 @@
 #include "main/ui/MainKeyboard.h"
 #include "main/ui/OutputCommands.h"
 #include "main/ui/RecordCommands.h"
+#include "main/ui/StoreStart.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
@@ -98,6 +99,7 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
     m_dialogs = new MainDialogs(m_filter, m_options, this);
+    m_storeStart = std::make_unique<StoreStart>(m_tasks);
 }
 
 MainWindow::~MainWindow()
@@ -106,7 +108,7 @@ MainWindow::~MainWindow()
     // to load it.
     if (m_loaded) {
         try {
-            GridFile::SaveGridFile(m_tasks.store(), m_tasks.storePath());
+            m_tasks.saveStore();
         } catch (...) {
         }
     }
@@ -138,7 +140,7 @@ bool MainWindow::loadAndBuild()
             ErrorBox(QStringLiteral("Grid.grd file not found!"));
             return false;
         }
-        m_tasks.loadStore();
+        loadStoreForStart();
         if (!nondayFile.exists()) {
             ErrorBox(QStringLiteral("GridNon.grd file not found!"));
             return false;
@@ -166,6 +168,22 @@ bool MainWindow::loadAndBuild()
     connectActions();
     m_records = new RecordCommands(*this, m_filter, m_options);
     return true;
+}
+
+void MainWindow::loadStoreForStart()
+{
+    m_storeStart->setRedraw([this] {
+        m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
+        Q_EMIT m_commands->changed(true);
+    });
+    // A store that cannot be read whole after the window showed its first rows ends the
+    // program as at the start: reported, and nothing saved over it.
+    m_storeStart->setFailure([this](const QString& message) {
+        m_loaded = false;
+        ErrorBox(message);
+        QCoreApplication::exit(1);
+    });
+    m_storeStart->load(Clock::today());
 }
 
 void MainWindow::buildRegions()
@@ -532,7 +550,7 @@ void MainWindow::finishStart()
     m_startFinished = true;
     m_waitingForFirstPaint = false;
     m_alarms->tray()->showInTray();
-    m_records->AutoBackup();
+    m_storeStart->whenWhole([this] { m_records->AutoBackup(); });
 }
 
 QDate MainWindow::selectedDate() const
@@ -641,6 +659,7 @@ void MainWindow::saveBothQuietly()
 {
     // An end that comes before the first paint still leaves the archive of the start.
     finishStart();
+    m_storeStart->completeNow();
     if (m_records)
         m_records->waitForArchive();
     try {

@@ -28,6 +28,7 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class ShadowLabel;
+class StoreStart;
 class TaskDragController;
 class TaskGrid;
 class TaskFinder;
@@ -71,6 +72,7 @@ public:
     void comeForward();
 
     TaskStore& tasks() { return m_tasks; }
+    StoreStart& storeStart() { return *m_storeStart; }
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
@@ -123,6 +125,8 @@ protected:
 private:
     friend class OutputCommands;
 
+    // "grid.grd" through the start's store reading (StoreStart); throws FileError.
+    void loadStoreForStart();
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
@@ -167,6 +171,8 @@ private:
     FilterState& m_filter;
     OptionValues& m_options;
     TaskStore m_tasks;
+    // Declared after the store it fills, so that it goes first.
+    std::unique_ptr<StoreStart> m_storeStart;
     GridTable m_gridHoliday{1, 2};
     HolidayCalendar m_holidayCalendar;
 
