@@ -242,7 +242,9 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
     pos = end + 2;
 
     std::vector<GridTable::LoadedRow> rows;
-    rows.reserve(data.size() / 64 + 16);
+    // One span a declared row, as the writer writes them; a header that claims more than the
+    // bytes can hold (a line takes at least 6 bytes) is not trusted that far.
+    rows.reserve(std::min<size_t>(size_t(result.rowCount()), data.size() / 6 + 16));
     const int columns = result.columnCount();
     const int rowCount = result.rowCount();
     int currentRow = -1;
