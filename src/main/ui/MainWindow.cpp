@@ -3,6 +3,7 @@
 
 #include "main/HighlightedDates.h"
 #include "main/TaskFinder.h"
+#include "main/ui/AfterFirstPaint.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
@@ -70,8 +71,6 @@
 namespace {
 constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
-// When no paint comes (a window the system never exposes), the rest of the start runs anyway.
-constexpr int kFirstPaintWaitMs = 2000;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
@@ -100,6 +99,7 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
     m_dialogs = new MainDialogs(m_filter, m_options, this);
     m_storeStart = std::make_unique<StoreStart>(m_tasks);
+    m_afterFirstPaint = new AfterFirstPaint(*this, [this] { finishStart(); });
 }
 
 MainWindow::~MainWindow()
@@ -516,12 +516,7 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
     // The weekday archive waits for the first paint: the window shows first.
-    if (isMinimized()) {
-        QTimer::singleShot(0, this, &MainWindow::finishStart);
-    } else {
-        m_waitingForFirstPaint = true;
-        QTimer::singleShot(kFirstPaintWaitMs, this, &MainWindow::finishStart);
-    }
+    m_afterFirstPaint->arm(isMinimized());
 
     updateFilterIndicator();
 
@@ -534,21 +529,8 @@ void MainWindow::onFirstShow()
     m_alarms->versionCheckReminder();
 }
 
-void MainWindow::paintEvent(QPaintEvent* event)
-{
-    QMainWindow::paintEvent(event);
-    if (m_waitingForFirstPaint) {
-        m_waitingForFirstPaint = false;
-        QTimer::singleShot(0, this, &MainWindow::finishStart);
-    }
-}
-
 void MainWindow::finishStart()
 {
-    if (m_startFinished || !m_shownOnce)
-        return;
-    m_startFinished = true;
-    m_waitingForFirstPaint = false;
     m_alarms->tray()->showInTray();
     m_storeStart->whenWhole([this] { m_records->AutoBackup(); });
 }
@@ -658,7 +640,7 @@ void MainWindow::TurnOffAlarmSignals()
 void MainWindow::saveBothQuietly()
 {
     // An end that comes before the first paint still leaves the archive of the start.
-    finishStart();
+    m_afterFirstPaint->runNow();
     m_storeStart->completeNow();
     if (m_records)
         m_records->waitForArchive();

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AfterFirstPaint;
 class AlarmCenter;
 class CalendarColouring;
 class CalendarPanel;
@@ -118,7 +119,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -133,8 +133,8 @@ private:
     void createTriggers();
     void connectActions();
     void onFirstShow();
-    // The start's work that the first frame does not show (the weekday archive): run once,
-    // right after the first paint, or at once when the window starts minimised.
+    // The start's work that the first frame does not show (the tray icon, the weekday archive
+    // once the whole store is in), run once by AfterFirstPaint.
     void finishStart();
     // Refills the day list and, unless only the date moved, the to-do list.
     void refreshLists(bool todoToo = true);
@@ -182,6 +182,7 @@ private:
     QFont m_printFont;
     FindDialog* m_findDialog = nullptr;
     MainDialogs* m_dialogs = nullptr;
+    AfterFirstPaint* m_afterFirstPaint = nullptr;
     std::function<QString(const QDate&)> m_holidayNames;
     SizeBarFlash m_flash;
     int m_memoRow = 1;
@@ -215,8 +216,6 @@ private:
 
     bool m_loaded = false;
     bool m_shownOnce = false;
-    bool m_waitingForFirstPaint = false;
-    bool m_startFinished = false;
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;
