@@ -112,6 +112,8 @@ void FirstPaintExit::finish()
                 std::printf("end_anon_kb=%ld\n", kb);
             else if (std::sscanf(line, "RssFile: %ld", &kb) == 1)
                 std::printf("end_file_kb=%ld\n", kb);
+            else if (std::sscanf(line, "RssShmem: %ld", &kb) == 1)
+                std::printf("end_shmem_kb=%ld\n", kb);
         }
         std::fclose(status);
     }

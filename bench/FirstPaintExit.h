@@ -15,7 +15,10 @@ class QWidget;
 //   bench/interleave.py sets it), "first_paint_ms=" goes to standard output, then
 //   `afterPaint` (when given) is let run to its end (it calls `finished`), and the process
 //   ends. With ORVENDA_BENCH_BLOCKS set, "max_block_ms=" tells the longest time the event loop
-//   was busy in between (a 1 ms timer's late ticks).
+//   was busy in between (a 1 ms timer's late ticks). Before the end, "end_anon_kb=",
+//   "end_file_kb=" and "end_shmem_kb=" tell what the process holds then: its own memory, the
+//   pages of mapped files (libraries, fonts) and shared memory (the window's back buffer).
+//   Phases on the way: "main_ms=", "application_ms=", "show_ms=", "paint_begins_ms=".
 // The window's size goes to standard output first when printSize is set.
 class FirstPaintExit final : public QObject
 {
