@@ -139,12 +139,7 @@ TaskStore::LoadedStore TaskStore::readStoreFile(const ReadOnlyFile& file, const 
         GridFile::fromBytes(loaded.table, bytes, path, &dropped, &order);
         if (dropped)
             loaded.damaged = bytes;
-        // The by-date look-ups need the rows in key order even in a hand-edited file.
         loaded.ordered = order.held;
-        if (!loaded.ordered) {
-            dropEmptyRows(loaded.table);
-            sortRows(loaded.table, 1, loaded.table.rowCount() - 1);
-        }
     } catch (const std::bad_alloc&) {
         throw FileError(cannotOpen);
     } catch (const std::length_error&) {
@@ -160,8 +155,14 @@ QString TaskStore::installStore(LoadedStore&& loaded)
     m_complete = nullptr;
     m_loadError.clear();
     m_store = std::move(loaded.table);
-    if (loaded.ordered)
+    if (loaded.ordered) {
         m_orderedStamp = m_store.contentStamp();
+    } else {
+        // The by-date look-ups need the rows in key order even in a hand-edited file. (Here,
+        // not while reading: keys in other number forms read with the locale of this thread.)
+        dropEmptyRows(m_store);
+        sortStoreRows();
+    }
     return warning;
 }
 

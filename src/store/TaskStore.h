@@ -62,12 +62,12 @@ public:
     };
     // Reads the store file through `file`, opened at path (or by path when it is not a regular
     // file), by the rules of loadStore; a file without a header line keeps the shape of
-    // `shape`. Touches no store: any thread may call it. Throws FileError.
+    // `shape`. Touches no store and no setting: any thread may call it. Throws FileError.
     static LoadedStore readStoreFile(const ReadOnlyFile& file, const QString& path,
                                      const GridTable& shape);
-    // Puts a store read by readStoreFile in place. When the reading left something out, the
-    // file is kept beside it first (throws FileError when that fails, the store unchanged); the
-    // warning to show is returned then (empty otherwise).
+    // Puts a store read by readStoreFile in place, in key order. When the reading left
+    // something out, the file is kept beside it first (throws FileError when that fails, the
+    // store unchanged); the warning to show is returned then (empty otherwise).
     QString installStore(LoadedStore&& loaded);
 
     // Until the whole store is read, the store holds only the rows of the dates

@@ -146,7 +146,8 @@ void StoreStart::finish(bool inside)
     QString failure;
     try {
         TaskStore::LoadedStore whole = m_whole.get();
-        same = sameShownRows(whole.table);
+        // A store read out of order is put in order as it takes its place: shown anew.
+        same = whole.ordered && sameShownRows(whole.table);
         const QString warning = m_tasks.installStore(std::move(whole));
         if (!warning.isEmpty())
             QTimer::singleShot(0, this, [warning] { WarningBox(warning); });

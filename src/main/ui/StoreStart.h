@@ -65,7 +65,7 @@ private:
     // (`inside`), the redraw and what waited run later, from the event loop.
     void finish(bool inside);
     void afterWhole(bool later);
-    // Whether the store's rows of the first step's dates equal those of `whole`.
+    // Whether the store's rows of the first step's dates equal those of `whole` (in order).
     bool sameShownRows(const GridTable& whole) const;
 
     TaskStore& m_tasks;
