@@ -4,6 +4,7 @@
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -81,12 +82,57 @@ private:
     bool m_failed = false;
 };
 
-void appendNumber(QByteArray& out, int value)
+// A file of the rows read: the width lines, then the rows' lines renumbered from 1, in one
+// buffer that grows by doubling; the header line goes in front once the count is known.
+class RangeFile final
 {
-    char digits[12];
-    const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    out.append(digits, end - digits);
-}
+public:
+    explicit RangeFile(std::string_view widths)
+    {
+        char* p = room(static_cast<qsizetype>(widths.size()));
+        m_used = std::copy(widths.begin(), widths.end(), p) - m_bytes.data();
+    }
+
+    // A cell line with the row number `row` in place of its own.
+    void add(std::string_view column, int row, std::string_view text)
+    {
+        char* p = room(static_cast<qsizetype>(column.size() + text.size()) + 16);
+        p = std::copy(column.begin(), column.end(), p);
+        *p++ = ',';
+        p = std::to_chars(p, p + 12, row).ptr;
+        *p++ = ',';
+        p = std::copy(text.begin(), text.end(), p);
+        *p++ = '\r';
+        *p++ = '\n';
+        m_used = p - m_bytes.data();
+    }
+
+    QByteArray take(int columns, int rows)
+    {
+        const QByteArray header =
+            QByteArray::number(columns) + ',' + QByteArray::number(rows) + "\r\n";
+        const qsizetype start = Prefix - header.size();
+        std::copy(header.begin(), header.end(), m_bytes.data() + start);
+        m_bytes.truncate(m_used);
+        // Dropping the front of the buffer moves no byte.
+        m_bytes.remove(0, start);
+        return std::move(m_bytes);
+    }
+
+private:
+    // Room for the header line in front: two numbers of at most 10 digits.
+    static constexpr qsizetype Prefix = 32;
+
+    char* room(qsizetype n)
+    {
+        if (m_used + n > m_bytes.size())
+            m_bytes.resize(std::max(2 * m_bytes.size(), m_used + n + 65536));
+        return m_bytes.data() + m_used;
+    }
+
+    QByteArray m_bytes;
+    qsizetype m_used = Prefix;
+};
 
 bool parseNumber(std::string_view text, int& value)
 {
@@ -206,7 +252,7 @@ std::optional<GridTable> read(const ReadOnlyFile& file, int firstDate, int lastD
     }
 
     // The rows of the range, renumbered from 1, in a file of their own.
-    QByteArray rows;
+    RangeFile rows(std::string_view(widths.constData(), size_t(widths.size())));
     int count = 0;
     if (dataStart >= 0) {
         LineCursor lines(file, low);
@@ -232,19 +278,13 @@ std::optional<GridTable> read(const ReadOnlyFile& file, int firstDate, int lastD
             lastColumn = cell.column;
             if (!inRange)
                 continue;
-            appendNumber(rows, cell.column);
-            rows.append(',');
-            appendNumber(rows, count);
-            rows.append(',');
-            rows.append(cell.text.data(), qsizetype(cell.text.size())).append("\r\n");
+            rows.add(line.substr(0, line.find(',')), count, cell.text);
         }
         if (lines.failed())
             return std::nullopt;
     }
 
-    QByteArray bytes = QByteArray::number(columns) + ',' + QByteArray::number(count + 1) + "\r\n";
-    bytes += widths;
-    bytes += rows;
+    const QByteArray bytes = rows.take(columns, count + 1);
     GridTable table(columns, 2);
     StoreKeyOrderWatch order;
     bool dropped = false;
