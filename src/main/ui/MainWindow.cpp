@@ -172,7 +172,10 @@ bool MainWindow::loadAndBuild()
 
 void MainWindow::loadStoreForStart()
 {
+    // Before the window is built (a message box of the start) there is nothing shown yet.
     m_storeStart->setRedraw([this] {
+        if (!m_shownOnce)
+            return;
         m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
         Q_EMIT m_commands->changed(true);
     });
