@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -77,25 +78,38 @@ std::pair<int, int> StoreStart::shownDates(const QDate& today)
 void StoreStart::load(const QDate& today)
 {
     const QString path = m_tasks.storePath();
-    auto file = std::make_unique<ReadOnlyFile>(path);
+    m_file = std::make_unique<ReadOnlyFile>(path);
     const GridTable shape = std::as_const(m_tasks).store();
+    if (m_file->isOpen() && m_file->size() >= m_twoStepsFrom) {
+        try {
+            readWholeAside(path, shape);
+        } catch (const std::system_error&) {
+            // No second thread to be had: the store is read at once.
+        }
+    }
     std::optional<GridTable> shown;
-    if (file->isOpen() && file->size() >= m_twoStepsFrom) {
+    if (m_whole.valid()) {
         m_dates = shownDates(today);
-        shown = StoreRange::read(*file, m_dates.first, m_dates.second);
+        shown = StoreRange::read(*m_file, m_dates.first, m_dates.second);
     }
     if (!shown) {
-        const QString warning = m_tasks.installStore(m_reader(*file, path, shape));
+        // Only a whole reading can tell: it is waited for here, as in a start in one step.
+        TaskStore::LoadedStore whole =
+            m_whole.valid() ? m_whole.get() : m_reader(*m_file, path, shape);
+        m_file.reset();
+        const QString warning = m_tasks.installStore(std::move(whole));
         if (!warning.isEmpty())
             WarningBox(warning);
         Q_EMIT wholeStoreLoaded();
         return;
     }
-
-    m_file = std::move(file);
     m_pending = true;
     m_tasks.holdRange(std::move(*shown), m_dates.first, m_dates.second, [this] { finish(true); });
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void StoreStart::readWholeAside(const QString& path, const GridTable& shape)
+{
     m_whole =
         std::async(std::launch::async, [this, file = m_file.get(), path, shape, reader = m_reader] {
             // However the reading ends, the event loop hears of it.

@@ -14,8 +14,8 @@
 class ReadOnlyFile;
 
 // How the organiser's start reads "grid.grd". A small store is read whole, at once. A large
-// one is read in two steps, so that the window shows without waiting for it: first the rows of
-// the dates the window shows (StoreRange), then the whole file on a second thread, through
+// one is read in two steps, so that the window shows without waiting for it: the whole file on
+// a second thread, and meanwhile the rows of the dates the window shows (StoreRange), through
 // the same open file. Until the whole store is in, it is put in place before any user input
 // is handled, and before anything changes or saves the store (TaskStore::holdRange), so
 // nothing acts on the rows of the first step alone. The whole store holds the same rows for
@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Starts the whole reading on a second thread (throws std::system_error without one).
+    void readWholeAside(const QString& path, const GridTable& shape);
     // Puts the whole store in place, waiting for it. Inside an operation of the store
     // (`inside`), the redraw and what waited run later, from the event loop.
     void finish(bool inside);

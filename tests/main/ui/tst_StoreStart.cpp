@@ -117,6 +117,8 @@ private Q_SLOTS:
     void changeBeforeTheWholeStoreReachesTheFile();
     void storeThatCannotBeReadWholeIsNeitherSavedNorArchived();
     void storeOutOfOrderIsShownWholeOnceRead();
+    void storeOnlyAWholeReadingTakesIsWaitedFor_data();
+    void storeOnlyAWholeReadingTakesIsWaitedFor();
     void smallStoreIsReadAtOnce();
 
 private:
@@ -291,6 +293,49 @@ void tst_StoreStart::storeOutOfOrderIsShownWholeOnceRead()
     QTRY_COMPARE(window->tasks().day().rowCount() - 1, kPerDay + 1);
     QCOMPARE(window->tasks().day().cell(DayColumn::Notes, kPerDay + 1),
              QStringLiteral("Written last"));
+}
+
+void tst_StoreStart::storeOnlyAWholeReadingTakesIsWaitedFor_data()
+{
+    QTest::addColumn<QByteArray>("replace"); // bytes of the file replaced by `with`
+    QTest::addColumn<QByteArray>("with");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("message");
+    // A Windows-1252 letter in a task of today: only the tolerant reading reads it.
+    QTest::newRow("a Windows-1252 text among today's tasks")
+        << QByteArray(",Task 46371.101") << QByteArray(",Caf\xe9 46371.101") << true << QString();
+    QTest::newRow("a header past the limits")
+        << QByteArray("6,4813\r\n") << QByteArray("6,20000000\r\n") << false
+        << QStringLiteral("Error: Not a grid data file: ");
+}
+
+void tst_StoreStart::storeOnlyAWholeReadingTakesIsWaitedFor()
+{
+    QFETCH(QByteArray, replace);
+    QFETCH(QByteArray, with);
+    QFETCH(bool, starts);
+    QFETCH(QString, message);
+    QByteArray bytes = m_storeBytes;
+    QVERIFY(bytes.contains(replace));
+    bytes.replace(replace, with);
+    QVERIFY(writeFileBytes(home(QStringLiteral("grid.grd")), bytes));
+    auto window = std::make_unique<MainWindow>(m_filter, *m_options);
+    window->storeStart().setTwoStepsFrom(0);
+    QCOMPARE(window->loadAndBuild(), starts);
+    QVERIFY(!window->tasks().holdsRangeOnly());
+    if (!starts) {
+        QCOMPARE(m_env->boxes().log().size(), 1);
+        QVERIFY(m_env->boxes().log().first().startsWith(message));
+        return;
+    }
+    QVERIFY(m_env->boxes().log().isEmpty());
+    QCOMPARE(std::as_const(window->tasks()).store().rowCount(), m_store.rowCount());
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(window->tasks()
+                .day()
+                .cell(DayColumn::Notes, 1)
+                .startsWith(QStringLiteral("Caf\u00e9 46371.101")));
 }
 
 void tst_StoreStart::smallStoreIsReadAtOnce()
