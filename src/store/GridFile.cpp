@@ -211,12 +211,13 @@ bool readField(const char* p, size_t size, size_t& i, int& value)
 {
     const size_t start = i;
     value = 0;
-    while (i < size && i - start < 10 && static_cast<unsigned char>(p[i] - '0') < 10) {
+    // Nine digits at most fit an int; a tenth is no comma and fails below.
+    while (i < size && i - start < 9 && static_cast<unsigned char>(p[i] - '0') < 10) {
         value = value * 10 + (p[i] - '0');
         ++i;
     }
     const size_t digits = i - start;
-    if (digits == 0 || digits > 9 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
+    if (digits == 0 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
         return false;
     ++i;
     return true;
