@@ -182,8 +182,16 @@ bool TaskStore::completeLoad()
     return !loadFailed();
 }
 
-void TaskStore::runComplete()
+GridTable& TaskStore::store()
 {
+    awaitWholeStore();
+    return m_store;
+}
+
+void TaskStore::awaitWholeStore()
+{
+    if (!m_complete)
+        return;
     // The call puts the whole store in place or fails the load; either clears m_complete.
     const std::function<void()> complete = m_complete;
     complete();

@@ -27,11 +27,7 @@ public:
     explicit TaskStore(const FilterState& filter);
 
     // Any use of the store that may change it waits for the whole store first (see holdRange).
-    GridTable& store()
-    {
-        awaitWholeStore();
-        return m_store;
-    }
+    GridTable& store();
     const GridTable& store() const { return m_store; }
     GridTable& day() { return m_day; }
     const GridTable& day() const { return m_day; }
@@ -121,12 +117,8 @@ public:
     void moveTask(List list, int row, int oldDate, int newDate, const QStringList& dayCells);
 
 private:
-    void awaitWholeStore()
-    {
-        if (m_complete)
-            runComplete();
-    }
-    void runComplete();
+    // Puts the whole store in place first when only a range is held.
+    void awaitWholeStore();
     void refuseSaveAfterFailedLoad() const;
     // Sort step of SortGridStore, without saving.
     void sortStoreRows();
