@@ -534,6 +534,7 @@ void MainWindow::onFirstShow()
 
 void MainWindow::finishStart()
 {
+    m_storeStart->readTheRest();
     m_alarms->tray()->showInTray();
     m_storeStart->whenWhole([this] { m_records->AutoBackup(); });
 }

@@ -62,7 +62,7 @@ StoreStart::StoreStart(TaskStore& tasks, QObject* parent)
 
 StoreStart::~StoreStart()
 {
-    // The second thread reads through m_file and tells this object when it ends.
+    // A second thread reads through m_file and tells this object when it ends.
     if (m_whole.valid())
         m_whole.wait();
 }
@@ -79,23 +79,16 @@ void StoreStart::load(const QDate& today)
 {
     const QString path = m_tasks.storePath();
     m_file = std::make_unique<ReadOnlyFile>(path);
-    const GridTable shape = std::as_const(m_tasks).store();
-    if (m_file->isOpen() && m_file->size() >= m_twoStepsFrom) {
-        try {
-            readWholeAside(path, shape);
-        } catch (const std::system_error&) {
-            // No second thread to be had: the store is read at once.
-        }
-    }
+    m_path = path;
+    m_shape = std::as_const(m_tasks).store();
     std::optional<GridTable> shown;
-    if (m_whole.valid()) {
+    if (m_file->isOpen() && m_file->size() >= m_twoStepsFrom) {
         m_dates = shownDates(today);
         shown = StoreRange::read(*m_file, m_dates.first, m_dates.second);
     }
     if (!shown) {
-        // Only a whole reading can tell: it is waited for here, as in a start in one step.
-        TaskStore::LoadedStore whole =
-            m_whole.valid() ? m_whole.get() : m_reader(*m_file, path, shape);
+        // Only a whole reading can tell: it is read here, as in a start in one step.
+        TaskStore::LoadedStore whole = m_reader(*m_file, path, m_shape);
         m_file.reset();
         const QString warning = m_tasks.installStore(std::move(whole));
         if (!warning.isEmpty())
@@ -106,6 +99,18 @@ void StoreStart::load(const QDate& today)
     m_pending = true;
     m_tasks.holdRange(std::move(*shown), m_dates.first, m_dates.second, [this] { finish(true); });
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+void StoreStart::readTheRest()
+{
+    if (!m_pending || m_whole.valid())
+        return;
+    try {
+        readWholeAside(m_path, m_shape);
+    } catch (const std::system_error&) {
+        // No second thread to be had: the rest is read now.
+        finish(false);
+    }
 }
 
 void StoreStart::readWholeAside(const QString& path, const GridTable& shape)
@@ -159,7 +164,8 @@ void StoreStart::finish(bool inside)
     bool same = true;
     QString failure;
     try {
-        TaskStore::LoadedStore whole = m_whole.get();
+        TaskStore::LoadedStore whole =
+            m_whole.valid() ? m_whole.get() : m_reader(*m_file, m_path, m_shape);
         // A store read out of order is put in order as it takes its place: shown anew.
         same = whole.ordered && sameShownRows(whole.table);
         const QString warning = m_tasks.installStore(std::move(whole));

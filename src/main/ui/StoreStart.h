@@ -14,12 +14,13 @@
 class ReadOnlyFile;
 
 // How the organiser's start reads "grid.grd". A small store is read whole, at once. A large
-// one is read in two steps, so that the window shows without waiting for it: the whole file on
-// a second thread, and meanwhile the rows of the dates the window shows (StoreRange), through
-// the same open file. Until the whole store is in, it is put in place before any user input
-// is handled, and before anything changes or saves the store (TaskStore::holdRange), so
-// nothing acts on the rows of the first step alone. The whole store holds the same rows for
-// those dates, unless the file was out of order: then the window is redrawn from it.
+// one is read in two steps, so that the window shows without waiting for it: first the rows of
+// the dates the window shows (StoreRange), then, once the window has painted, the whole file
+// on a second thread, through the same open file. Until the whole store is in, it is put in place
+// before any user input is handled, and before anything changes or saves the store
+// (TaskStore::holdRange), so nothing acts on the rows of the first step alone. The whole store
+// holds the same rows for those dates, unless the file was out of order: then the window is redrawn
+// from it.
 class StoreStart final : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ public:
     // Reads the store for a start on `today`. Throws FileError as TaskStore::loadStore does
     // (a second step that fails is reported through the failure handler instead).
     void load(const QDate& today);
+    // Starts the second step on a second thread (once the window has painted, so that it
+    // takes nothing from the first frame).
+    void readTheRest();
     // The dates of the first step for a start on `today`: the months of the four calendars.
     static std::pair<int, int> shownDates(const QDate& today);
 
@@ -62,6 +66,7 @@ protected:
 
 private:
     // Starts the whole reading on a second thread (throws std::system_error without one).
+    // Until it has started, a wait for the whole store reads it on the spot.
     void readWholeAside(const QString& path, const GridTable& shape);
     // Puts the whole store in place, waiting for it. Inside an operation of the store
     // (`inside`), the redraw and what waited run later, from the event loop.
@@ -74,6 +79,8 @@ private:
     Reader m_reader;
     qint64 m_twoStepsFrom = 1 << 20;
     std::pair<int, int> m_dates{0, 0};
+    QString m_path;
+    GridTable m_shape;
     // The second step has not been put in place yet.
     bool m_pending = false;
     std::unique_ptr<ReadOnlyFile> m_file;

@@ -202,19 +202,26 @@ void tst_StoreStart::firstPaintComesBeforeTheWholeStoreAndNothingChanges()
 void tst_StoreStart::changeBeforeTheWholeStoreReachesTheFile_data()
 {
     QTest::addColumn<bool>("typed");
-    QTest::newRow("typed: Ctrl+Del in the day list") << true;
-    QTest::newRow("through the store: a day list written back") << false;
+    QTest::addColumn<bool>("shown"); // the window has painted: the second step has started
+    QTest::newRow("typed: Ctrl+Del in the day list") << true << true;
+    QTest::newRow("through the store: a day list written back") << false << true;
+    QTest::newRow("through the store, before the window shows") << false << false;
 }
 
 void tst_StoreStart::changeBeforeTheWholeStoreReachesTheFile()
 {
     QFETCH(bool, typed);
+    QFETCH(bool, shown);
     std::unique_ptr<MainWindow> window;
     HeldReading reading;
     window = makeWindow(reading);
     QVERIFY(window);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    if (shown) {
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    } else {
+        window->tasks().readFromStore(kTodaySerial);
+    }
     QVERIFY(window->tasks().holdsRangeOnly());
 
     // The change waits for the whole store, which comes in a moment later.
