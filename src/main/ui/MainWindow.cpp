@@ -99,6 +99,19 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
     m_dialogs = new MainDialogs(m_filter, m_options, this);
     m_storeStart = std::make_unique<StoreStart>(m_tasks);
+    // A store read out of order shows other rows once whole; one that cannot be read whole
+    // ends the program as at the start, reported and not saved over.
+    m_storeStart->setRedraw([this] {
+        if (m_shownOnce) {
+            pnlCalendars->ColorAllCalendars();
+            onDateChanged();
+        }
+    });
+    m_storeStart->setFailure([this](const QString& message) {
+        m_loaded = false;
+        ErrorBox(message);
+        QCoreApplication::exit(1);
+    });
     m_afterFirstPaint = new AfterFirstPaint(*this, [this] { finishStart(); });
 }
 
@@ -140,7 +153,7 @@ bool MainWindow::loadAndBuild()
             ErrorBox(QStringLiteral("Grid.grd file not found!"));
             return false;
         }
-        loadStoreForStart();
+        m_storeStart->load(Clock::today());
         if (!nondayFile.exists()) {
             ErrorBox(QStringLiteral("GridNon.grd file not found!"));
             return false;
@@ -168,25 +181,6 @@ bool MainWindow::loadAndBuild()
     connectActions();
     m_records = new RecordCommands(*this, m_filter, m_options);
     return true;
-}
-
-void MainWindow::loadStoreForStart()
-{
-    // Before the window is built (a message box of the start) there is nothing shown yet.
-    m_storeStart->setRedraw([this] {
-        if (!m_shownOnce)
-            return;
-        m_tasks.readFromStore(DateSerial::fromDate(selectedDate()));
-        Q_EMIT m_commands->changed(true);
-    });
-    // A store that cannot be read whole after the window showed its first rows ends the
-    // program as at the start: reported, and nothing saved over it.
-    m_storeStart->setFailure([this](const QString& message) {
-        m_loaded = false;
-        ErrorBox(message);
-        QCoreApplication::exit(1);
-    });
-    m_storeStart->load(Clock::today());
 }
 
 void MainWindow::buildRegions()

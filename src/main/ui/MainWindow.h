@@ -125,8 +125,6 @@ protected:
 private:
     friend class OutputCommands;
 
-    // "grid.grd" through the start's store reading (StoreStart); throws FileError.
-    void loadStoreForStart();
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
