@@ -1,6 +1,7 @@
 #include "store/GridFile.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/LargeBuffer.h"
 #include "platform/ReadOnlyFile.h"
 #include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
@@ -246,6 +247,8 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
     // One span a declared row, as the writer writes them; a header that claims more than the
     // bytes can hold (a line takes at least 6 bytes) is not trusted that far.
     rows.reserve(std::min<size_t>(size_t(result.rowCount()), data.size() / 6 + 16));
+    // Fresh memory of megabytes, filled at once: huge pages spare a fault every 4 KiB.
+    AdviseHugePages(rows.data(), qint64(rows.capacity() * sizeof(GridTable::LoadedRow)));
     const int columns = result.columnCount();
     const int rowCount = result.rowCount();
     int currentRow = -1;
