@@ -77,7 +77,8 @@ private:
 
     TaskStore& m_tasks;
     Reader m_reader;
-    qint64 m_twoStepsFrom = 1 << 20;
+    // About 2 500 tasks: below it the whole store reads in well under a millisecond.
+    qint64 m_twoStepsFrom = 256 << 10;
     std::pair<int, int> m_dates{0, 0};
     QString m_path;
     GridTable m_shape;
