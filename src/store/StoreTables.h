@@ -71,6 +71,8 @@ int KeyDate(const QString& key);
 // holds them (no text is decoded).
 KeyValue RowKey(const GridTable& store, int row);
 int RowDate(const GridTable& store, int row);
+// The date of a key as the file holds it, when it is in the plain form "digits.digits".
+bool PlainKeyDate(std::string_view key, int& date);
 // The order of two store rows with equal keys: the following columns in turn, as numbers
 // when both are numbers, else as text (<0, 0, >0).
 int CompareStoreTail(const GridTable& store, int a, int b);

@@ -43,6 +43,8 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <utility>
+
 static void initSoundResources()
 {
     Q_INIT_RESOURCE(sounds);
@@ -63,7 +65,7 @@ QString missedLine(const AlarmScheduler::MissedAlarm& missed)
 
 AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
     : QObject(&window), m_window(window), m_options(options),
-      m_scheduler(window.tasks().store(), window.tasks().filter(), m_daily),
+      m_scheduler(std::as_const(window.tasks()).store(), window.tasks().filter(), m_daily),
       m_sound(std::make_unique<AlarmSound>(options))
 {
     initSoundResources();

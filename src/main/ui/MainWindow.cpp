@@ -3,6 +3,7 @@
 
 #include "main/HighlightedDates.h"
 #include "main/TaskFinder.h"
+#include "main/ui/AfterFirstPaint.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
@@ -12,6 +13,7 @@
 #include "main/ui/MainKeyboard.h"
 #include "main/ui/OutputCommands.h"
 #include "main/ui/RecordCommands.h"
+#include "main/ui/StoreStart.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
@@ -70,8 +72,6 @@
 namespace {
 constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
-// When no paint comes (a window the system never exposes), the rest of the start runs anyway.
-constexpr int kFirstPaintWaitMs = 2000;
 // The minute scan runs this long after each minute of the clock begins.
 constexpr int kScanAfterMinuteMs = 250;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
@@ -109,6 +109,21 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
         QMetaObject::invokeMethod(
             QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     };
+    m_storeStart = std::make_unique<StoreStart>(m_tasks);
+    // A store read out of order shows other rows once whole; one that cannot be read whole
+    // ends the program as at the start, reported and not saved over.
+    m_storeStart->setRedraw([this] {
+        if (m_shownOnce) {
+            pnlCalendars->ColorAllCalendars();
+            onDateChanged();
+        }
+    });
+    m_storeStart->setFailure([this](const QString& message) {
+        m_loaded = false;
+        ErrorBox(message);
+        QCoreApplication::exit(1);
+    });
+    m_afterFirstPaint = new AfterFirstPaint(*this, [this] { finishStart(); });
 }
 
 MainWindow::~MainWindow()
@@ -117,7 +132,7 @@ MainWindow::~MainWindow()
     // to load it.
     if (m_loaded) {
         try {
-            GridFile::SaveGridFile(m_tasks.store(), m_tasks.storePath());
+            m_tasks.saveStore();
         } catch (...) {
         }
     }
@@ -149,7 +164,7 @@ bool MainWindow::loadAndBuild()
             ErrorBox(QStringLiteral("Grid.grd file not found!"));
             return false;
         }
-        m_tasks.loadStore();
+        m_storeStart->load(Clock::today());
         if (!nondayFile.exists()) {
             ErrorBox(QStringLiteral("GridNon.grd file not found!"));
             return false;
@@ -512,12 +527,7 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
     // The weekday archive waits for the first paint: the window shows first.
-    if (isMinimized()) {
-        QTimer::singleShot(0, this, &MainWindow::finishStart);
-    } else {
-        m_waitingForFirstPaint = true;
-        QTimer::singleShot(kFirstPaintWaitMs, this, &MainWindow::finishStart);
-    }
+    m_afterFirstPaint->arm(isMinimized());
 
     updateFilterIndicator();
 
@@ -530,23 +540,11 @@ void MainWindow::onFirstShow()
     m_alarms->versionCheckReminder();
 }
 
-void MainWindow::paintEvent(QPaintEvent* event)
-{
-    QMainWindow::paintEvent(event);
-    if (m_waitingForFirstPaint) {
-        m_waitingForFirstPaint = false;
-        QTimer::singleShot(0, this, &MainWindow::finishStart);
-    }
-}
-
 void MainWindow::finishStart()
 {
-    if (m_startFinished || !m_shownOnce)
-        return;
-    m_startFinished = true;
-    m_waitingForFirstPaint = false;
+    m_storeStart->readTheRest();
     m_alarms->tray()->showInTray();
-    m_records->AutoBackup();
+    m_storeStart->whenWhole([this] { m_records->AutoBackup(); });
 }
 
 QDate MainWindow::selectedDate() const
@@ -671,7 +669,10 @@ void MainWindow::TurnOffAlarmSignals()
 void MainWindow::saveBothQuietly()
 {
     // An end that comes before the first paint still leaves the archive of the start.
-    finishStart();
+    m_afterFirstPaint->runNow();
+    m_storeStart->completeNow();
+    if (m_records)
+        m_records->waitForArchive();
     try {
         m_tasks.SortGridStore();
     } catch (...) {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AfterFirstPaint;
 class AlarmCenter;
 class CalendarColouring;
 class CalendarPanel;
@@ -28,6 +29,7 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class ShadowLabel;
+class StoreStart;
 class TaskDragController;
 class TaskGrid;
 class TaskFinder;
@@ -74,6 +76,7 @@ public:
     void comeForward();
 
     TaskStore& tasks() { return m_tasks; }
+    StoreStart& storeStart() { return *m_storeStart; }
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
@@ -122,7 +125,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -135,8 +137,8 @@ private:
     void createTriggers();
     void connectActions();
     void onFirstShow();
-    // The start's work that the first frame does not show (the weekday archive): run once,
-    // right after the first paint, or at once when the window starts minimised.
+    // The start's work that the first frame does not show (the tray icon, the weekday archive
+    // once the whole store is in), run once by AfterFirstPaint.
     void finishStart();
     // Refills the day list and, unless only the date moved, the to-do list.
     void refreshLists(bool todoToo = true);
@@ -173,6 +175,8 @@ private:
     FilterState& m_filter;
     OptionValues& m_options;
     TaskStore m_tasks;
+    // Declared after the store it fills, so that it goes first.
+    std::unique_ptr<StoreStart> m_storeStart;
     GridTable m_gridHoliday{1, 2};
     HolidayCalendar m_holidayCalendar;
 
@@ -182,6 +186,7 @@ private:
     QFont m_printFont;
     FindDialog* m_findDialog = nullptr;
     MainDialogs* m_dialogs = nullptr;
+    AfterFirstPaint* m_afterFirstPaint = nullptr;
     std::function<QString(const QDate&)> m_holidayNames;
     std::function<void()> m_endProgram;
     SizeBarFlash m_flash;
@@ -216,8 +221,6 @@ private:
 
     bool m_loaded = false;
     bool m_shownOnce = false;
-    bool m_waitingForFirstPaint = false;
-    bool m_startFinished = false;
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;

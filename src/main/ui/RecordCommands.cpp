@@ -150,8 +150,11 @@ Archive::Sources RecordCommands::sources(const GridTable& completed) const
 
 void RecordCommands::AutoBackup()
 {
+    // A store that could not be read whole is never archived over the last good copy.
+    if (m_window.tasks().loadFailed())
+        return;
     if (m_completed && m_completed->holdsTheFile()) {
-        tellSkippedArchive(Archive::AutoBackup(sources(m_completed->table()), Clock::today()));
+        writeWeekdayArchive(sources(m_completed->table()));
         return;
     }
     // Without the window, or with one that could not read the file, the file is read for the
@@ -162,7 +165,26 @@ void RecordCommands::AutoBackup()
     } catch (const FileError&) {
         return;
     }
-    tellSkippedArchive(Archive::AutoBackup(sources(completed), Clock::today()));
+    writeWeekdayArchive(sources(completed));
+}
+
+void RecordCommands::writeWeekdayArchive(const Archive::Sources& sources)
+{
+    const QString base = ProgramFolder::filePath(Archive::autoBackupName(Clock::today()));
+    m_weekdayArchive.start(base, sources, [this](bool written) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, written] {
+                tellSkippedArchive(written);
+                Q_EMIT weekdayArchiveWritten(written);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RecordCommands::waitForArchive()
+{
+    m_weekdayArchive.wait();
 }
 
 void RecordCommands::tellSkippedArchive(bool written)

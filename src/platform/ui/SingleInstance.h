@@ -45,10 +45,14 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    // Removes the lock files that name no process and are older than a copy takes to write
+    // its name; true when one went.
+    bool removeOwnerlessLocks() const;
     void listen();
     void answer(const QByteArray& line, const Reply& reply, const Reply& progress) const;
 
     QString m_socketPath;
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     RequestHandler m_handler;

@@ -215,13 +215,17 @@ void tst_RecordCommands::skippedArchiveIsToldOnce()
     {
         // No archive file can be written, as on a full disk: the start and the day change
         // both skip it, and the status bar says so once.
+        // The archive is written on a second thread; its end is told through the event loop.
         const ScopedFileSizeLimit full(16);
         window->records()->AutoBackup();
-        QCOMPARE(window->statusBar()->currentMessage(),
-                 QStringLiteral("The weekday archive Backup3.arb was not written; the one before "
-                                "stays"));
+        window->records()->waitForArchive();
+        QTRY_COMPARE(window->statusBar()->currentMessage(),
+                     QStringLiteral("The weekday archive Backup3.arb was not written; the one "
+                                    "before stays"));
         window->statusBar()->clearMessage();
         window->records()->AutoBackup();
+        window->records()->waitForArchive();
+        QCoreApplication::sendPostedEvents();
         QVERIFY(window->statusBar()->currentMessage().isEmpty());
     }
     QVERIFY(m_env->boxes().log().isEmpty());
