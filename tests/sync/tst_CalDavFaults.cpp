@@ -142,6 +142,9 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole_data()
     QTest::newRow("403 on a write mid-way")
         << QByteArray("PUT") << 2 << Fault::Status << 403 << 403
         << QStringLiteral("The server does not allow this (403).");
+    QTest::newRow("507 mid-way")
+        << QByteArray("PUT") << 2 << Fault::Status << 507 << 507
+        << QStringLiteral("The server is full: it has no room for more events (507).");
     QTest::newRow("500 mid-way") << QByteArray("PUT") << 3 << Fault::Status << 500 << 500
                                  << QStringLiteral("The server failed (500).");
     QTest::newRow("no answer") << QByteArray("PUT") << 1 << Fault::Silent << 0 << 0
