@@ -10,32 +10,56 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
 
+class CalendarServer;
 class SyncTaskMapping;
 class TaskStore;
 
 // Two-way sync of the dated tasks (events) and the to-do tasks (to-dos) of the task store with
-// one CalDAV collection. Local tasks carry no identity of their own, so each is bound to its
+// one calendar collection. Local tasks carry no identity of their own, so each is bound to its
 // calendar object through the state of the last sync: an unchanged task by its content, a
 // changed one by its likeness to what was synced. Conflicts keep both versions; a task
-// deleted on one side and changed on the other is kept. Remote changes go into the task
-// tables first, then local changes go to the server; the task files and then the state file
-// are saved whether the run ends or fails half-way, so the next run resumes from there.
+// deleted on one side and changed on the other is kept; a sync that would delete more than a
+// small share of one side's tasks stops first and asks (setMassDeletion). Remote changes go
+// into the task tables first, then local changes go to the server; the task files and then
+// the state file are saved whether the run ends or fails half-way, so the next run resumes
+// from there.
 class CalDavSyncEngine final
 {
 public:
+    // Talks to the account's CalDAV server (a client made on the thread that runs the sync).
     CalDavSyncEngine(const CalDavAccount& account, const SyncTaskMapping& mapping, TaskStore& tasks,
                      const QString& statePath);
+    // Talks to the given server.
+    CalDavSyncEngine(CalendarServer& server, const SyncTaskMapping& mapping, TaskStore& tasks,
+                     const QString& statePath);
+    ~CalDavSyncEngine();
+    CalDavSyncEngine(const CalDavSyncEngine&) = delete;
+    CalDavSyncEngine& operator=(const CalDavSyncEngine&) = delete;
 
     // When the local task files last changed; a conflict goes to the later side. Defaults to
     // the newer modification time of the two task files.
     void setLocalChangeTime(const QDateTime& time) { m_localChangeTime = time; }
     // Called after each request with the steps done and the steps planned.
     void setProgress(std::function<void(int, int)> progress) { m_progress = std::move(progress); }
-
     // When the flag becomes true the run stops at once, abandoning the request under way, as
     // if the connection had dropped (the program is ending).
     void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
+
+    // What a sync does that would delete many tasks on one side (isMassDeletion), or any
+    // task here when the calendar was made anew on the server.
+    enum class MassDeletion
+    {
+        Ask,    // stop before changing anything; the summary says why (the default)
+        Delete, // delete them
+        Keep    // keep them: send those deleted on the server to it again, and take those
+                // deleted here back from the server (nothing is deleted on either side)
+    };
+    void setMassDeletion(MassDeletion choice) { m_massDeletion = choice; }
+    // Whether deleting this many of a side's tasks needs the user's word: more than two and
+    // more than a tenth of them.
+    static bool isMassDeletion(int deletions, int tasks);
 
     // Syncs once: exchange() then commit(). Never throws: a failure is in the summary.
     SyncSummary run();
@@ -47,20 +71,20 @@ public:
     void commit(SyncSummary& summary);
 
 private:
-    struct LocalRow;
-    struct Plan;
-    void runSteps(SyncState& state, SyncSummary& summary, bool& localChanged);
-    void step();
+    class Run;
+    void exchangeWith(CalendarServer& server, SyncSummary& summary);
 
-    CalDavAccount m_account;
+    std::optional<CalDavAccount> m_account;
+    CalendarServer* m_server = nullptr;
+    QString m_accountKey;
     const SyncTaskMapping& m_mapping;
     TaskStore& m_tasks;
     QString m_statePath;
     QDateTime m_localChangeTime;
     std::function<void(int, int)> m_progress;
     const std::atomic_bool* m_cancel = nullptr;
-    int m_stepsDone = 0;
-    int m_stepsPlanned = 0;
+    MassDeletion m_massDeletion = MassDeletion::Ask;
     SyncState m_state;
     bool m_localChanged = false;
+    bool m_applied = false;
 };

@@ -8,6 +8,19 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+namespace {
+
+QJsonObject readRoot(const QString& path, bool* exists)
+{
+    QFile file(path);
+    *exists = file.open(QIODevice::ReadOnly);
+    if (!*exists)
+        return {};
+    return QJsonDocument::fromJson(file.readAll()).object();
+}
+
+} // namespace
+
 QString SyncState::defaultPath()
 {
     return ProgramFolder::filePath(QStringLiteral("caldav-sync.json"));
@@ -16,15 +29,15 @@ QString SyncState::defaultPath()
 SyncState SyncState::load(const QString& path)
 {
     SyncState state;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return state;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-    const QJsonObject root = document.object();
+    bool exists = false;
+    const QJsonObject root = readRoot(path, &exists);
     if (root.value(QLatin1String("version")).toInt() != 1)
         return state;
+    state.account = root.value(QLatin1String("account")).toString();
     state.collection = root.value(QLatin1String("collection")).toString();
+    state.syncCollection = root.value(QLatin1String("syncCollection")).toBool();
     state.token = root.value(QLatin1String("token")).toString();
+    state.merge = root.value(QLatin1String("merge")).toBool();
     const QJsonArray items = root.value(QLatin1String("items")).toArray();
     for (const QJsonValue& value : items) {
         const QJsonObject object = value.toObject();
@@ -34,6 +47,7 @@ SyncState SyncState::load(const QString& path)
         Item item;
         item.uid = object.value(QLatin1String("uid")).toString();
         item.etag = object.value(QLatin1String("etag")).toString();
+        item.shown = object.contains(QLatin1String("task"));
         const QJsonObject task = object.value(QLatin1String("task")).toObject();
         item.task.kind = task.value(QLatin1String("todo")).toBool() ? SyncTask::Kind::Todo
                                                                     : SyncTask::Kind::Dated;
@@ -44,6 +58,7 @@ SyncState SyncState::load(const QString& path)
         item.task.done = task.value(QLatin1String("done")).toBool();
         item.task.alarm = task.value(QLatin1String("alarm")).toBool();
         item.recurring = object.value(QLatin1String("recurring")).toBool();
+        item.unreadable = object.value(QLatin1String("unreadable")).toBool();
         state.items.insert(href, item);
     }
     return state;
@@ -53,25 +68,42 @@ bool SyncState::save(const QString& path) const
 {
     QJsonArray items;
     for (auto it = this->items.cbegin(); it != this->items.cend(); ++it) {
-        QJsonObject object{
-            {QStringLiteral("href"), it.key()},
-            {QStringLiteral("uid"), it->uid},
-            {QStringLiteral("etag"), it->etag},
-            {QStringLiteral("task"),
-             QJsonObject{{QStringLiteral("todo"), it->task.kind == SyncTask::Kind::Todo},
-                         {QStringLiteral("date"), it->task.date},
-                         {QStringLiteral("time"), it->task.time},
-                         {QStringLiteral("category"), it->task.category},
-                         {QStringLiteral("notes"), it->task.notes},
-                         {QStringLiteral("done"), it->task.done},
-                         {QStringLiteral("alarm"), it->task.alarm}}}};
+        QJsonObject object{{QStringLiteral("href"), it.key()},
+                           {QStringLiteral("uid"), it->uid},
+                           {QStringLiteral("etag"), it->etag}};
+        if (it->shown)
+            object.insert(
+                QStringLiteral("task"),
+                QJsonObject{{QStringLiteral("todo"), it->task.kind == SyncTask::Kind::Todo},
+                            {QStringLiteral("date"), it->task.date},
+                            {QStringLiteral("time"), it->task.time},
+                            {QStringLiteral("category"), it->task.category},
+                            {QStringLiteral("notes"), it->task.notes},
+                            {QStringLiteral("done"), it->task.done},
+                            {QStringLiteral("alarm"), it->task.alarm}});
         if (it->recurring)
             object.insert(QStringLiteral("recurring"), true);
+        if (it->unreadable)
+            object.insert(QStringLiteral("unreadable"), true);
         items.append(object);
     }
-    const QJsonObject root{{QStringLiteral("version"), 1},
-                           {QStringLiteral("collection"), collection},
-                           {QStringLiteral("token"), token},
-                           {QStringLiteral("items"), items}};
+    QJsonObject root{{QStringLiteral("version"), 1},
+                     {QStringLiteral("account"), account},
+                     {QStringLiteral("collection"), collection},
+                     {QStringLiteral("syncCollection"), syncCollection},
+                     {QStringLiteral("token"), token},
+                     {QStringLiteral("items"), items}};
+    if (merge)
+        root.insert(QStringLiteral("merge"), true);
+    return WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+}
+
+bool SyncState::requestMerge(const QString& path)
+{
+    bool exists = false;
+    QJsonObject root = readRoot(path, &exists);
+    if (!exists)
+        return true;
+    root.insert(QStringLiteral("merge"), true);
     return WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
 }

@@ -7,7 +7,7 @@
 #include <QString>
 
 // What the last sync left: the collection, its sync token, and per calendar object its UID,
-// ETag and the digest of the task as it was synced. Kept in one file in the program folder.
+// ETag and the task as it was synced. Kept in one file in the program folder.
 class SyncState final
 {
 public:
@@ -15,12 +15,20 @@ public:
     {
         QString uid;
         QString etag;
-        SyncTask task;          // the task as it was when last synced
-        bool recurring = false; // the server's object repeats; we never rewrite it
+        SyncTask task;           // the task as it was when last synced
+        bool shown = true;       // a task here stands for the object
+        bool recurring = false;  // the server's object repeats; we never rewrite it
+        bool unreadable = false; // the object could not be read (too large, broken): we
+                                 // never rewrite or delete it
     };
 
-    QString collection;
+    QString account;             // the account the collection was found for
+    QString collection;          // its address
+    bool syncCollection = false; // it offers the sync-collection report
     QString token;
+    // The next sync merges: it binds the tasks here and the server's objects by their content
+    // only, and deletes nothing on either side (set by a restore of old data).
+    bool merge = false;
     QHash<QString, Item> items; // by href
 
     // The file's default place: "caldav-sync.json" in the program folder.
@@ -30,4 +38,8 @@ public:
     static SyncState load(const QString& path);
     // Writes the whole state atomically; false when that failed (the old file stays).
     bool save(const QString& path) const;
+
+    // Marks the state file so that the next sync merges; true when that is done (also when
+    // there is no state file: a sync without one merges anyway).
+    static bool requestMerge(const QString& path);
 };

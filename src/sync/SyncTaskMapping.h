@@ -28,6 +28,11 @@ public:
     };
     virtual Parsed fromCalendarObject(const QByteArray& text) const = 0;
 
+    // The task as it reads back from its calendar object: what a server gives back for it
+    // (blanks around a text, line breaks, the time's form). Tasks with equal canonical forms
+    // are the same task to the sync.
+    virtual SyncTask canonical(const SyncTask& task) const = 0;
+
     // The UID of a task new here: it follows from the task, so that a run that stopped after
     // the server stored the object finds it again. occurrence (from 1) tells apart tasks that
     // would get the same UID.

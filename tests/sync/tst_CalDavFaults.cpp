@@ -131,33 +131,42 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("errorStatus");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("discover");
 
-    // The requests of the faulty run: PROPFIND x3 (discovery), REPORT (changes), REPORT
-    // (the changed objects), then one PUT per task to send.
-    QTest::newRow("403 on discovery") << QByteArray("PROPFIND") << 0 << Fault::Status << 403 << 403
-                                      << QStringLiteral("The server does not allow this (403).");
+    // The requests of the faulty run: PROPFIND x3 (discovery, only when the state does not
+    // name the collection), REPORT (changes), REPORT (the changed objects), then one PUT per
+    // task to send.
+    QTest::newRow("403 on discovery")
+        << QByteArray("PROPFIND") << 0 << Fault::Status << 403 << 403
+        << QStringLiteral("The server does not allow this (403).") << true;
     QTest::newRow("404 on the collection")
         << QByteArray("REPORT") << 0 << Fault::Status << 404 << 404
-        << QStringLiteral("The server does not have the calendar (404).");
+        << QStringLiteral("The server does not have the calendar (404).") << true;
+    // The collection of the last sync answers 404: found again by discovery, and synced.
+    QTest::newRow("404 on the known collection")
+        << QByteArray("REPORT") << 0 << Fault::Status << 404 << 0 << QString() << false;
     QTest::newRow("403 on a write mid-way")
         << QByteArray("PUT") << 2 << Fault::Status << 403 << 403
-        << QStringLiteral("The server does not allow this (403).");
-    QTest::newRow("507 mid-way")
-        << QByteArray("PUT") << 2 << Fault::Status << 507 << 507
-        << QStringLiteral("The server is full: it has no room for more events (507).");
+        << QStringLiteral("The server does not allow this (403).") << false;
+    QTest::newRow("507 mid-way") << QByteArray("PUT") << 2 << Fault::Status << 507 << 507
+                                 << QStringLiteral(
+                                        "The server is full: it has no room for more events (507).")
+                                 << false;
     QTest::newRow("500 mid-way") << QByteArray("PUT") << 3 << Fault::Status << 500 << 500
-                                 << QStringLiteral("The server failed (500).");
+                                 << QStringLiteral("The server failed (500).") << false;
     QTest::newRow("no answer") << QByteArray("PUT") << 1 << Fault::Silent << 0 << 0
-                               << QStringLiteral("The server did not answer in time.");
-    QTest::newRow("answer trickles in") << QByteArray("REPORT") << 1 << Fault::Trickle << 0 << 0
-                                        << QStringLiteral("The server did not answer in time.");
-    QTest::newRow("dropped mid-answer") << QByteArray("REPORT") << 1 << Fault::DropMidBody << 0 << 0
-                                        << QStringLiteral("The connection to the server broke off");
+                               << QStringLiteral("The server did not answer in time.") << false;
+    QTest::newRow("answer trickles in")
+        << QByteArray("REPORT") << 1 << Fault::Trickle << 0 << 0
+        << QStringLiteral("The server did not answer in time.") << false;
+    QTest::newRow("dropped mid-answer")
+        << QByteArray("REPORT") << 1 << Fault::DropMidBody << 0 << 0
+        << QStringLiteral("The connection to the server broke off") << false;
     QTest::newRow("listing dropped mid-answer")
         << QByteArray("REPORT") << 0 << Fault::DropMidBody << 0 << 0
-        << QStringLiteral("The connection to the server broke off");
+        << QStringLiteral("The connection to the server broke off") << false;
     QTest::newRow("stored, answer lost")
-        << QByteArray("PUT") << 1 << Fault::StoreThenDrop << 0 << 0 << QString();
+        << QByteArray("PUT") << 1 << Fault::StoreThenDrop << 0 << 0 << QString() << false;
 }
 
 void tst_CalDavFaults::faultLeavesBothSidesWhole()
@@ -168,6 +177,7 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole()
     QFETCH(int, status);
     QFETCH(int, errorStatus);
     QFETCH(QString, message);
+    QFETCH(bool, discover);
 
     // A first sync against the good server.
     SyncOrganiser here;
@@ -190,6 +200,12 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole()
     m_server->putObject(QStringLiteral("phone-2.ics"),
                         calendarEvent(QStringLiteral("phone-2"), "20070104", "Lunch"));
     const QStringList before = here.tasksText();
+    if (discover) {
+        // Set up for another account: the collection is looked for again.
+        SyncState state = SyncState::load(here.statePath());
+        state.account = QStringLiteral("another account");
+        QVERIFY(state.save(here.statePath()));
+    }
     QFile stateFile(here.statePath());
     QVERIFY(stateFile.open(QIODevice::ReadOnly));
     const QByteArray stateBefore = stateFile.readAll();
@@ -221,7 +237,7 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole()
     QVERIFY(stateFile.open(QIODevice::ReadOnly));
     const bool stateUnchanged = stateFile.readAll() == stateBefore;
     stateFile.close();
-    if (status != 0 && (verb == "PROPFIND" || verb == "REPORT"))
+    if (status != 0 && !message.isEmpty() && (verb == "PROPFIND" || verb == "REPORT"))
         QVERIFY(stateUnchanged);
     verifyStateMatchesServer(here.statePath());
     // Nothing lost there: what the server had is still there.
