@@ -182,9 +182,17 @@ While the organiser runs, it runs the sync itself and this waits for its end; ot
 the sync runs here, under the organiser's lock: an organiser started meanwhile waits
 a few seconds for it and does not start when the sync takes longer.
 
-  -h, --help        show this help
+A sync that would delete more than a tenth of the tasks on one side (and more than
+two), or that finds the calendar on the server empty or gone, stops before it changes
+anything and says so (exit status 2); run it again with one of:
 
-Exit status: 0 synced, 2 not set up or failed (the reason goes to the standard error).
+  --allow-mass-delete  delete those tasks
+  --upload-again       keep them: send those deleted on the server to it again, and
+                       take back from it those deleted here
+  -h, --help           show this help
+
+Exit status: 0 synced, 2 not set up, stopped or failed (the reason goes to the standard
+error).
 )"},
         {QStringLiteral("check"), R"(Usage: orvenda-cli check FILE
 Read a grid data file (grid.grd, gridNon.grd, holiday.grd, ...) and report its shape
@@ -212,6 +220,7 @@ struct CliProgram::Options
     bool todos = false;
     bool help = false;
     QString output;
+    MassDeletion massDeletion = MassDeletion::Ask;
 };
 
 void CliProgram::print(const QString& text)
@@ -268,7 +277,7 @@ int CliProgram::run(const QStringList& arguments)
         {QStringLiteral("export"),
          {"-o", "--output", "--category", "--done", "--not-done", "--all", "--todo"}},
         {QStringLiteral("check"), {}},
-        {QStringLiteral("sync"), {}},
+        {QStringLiteral("sync"), {"--allow-mass-delete", "--upload-again"}},
     };
     Options options;
     const QStringList& mine = allowed.at(command);
@@ -330,6 +339,14 @@ int CliProgram::run(const QStringList& arguments)
             options.alarm = true;
         } else if (a == QLatin1String("--todo")) {
             options.todos = true;
+        } else if (a == QLatin1String("--allow-mass-delete") ||
+                   a == QLatin1String("--upload-again")) {
+            const MassDeletion choice =
+                a == QLatin1String("--upload-again") ? MassDeletion::Keep : MassDeletion::Delete;
+            if (options.massDeletion != MassDeletion::Ask && options.massDeletion != choice)
+                return usageError(command, QStringLiteral("--allow-mass-delete and --upload-again "
+                                                          "exclude each other"));
+            options.massDeletion = choice;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (value.isEmpty())
                 return usageError(command, QStringLiteral("option '%1' needs a file name").arg(a));
@@ -587,7 +604,7 @@ int CliProgram::sync(const Options& options)
 {
     if (!options.positional.isEmpty())
         return usageError(QStringLiteral("sync"), QStringLiteral("sync takes no arguments"));
-    const SyncHandOver::Answer answer = StoreAccess().sync();
+    const SyncHandOver::Answer answer = StoreAccess().sync(options.massDeletion);
     // The details, without a first paragraph that the line has told already.
     QString detail = answer.detail;
     const QString first = detail.section(QStringLiteral("\n\n"), 0, 0);
@@ -596,6 +613,14 @@ int CliProgram::sync(const Options& options)
     QString told = answer.text + QLatin1Char('\n');
     if (!detail.isEmpty())
         told += detail + QLatin1Char('\n');
+    if (answer.stopped)
+        told += answer.anyHere
+                    ? QStringLiteral("\"orvenda-cli sync --upload-again\" sends them to the server "
+                                     "again; \"orvenda-cli sync --allow-mass-delete\" deletes "
+                                     "them here too.\n")
+                    : QStringLiteral("\"orvenda-cli sync --upload-again\" takes them back from "
+                                     "the server; \"orvenda-cli sync --allow-mass-delete\" "
+                                     "deletes them there too.\n");
     if (answer.ok) {
         print(told);
         return 0;

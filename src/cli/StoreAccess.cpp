@@ -95,13 +95,13 @@ StoreCommandResult StoreAccess::apply(const StoreCommand& command) const
         m_waitMs, [&] { return applyHere(command); }, send, refuse);
 }
 
-SyncHandOver::Answer StoreAccess::sync() const
+SyncHandOver::Answer StoreAccess::sync(MassDeletion choice) const
 {
     const auto refuse = [](const QString& why) {
         return SyncHandOver::Answer{false, QStringLiteral("Sync failed: ") + why, why};
     };
     const auto send = [&]() -> std::optional<SyncHandOver::Answer> {
-        const auto reply = sendToOrganiser(SyncHandOver::request(), kSyncAnswerMs);
+        const auto reply = sendToOrganiser(SyncHandOver::request(choice), kSyncAnswerMs);
         if (!reply)
             return std::nullopt;
         if (const auto answer = SyncHandOver::fromJson(*reply))
@@ -109,7 +109,7 @@ SyncHandOver::Answer StoreAccess::sync() const
         return refuse(QStringLiteral("the running organiser did not tell how its sync ended"));
     };
     return lockedOrHandedOver(
-        m_waitMs, [&] { return syncHere(); }, send, refuse);
+        m_waitMs, [&] { return syncHere(choice); }, send, refuse);
 }
 
 std::optional<QString> StoreAccess::loadForChange(TaskStore& tasks)
@@ -139,7 +139,7 @@ StoreCommandResult StoreAccess::applyHere(const StoreCommand& command) const
     return StoreCommands::ApplyStoreCommand(tasks, command);
 }
 
-SyncHandOver::Answer StoreAccess::syncHere() const
+SyncHandOver::Answer StoreAccess::syncHere(MassDeletion choice) const
 {
     const SyncSetup setup = SyncSetup::fromSettings();
     if (!setup.account)
@@ -150,8 +150,11 @@ SyncHandOver::Answer StoreAccess::syncHere() const
         return {false, QStringLiteral("Sync failed: ") + *why, *why};
     const SyncICalendarMapping mapping;
     CalDavSyncEngine engine(*setup.account, mapping, tasks, SyncState::defaultPath());
-    const SyncSummary summary = engine.run();
-    return {summary.ok, summary.text(), SyncTelling::details(summary)};
+    engine.setMassDeletion(choice);
+    SyncSummary summary = engine.run();
+    setup.explain(summary);
+    return {summary.ok, summary.text(), SyncTelling::details(summary), summary.massDeletion.stopped,
+            summary.massDeletion.here > 0};
 }
 
 std::optional<QByteArray> StoreAccess::sendToOrganiser(const QByteArray& request, int waitMs) const

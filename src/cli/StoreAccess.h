@@ -21,12 +21,13 @@ public:
     explicit StoreAccess(int waitMs = 5000) : m_waitMs(waitMs) {}
 
     StoreCommandResult apply(const StoreCommand& command) const;
-    // One sync with the CalDAV server of the "Sync" settings.
-    SyncHandOver::Answer sync() const;
+    // One sync with the CalDAV server of the "Sync" settings; choice decides what a sync that
+    // would delete many tasks does.
+    SyncHandOver::Answer sync(MassDeletion choice = MassDeletion::Ask) const;
 
 private:
     StoreCommandResult applyHere(const StoreCommand& command) const;
-    SyncHandOver::Answer syncHere() const;
+    SyncHandOver::Answer syncHere(MassDeletion choice) const;
     // Sends the request line and waits up to waitMs for the answer line: nothing when no
     // organiser listens, an empty answer when it did not answer.
     std::optional<QByteArray> sendToOrganiser(const QByteArray& request, int waitMs) const;

@@ -149,6 +149,7 @@ public:
     void sendDeletions();
     void sendUpdates();
     void sendNewTasks();
+    void refreshToken();
 
 private:
     struct LocalRow
@@ -893,6 +894,31 @@ void CalDavSyncEngine::Run::sendNewTasks()
     }
 }
 
+// Phase 9: after writing, the token of the collection as it now is, when the only changes since
+// the listing are this run's own writes: the next sync then starts from here (a token from
+// before the writes may also name an emptied collection, on servers whose tokens follow the
+// content).
+void CalDavSyncEngine::Run::refreshToken()
+{
+    if (!m_syncCollection || m.summary.sent + m.summary.removedThere == 0)
+        return;
+    CalendarServer::Changes changes;
+    try {
+        changes = m.server.syncCollection(m_collection, m.state.token);
+    } catch (const CalDavError&) {
+        return; // the next sync lists from the older token
+    }
+    for (auto it = changes.changed.cbegin(); it != changes.changed.cend(); ++it) {
+        const auto known = m.state.items.constFind(it.key());
+        if (known == m.state.items.cend() || known->etag != it.value())
+            return; // another program's change: the next sync takes it
+    }
+    for (const QString& href : std::as_const(changes.removed))
+        if (m.state.items.contains(href))
+            return;
+    m.state.token = changes.token;
+}
+
 CalDavSyncEngine::CalDavSyncEngine(const CalDavAccount& account, const SyncTaskMapping& mapping,
                                    TaskStore& tasks, const QString& statePath)
     : m_account(account), m_accountKey(account.server.toString() + QLatin1Char('\n') +
@@ -976,6 +1002,7 @@ void CalDavSyncEngine::exchangeWith(CalendarServer& server, SyncSummary& summary
     run.sendDeletions();
     run.sendUpdates();
     run.sendNewTasks();
+    run.refreshToken();
 }
 
 void CalDavSyncEngine::commit(SyncSummary& summary)

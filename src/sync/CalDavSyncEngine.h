@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/CalDavClient.h"
+#include "sync/MassDeletion.h"
 #include "sync/SyncState.h"
 #include "sync/SyncSummary.h"
 #include "sync/SyncTask.h"
@@ -47,15 +48,7 @@ public:
     // if the connection had dropped (the program is ending).
     void setCancelFlag(const std::atomic_bool* cancel) { m_cancel = cancel; }
 
-    // What a sync does that would delete many tasks on one side (isMassDeletion), or any
-    // task here when the calendar was made anew on the server.
-    enum class MassDeletion
-    {
-        Ask,    // stop before changing anything; the summary says why (the default)
-        Delete, // delete them
-        Keep    // keep them: send those deleted on the server to it again, and take those
-                // deleted here back from the server (nothing is deleted on either side)
-    };
+    using MassDeletion = ::MassDeletion;
     void setMassDeletion(MassDeletion choice) { m_massDeletion = choice; }
     // Whether deleting this many of a side's tasks needs the user's word: more than two and
     // more than a tenth of them.

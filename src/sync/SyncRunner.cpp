@@ -20,7 +20,7 @@ SyncRunner::~SyncRunner()
 }
 
 bool SyncRunner::start(const CalDavAccount& account, const TaskStore& tasks,
-                       const QString& statePath)
+                       const QString& statePath, MassDeletion choice)
 {
     if (m_thread)
         return false;
@@ -32,6 +32,7 @@ bool SyncRunner::start(const CalDavAccount& account, const TaskStore& tasks,
     m_nondayBefore = tasks.nonday();
     m_engine = std::make_unique<CalDavSyncEngine>(account, m_mapping, *m_copy, statePath);
     m_engine->setProgress([this](int done, int total) { Q_EMIT progress(done, total); });
+    m_engine->setMassDeletion(choice);
     m_cancel = false;
     m_engine->setCancelFlag(&m_cancel);
     m_summary = {};

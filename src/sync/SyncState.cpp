@@ -95,7 +95,10 @@ bool SyncState::save(const QString& path) const
                      {QStringLiteral("items"), items}};
     if (merge)
         root.insert(QStringLiteral("merge"), true);
-    return WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact)))
+        return true;
+    // Without its state the next sync merges too.
+    return QFile::remove(path);
 }
 
 bool SyncState::requestMerge(const QString& path)
@@ -105,5 +108,8 @@ bool SyncState::requestMerge(const QString& path)
     if (!exists)
         return true;
     root.insert(QStringLiteral("merge"), true);
-    return WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact));
+    if (WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact)))
+        return true;
+    // Without its state the next sync merges too.
+    return QFile::remove(path);
 }

@@ -39,7 +39,7 @@ public:
     // Writes the whole state atomically; false when that failed (the old file stays).
     bool save(const QString& path) const;
 
-    // Marks the state file so that the next sync merges; true when that is done (also when
-    // there is no state file: a sync without one merges anyway).
+    // Marks the state file so that the next sync merges (or, when it cannot be written,
+    // removes it); true when the next sync merges.
     static bool requestMerge(const QString& path);
 };

@@ -39,6 +39,8 @@ public:
         checkCollection(collection);
         if (!m_syncCollection)
             throw CalDavError(403, QStringLiteral("no sync-collection"));
+        if (m_tokensFollowContent)
+            return changesByContent(token);
         int since = 0;
         if (!token.isEmpty()) {
             const QStringList parts = token.split(QLatin1Char('-'));
@@ -146,6 +148,7 @@ public:
     // The collection deleted (or the server's storage lost): its objects and tokens are gone.
     void wipe()
     {
+        m_snapshots.clear();
         m_objects.clear();
         m_changed.clear();
         m_exists = false;
@@ -153,6 +156,9 @@ public:
         m_revision = 0;
     }
     void setSyncCollection(bool offered) { m_syncCollection = offered; }
+    // Tokens that name the content (as Radicale's do): the same objects give the same token,
+    // also in a collection made anew, and a token the collection did not give is refused.
+    void setTokensFollowContent(bool follow) { m_tokensFollowContent = follow; }
     // The connection breaks at the n-th request from now (1: the next one); a write is done
     // first when storedFirst.
     void failAt(int request, bool storedFirst = false)
@@ -164,6 +170,34 @@ public:
     int writes() const { return m_writes; }
 
 private:
+    Changes changesByContent(const QString& token)
+    {
+        QStringList words;
+        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+            words << it.key() + QLatin1Char(' ') + it->etag;
+        const QString now = QString::number(qHash(words.join(QLatin1Char('\n'))), 16);
+        Changes changes;
+        changes.token = now;
+        if (token == now)
+            return changes;
+        QHash<QString, QString> before;
+        if (!token.isEmpty()) {
+            const auto known = m_snapshots.constFind(token);
+            if (known == m_snapshots.cend())
+                throw CalDavError(403, QStringLiteral("The server does not allow this (403)."));
+            before = *known;
+        }
+        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+            if (before.value(it.key()) != it->etag)
+                changes.changed.insert(it.key(), it->etag);
+        for (auto it = before.cbegin(); it != before.cend(); ++it)
+            if (!m_objects.contains(it.key()))
+                changes.removed << it.key();
+        QHash<QString, QString>& snapshot = m_snapshots[now];
+        for (auto it = m_objects.cbegin(); it != m_objects.cend(); ++it)
+            snapshot.insert(it.key(), it->etag);
+        return changes;
+    }
     void request(bool write = false)
     {
         ++m_requests;
@@ -191,6 +225,8 @@ private:
     QHash<QString, int> m_changed; // href -> revision of its last change or removal
     bool m_exists = true;
     bool m_syncCollection = true;
+    bool m_tokensFollowContent = false;
+    QHash<QString, QHash<QString, QString>> m_snapshots; // token -> href -> etag
     int m_generation = 1;
     int m_revision = 0;
     int m_etags = 0;

@@ -28,7 +28,14 @@ public:
         Memory
     };
 
-    explicit RadicaleServer(Storage storage = Storage::Disk)
+    // Whether it checks the password (else it takes any, as a server on a trusted network).
+    enum class Auth
+    {
+        Password,
+        None
+    };
+
+    explicit RadicaleServer(Storage storage = Storage::Disk, Auth auth = Auth::Password)
         : m_dir(storage == Storage::Memory && QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                     ? QStringLiteral("/dev/shm/orvenda-radicale-XXXXXX")
                     : QDir::tempPath() + QStringLiteral("/orvenda-radicale-XXXXXX"))
@@ -49,16 +56,18 @@ public:
         QFile config(m_dir.filePath(QStringLiteral("config")));
         if (!config.open(QIODevice::WriteOnly))
             return;
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
-                                    "htpasswd_encryption = plain\ndelay = 0\n"
+        const QString authentication =
+            auth == Auth::None ? QStringLiteral("[auth]\ntype = none\n")
+                               : QStringLiteral("[auth]\ntype = htpasswd\nhtpasswd_filename = %1\n"
+                                                "htpasswd_encryption = plain\ndelay = 0\n")
+                                     .arg(m_dir.filePath(QStringLiteral("users")));
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%2"
                                     "[rights]\ntype = owner_only\n"
                                     "[storage]\nfilesystem_folder = %3\n"
                                     "[web]\ntype = none\n"
                                     "[logging]\nlevel = warning\n")
                          .arg(m_port)
-                         .arg(m_dir.filePath(QStringLiteral("users")),
-                              m_dir.filePath(QStringLiteral("storage")))
+                         .arg(authentication, m_dir.filePath(QStringLiteral("storage")))
                          .toUtf8());
         config.close();
         m_available = true;

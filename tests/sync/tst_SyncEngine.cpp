@@ -315,10 +315,13 @@ void tst_SyncEngine::calendarGoneOrEmptiedIsAReset_data()
 {
     QTest::addColumn<bool>("wiped");
     QTest::addColumn<bool>("syncCollection");
-    QTest::newRow("calendar deleted") << true << true;
-    QTest::newRow("calendar emptied") << false << true;
-    QTest::newRow("storage lost, no sync-collection") << true << false;
-    QTest::newRow("emptied, no sync-collection") << false << false;
+    QTest::addColumn<bool>("contentTokens");
+    QTest::newRow("calendar deleted") << true << true << false;
+    QTest::newRow("calendar emptied") << false << true << false;
+    QTest::newRow("deleted, tokens name the content") << true << true << true;
+    QTest::newRow("emptied, tokens name the content") << false << true << true;
+    QTest::newRow("storage lost, no sync-collection") << true << false << false;
+    QTest::newRow("emptied, no sync-collection") << false << false << false;
 }
 
 // A calendar that vanished or was emptied on the server is a reset, not a mass deletion:
@@ -327,7 +330,9 @@ void tst_SyncEngine::calendarGoneOrEmptiedIsAReset()
 {
     QFETCH(bool, wiped);
     QFETCH(bool, syncCollection);
+    QFETCH(bool, contentTokens);
     m_server->setSyncCollection(syncCollection);
+    m_server->setTokensFollowContent(contentTokens);
     SyncOrganiser here;
     for (int i = 0; i < 50; ++i)
         here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
@@ -656,13 +661,17 @@ void tst_SyncEngine::unchangedSyncMakesOneRequest()
     int before = m_server->requestCount();
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
     QCOMPARE(m_server->requestCount() - before, 1);
-    // One change each way: the listing, the fetch of the changed object, one PUT.
+    // One change each way: the listing, the fetch of the changed object, one PUT, and (with
+    // sync-collection) the token after it.
     changeOnServer(QStringLiteral("Task 3"), [](SyncTask& t) { t.done = true; });
     here.tasks().store().setCell(StoreColumn::Done, here.rowOf(QStringLiteral("Task 4")),
                                  QStringLiteral("Yes"));
     before = m_server->requestCount();
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: 1 received, 1 sent."));
-    QCOMPARE(m_server->requestCount() - before, 3);
+    QCOMPARE(m_server->requestCount() - before, syncCollection ? 4 : 3);
+    before = m_server->requestCount();
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+    QCOMPARE(m_server->requestCount() - before, 1);
 }
 
 // An object too large to be a task (10 MB) is not read, not written over and not taken as a

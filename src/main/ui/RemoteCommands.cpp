@@ -23,8 +23,11 @@ void RemoteCommands::handle(const QByteArray& request,
         }
         if (QApplication::activeModalWidget())
             return reply(SyncHandOver::toJson({false, busy, busy}));
-        m_sync->syncForShell([reply](const SyncSummary& summary, const QString& text) {
-            reply(SyncHandOver::toJson({summary.ok, text, SyncTelling::details(summary)}));
+        m_sync->syncForShell(SyncHandOver::choiceOf(request), [reply](const SyncSummary& summary,
+                                                                      const QString& text) {
+            reply(SyncHandOver::toJson({summary.ok, text, SyncTelling::details(summary),
+                                        summary.massDeletion.stopped,
+                                        summary.massDeletion.here > 0}));
         });
         return;
     }
