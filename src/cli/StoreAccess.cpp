@@ -112,6 +112,33 @@ SyncHandOver::Answer StoreAccess::sync(MassDeletion choice) const
         m_waitMs, [&] { return syncHere(choice); }, send, refuse);
 }
 
+ICalendarImportHandOver::Answer
+StoreAccess::importFile(const ICalendarImportHandOver::Request& request) const
+{
+    const auto refuse = [](const QString& why) {
+        return ICalendarImportHandOver::Answer{2, QString(),
+                                               why + QStringLiteral("; nothing was "
+                                                                    "imported")};
+    };
+    const auto send = [&]() -> std::optional<ICalendarImportHandOver::Answer> {
+        const auto reply =
+            sendToOrganiser(ICalendarImportHandOver::request(request), kSyncAnswerMs);
+        if (!reply)
+            return std::nullopt;
+        if (const auto answer = ICalendarImportHandOver::fromJson(*reply))
+            return *answer;
+        return refuse(QStringLiteral("The running organiser did not tell how the import ended"));
+    };
+    const auto here = [&] {
+        FilterState everything;
+        TaskStore tasks(everything);
+        if (const auto why = loadForChange(tasks))
+            return refuse(*why);
+        return ICalendarImportHandOver::run(tasks, request);
+    };
+    return lockedOrHandedOver(m_waitMs, here, send, refuse);
+}
+
 std::optional<QString> StoreAccess::loadForChange(TaskStore& tasks)
 {
     try {

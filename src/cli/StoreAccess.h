@@ -1,5 +1,6 @@
 #pragma once
 
+#include "importing/ICalendarImportHandOver.h"
 #include "store/StoreCommand.h"
 #include "sync/SyncHandOver.h"
 
@@ -24,6 +25,9 @@ public:
     // One sync with the CalDAV server of the "Sync" settings; choice decides what a sync that
     // would delete many tasks does.
     SyncHandOver::Answer sync(MassDeletion choice = MassDeletion::Ask) const;
+    // One iCalendar import (orvenda-cli import), handed over or here, as a change.
+    ICalendarImportHandOver::Answer
+    importFile(const ICalendarImportHandOver::Request& request) const;
 
 private:
     StoreCommandResult applyHere(const StoreCommand& command) const;

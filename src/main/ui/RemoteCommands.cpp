@@ -1,5 +1,7 @@
 #include "main/ui/RemoteCommands.h"
 
+#include "importing/ICalendarImportHandOver.h"
+#include "main/ui/ImportCommands.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/SyncCommands.h"
 #include "main/ui/TaskListCommands.h"
@@ -30,6 +32,12 @@ void RemoteCommands::handle(const QByteArray& request,
                                         summary.massDeletion.here > 0}));
         });
         return;
+    }
+    if (const auto import = ICalendarImportHandOver::requestFromJson(request)) {
+        if (QApplication::activeModalWidget())
+            return reply(ICalendarImportHandOver::toJson({2, QString(), busy}));
+        return reply(
+            ICalendarImportHandOver::toJson(ImportCommands::importForShell(m_window, *import)));
     }
     const auto command = StoreCommand::fromJson(request);
     StoreCommandResult result;
