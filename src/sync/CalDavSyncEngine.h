@@ -11,16 +11,19 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CalendarServer;
+class SeriesLink;
 class SyncTaskMapping;
 class TaskStore;
 
 // Two-way sync of the dated tasks (events) and the to-do tasks (to-dos) of the task store with
 // one calendar collection. Local tasks carry no identity of their own, so each is bound to its
 // calendar object through the state of the last sync: an unchanged task by its content, a
-// changed one by its likeness to what was synced. Conflicts keep both versions; a task
+// changed one by its likeness to what was synced, a task of a series (a repeating event,
+// shown as its dated tasks) also by the series link. Conflicts keep both versions; a task
 // deleted on one side and changed on the other is kept; a sync that would delete more than a
 // small share of one side's tasks stops first and asks (setMassDeletion). Remote changes go
 // into the task tables first, then local changes go to the server; the task files and then
@@ -50,6 +53,9 @@ public:
 
     using MassDeletion = ::MassDeletion;
     void setMassDeletion(MassDeletion choice) { m_massDeletion = choice; }
+    // The series link beside the store, as the caller read it (else the sync reads it); it is
+    // saved with the task files.
+    void setSeriesLink(const SeriesLink& link);
     // Whether deleting this many of a side's tasks needs the user's word: more than two and
     // more than a tenth of them.
     static bool isMassDeletion(int deletions, int tasks);
@@ -64,7 +70,6 @@ public:
     void commit(SyncSummary& summary);
 
 private:
-    class Run;
     void exchangeWith(CalendarServer& server, SyncSummary& summary);
 
     std::optional<CalDavAccount> m_account;
@@ -78,6 +83,9 @@ private:
     const std::atomic_bool* m_cancel = nullptr;
     MassDeletion m_massDeletion = MassDeletion::Ask;
     SyncState m_state;
+    QByteArray m_stateBytes; // the state file as it was read
+    std::unique_ptr<SeriesLink> m_link;
     bool m_localChanged = false;
+    bool m_linkChanged = false;
     bool m_applied = false;
 };

@@ -1,6 +1,7 @@
 #include "sync/SyncICalendarMapping.h"
 
 #include "importing/CalendarTask.h"
+#include "importing/ICalendarSeries.h"
 #include "importing/ICalendarTask.h"
 #include "importing/ICalendarZones.h"
 #include "platform/Clock.h"
@@ -68,10 +69,7 @@ Component parse(const QByteArray& text)
 
 QByteArray textOf(icalcomponent* calendar)
 {
-    char* text = icalcomponent_as_ical_string_r(calendar);
-    const QByteArray out(text);
-    std::free(text);
-    return out;
+    return ICalendarTask::calendarText(calendar);
 }
 
 bool isTask(icalcomponent* component)
@@ -406,7 +404,8 @@ QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QS
     return textOf(calendar.get());
 }
 
-SyncTaskMapping::Parsed SyncICalendarMapping::fromCalendarObject(const QByteArray& text) const
+SyncTaskMapping::Parsed SyncICalendarMapping::fromCalendarObject(const QByteArray& text,
+                                                                 const QDate& from) const
 {
     Parsed parsed;
     const Component calendar = parse(text);
@@ -424,13 +423,120 @@ SyncTaskMapping::Parsed SyncICalendarMapping::fromCalendarObject(const QByteArra
     parsed.ok = true;
     parsed.task = toSyncTask(*task);
     parsed.uid = task->uid;
-    parsed.recurring =
-        icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY) != nullptr ||
-        icalcomponent_get_first_property(component, ICAL_RDATE_PROPERTY) != nullptr;
     if (icalproperty* p = icalcomponent_get_first_property(component, ICAL_LASTMODIFIED_PROPERTY))
         parsed.lastModified = utcOf(icalproperty_get_lastmodified(p));
     else if (icalproperty* stamp =
                  icalcomponent_get_first_property(component, ICAL_DTSTAMP_PROPERTY))
         parsed.lastModified = utcOf(icalproperty_get_dtstamp(stamp));
+    if (!ICalendarSeries::repeats(component))
+        return parsed;
+    if (task->todo) {
+        parsed.recurring = true;
+        return parsed;
+    }
+
+    // A series: its occurrences, each as the master gives it or as its override says.
+    parsed.series = true;
+    parsed.rule = ICalendarSeries::ruleText(component);
+    QList<icalcomponent*> overrides;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar.get(), ICAL_ANY_COMPONENT);
+         c; c = icalcomponent_get_next_component(calendar.get(), ICAL_ANY_COMPONENT))
+        if (c != component && isTask(c) &&
+            icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY) &&
+            ICalendarTask::textOf(icalcomponent_get_uid(c)) == task->uid)
+            overrides << c;
+    parsed.seriesFrom = from.isValid() && from > task->date ? from : task->date;
+    const ICalendarSeries::Expansion expansion =
+        ICalendarSeries::expand(component, overrides, zones, parsed.seriesFrom,
+                                parsed.seriesFrom.addDays(ICalendarSeries::MaxRangeDays));
+    if (!expansion.problem.isEmpty()) {
+        // Only what was read whole is taken: a series cut short is left as it is.
+        parsed.ok = false;
+        parsed.problem = expansion.problem;
+        return parsed;
+    }
+    for (const ICalendarSeries::Occurrence& o : expansion.occurrences) {
+        CalendarTask occurrence = *task;
+        if (o.override)
+            if (const auto own = ICalendarTask::fromIcal(o.override, zones)) {
+                occurrence = *own;
+                // An override that says nothing of its own keeps the series' text.
+                if (occurrence.notes.isEmpty())
+                    occurrence.notes = task->notes;
+            }
+        occurrence.todo = false;
+        occurrence.date = o.start.date();
+        occurrence.time = o.dateOnly ? QTime() : o.start.time();
+        parsed.occurrences.append(Occurrence{o.recurrenceId, toSyncTask(occurrence)});
+    }
     return parsed;
+}
+
+namespace {
+
+// The series' component of the occurrence (its override), or of the series (its master).
+icalcomponent* componentOf(icalcomponent* calendar, const QString& uid, const QString& recurrenceId,
+                           const ICalendarZones& zones)
+{
+    icalcomponent* master = nullptr;
+    QList<icalcomponent*> overrides;
+    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
+        if (!isTask(c) || ICalendarTask::textOf(icalcomponent_get_uid(c)) != uid)
+            continue;
+        if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
+            overrides << c;
+        else if (!master)
+            master = c;
+    }
+    if (recurrenceId.isEmpty())
+        return master;
+    for (icalcomponent* c : std::as_const(overrides))
+        if (ICalendarSeries::recurrenceIdOf(c, master, zones) == recurrenceId)
+            return c;
+    return nullptr;
+}
+
+// The alarms of the occurrence as the series had them (its own, else the series'), in place of
+// the plain one written with the change, while the task keeps its alarm: another program's
+// reminder ten minutes before stays ten minutes before.
+QByteArray withAlarmsKept(const QByteArray& before, const QByteArray& after, const QString& uid,
+                          const QString& recurrenceId)
+{
+    const Component old = parse(before);
+    const Component now = parse(after);
+    if (!old || !now)
+        return after;
+    ICalendarZones oldZones;
+    oldZones.addAllOf(old.get());
+    ICalendarZones newZones;
+    newZones.addAllOf(now.get());
+    icalcomponent* source = componentOf(old.get(), uid, recurrenceId, oldZones);
+    if (!source || !icalcomponent_get_first_component(source, ICAL_VALARM_COMPONENT))
+        source = componentOf(old.get(), uid, QString(), oldZones);
+    icalcomponent* target = componentOf(now.get(), uid, recurrenceId, newZones);
+    if (!source || !target || !icalcomponent_get_first_component(source, ICAL_VALARM_COMPONENT) ||
+        !icalcomponent_get_first_component(target, ICAL_VALARM_COMPONENT))
+        return after;
+    patchAlarm(target, source);
+    return textOf(now.get());
+}
+
+} // namespace
+
+QByteArray SyncICalendarMapping::withOccurrences(const QByteArray& object, const QString& uid,
+                                                 const QList<OccurrenceChange>& changes) const
+{
+    QByteArray text = object;
+    for (const OccurrenceChange& change : changes) {
+        const QByteArray before = text;
+        text = change.task ? ICalendarSeries::withOverride(text, uid, change.recurrenceId,
+                                                           toCalendarTask(*change.task, uid))
+                           : ICalendarSeries::withExdate(text, uid, change.recurrenceId);
+        if (text.isEmpty())
+            return {};
+        if (change.task && change.task->alarm)
+            text = withAlarmsKept(before, text, uid, change.recurrenceId);
+    }
+    return text;
 }

@@ -10,6 +10,31 @@
 
 namespace {
 
+SyncTask taskOf(const QJsonObject& task)
+{
+    SyncTask out;
+    out.kind =
+        task.value(QLatin1String("todo")).toBool() ? SyncTask::Kind::Todo : SyncTask::Kind::Dated;
+    out.date = task.value(QLatin1String("date")).toInt();
+    out.time = task.value(QLatin1String("time")).toString();
+    out.category = task.value(QLatin1String("category")).toString();
+    out.notes = task.value(QLatin1String("notes")).toString();
+    out.done = task.value(QLatin1String("done")).toBool();
+    out.alarm = task.value(QLatin1String("alarm")).toBool();
+    return out;
+}
+
+QJsonObject jsonOf(const SyncTask& task)
+{
+    return QJsonObject{{QStringLiteral("todo"), task.kind == SyncTask::Kind::Todo},
+                       {QStringLiteral("date"), task.date},
+                       {QStringLiteral("time"), task.time},
+                       {QStringLiteral("category"), task.category},
+                       {QStringLiteral("notes"), task.notes},
+                       {QStringLiteral("done"), task.done},
+                       {QStringLiteral("alarm"), task.alarm}};
+}
+
 QJsonObject readRoot(const QString& path, bool* exists)
 {
     QFile file(path);
@@ -28,9 +53,16 @@ QString SyncState::defaultPath()
 
 SyncState SyncState::load(const QString& path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return fromBytes(file.readAll());
+}
+
+SyncState SyncState::fromBytes(const QByteArray& bytes)
+{
     SyncState state;
-    bool exists = false;
-    const QJsonObject root = readRoot(path, &exists);
+    const QJsonObject root = QJsonDocument::fromJson(bytes).object();
     if (root.value(QLatin1String("version")).toInt() != 1)
         return state;
     state.account = root.value(QLatin1String("account")).toString();
@@ -48,17 +80,18 @@ SyncState SyncState::load(const QString& path)
         item.uid = object.value(QLatin1String("uid")).toString();
         item.etag = object.value(QLatin1String("etag")).toString();
         item.shown = object.contains(QLatin1String("task"));
-        const QJsonObject task = object.value(QLatin1String("task")).toObject();
-        item.task.kind = task.value(QLatin1String("todo")).toBool() ? SyncTask::Kind::Todo
-                                                                    : SyncTask::Kind::Dated;
-        item.task.date = task.value(QLatin1String("date")).toInt();
-        item.task.time = task.value(QLatin1String("time")).toString();
-        item.task.category = task.value(QLatin1String("category")).toString();
-        item.task.notes = task.value(QLatin1String("notes")).toString();
-        item.task.done = task.value(QLatin1String("done")).toBool();
-        item.task.alarm = task.value(QLatin1String("alarm")).toBool();
+        item.task = taskOf(object.value(QLatin1String("task")).toObject());
         item.recurring = object.value(QLatin1String("recurring")).toBool();
         item.unreadable = object.value(QLatin1String("unreadable")).toBool();
+        if (object.contains(QLatin1String("series"))) {
+            item.series = true;
+            item.shown = false;
+            item.seriesFrom = object.value(QLatin1String("from")).toInt();
+            for (const QJsonValue& o : object.value(QLatin1String("series")).toArray())
+                item.occurrences.insert(
+                    o.toObject().value(QLatin1String("id")).toString(),
+                    taskOf(o.toObject().value(QLatin1String("task")).toObject()));
+        }
         state.items.insert(href, item);
     }
     return state;
@@ -66,21 +99,26 @@ SyncState SyncState::load(const QString& path)
 
 bool SyncState::save(const QString& path) const
 {
+    return WriteFileAtomically(path, toBytes());
+}
+
+QByteArray SyncState::toBytes() const
+{
     QJsonArray items;
     for (auto it = this->items.cbegin(); it != this->items.cend(); ++it) {
         QJsonObject object{{QStringLiteral("href"), it.key()},
                            {QStringLiteral("uid"), it->uid},
                            {QStringLiteral("etag"), it->etag}};
         if (it->shown)
-            object.insert(
-                QStringLiteral("task"),
-                QJsonObject{{QStringLiteral("todo"), it->task.kind == SyncTask::Kind::Todo},
-                            {QStringLiteral("date"), it->task.date},
-                            {QStringLiteral("time"), it->task.time},
-                            {QStringLiteral("category"), it->task.category},
-                            {QStringLiteral("notes"), it->task.notes},
-                            {QStringLiteral("done"), it->task.done},
-                            {QStringLiteral("alarm"), it->task.alarm}});
+            object.insert(QStringLiteral("task"), jsonOf(it->task));
+        if (it->series) {
+            QJsonArray occurrences;
+            for (auto o = it->occurrences.cbegin(); o != it->occurrences.cend(); ++o)
+                occurrences.append(QJsonObject{{QStringLiteral("id"), o.key()},
+                                               {QStringLiteral("task"), jsonOf(*o)}});
+            object.insert(QStringLiteral("series"), occurrences);
+            object.insert(QStringLiteral("from"), it->seriesFrom);
+        }
         if (it->recurring)
             object.insert(QStringLiteral("recurring"), true);
         if (it->unreadable)
@@ -95,10 +133,7 @@ bool SyncState::save(const QString& path) const
                      {QStringLiteral("items"), items}};
     if (merge)
         root.insert(QStringLiteral("merge"), true);
-    if (WriteFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Compact)))
-        return true;
-    // Without its state the next sync merges too.
-    return QFile::remove(path);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
 bool SyncState::requestMerge(const QString& path)

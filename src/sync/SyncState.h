@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QString>
 
 // What the last sync left: the collection, its sync token, and per calendar object its UID,
-// ETag and the task as it was synced. Kept in one file in the program folder.
+// ETag and the task (or a series' tasks) as it was synced. Kept in one file in the program
+// folder.
 class SyncState final
 {
 public:
@@ -15,9 +17,14 @@ public:
     {
         QString uid;
         QString etag;
-        SyncTask task;           // the task as it was when last synced
-        bool shown = true;       // a task here stands for the object
-        bool recurring = false;  // the server's object repeats; we never rewrite it
+        SyncTask task;          // the task as it was when last synced
+        bool shown = true;      // a task here stands for the object
+        bool recurring = false; // a repeating to-do: shown as one task, never rewritten
+        // A series: its occurrences as they were synced, by RECURRENCE-ID, read from the day
+        // seriesFrom (a date serial) on.
+        bool series = false;
+        QMap<QString, SyncTask> occurrences;
+        int seriesFrom = 0;
         bool unreadable = false; // the object could not be read (too large, broken): we
                                  // never rewrite or delete it
     };
@@ -38,6 +45,9 @@ public:
     static SyncState load(const QString& path);
     // Writes the whole state atomically; false when that failed (the old file stays).
     bool save(const QString& path) const;
+    // The file's bytes, and the state they hold (bytes that do not read give an empty state).
+    QByteArray toBytes() const;
+    static SyncState fromBytes(const QByteArray& bytes);
 
     // Marks the state file so that the next sync merges (or, when it cannot be written,
     // removes it); true when the next sync merges.

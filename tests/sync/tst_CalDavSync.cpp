@@ -443,10 +443,15 @@ void tst_CalDavSync::twoOrganisersConverge()
 
 void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
 {
-    const QByteArray weekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
-                              "BEGIN:VEVENT\r\nUID:weekly-1\r\nDTSTAMP:20070101T000000Z\r\n"
-                              "DTSTART:20070102T090000\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Standup\r\n"
-                              "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    // A weekly series of three, its second meeting moved by another program.
+    const QByteArray weekly =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:weekly-1\r\nDTSTAMP:20070101T000000Z\r\n"
+        "DTSTART:20070102T090000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Standup\r\n"
+        "X-PHONE-COLOUR:teal\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:weekly-1\r\nDTSTAMP:20070101T000000Z\r\n"
+        "RECURRENCE-ID:20070109T090000\r\nDTSTART:20070110T090000\r\n"
+        "SUMMARY:Standup (Wednesday)\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     const QByteArray extra =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
         "BEGIN:VEVENT\r\nUID:extra-1\r\nDTSTAMP:20070101T000000Z\r\n"
@@ -462,26 +467,47 @@ void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
     }
     SyncOrganiser here;
     QVERIFY(sync(here).ok);
-    QCOMPARE(here.tasksText().size(), 2);
-    // Both edited here: the repeating one is never rewritten, the other keeps its property.
-    here.tasks().store().setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Standup")),
-                                 QStringLiteral("Standup moved"));
-    here.tasks().store().setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Lunch")),
-                                 QStringLiteral("Lunch with Ann"));
+    // The series as its dated tasks, the moved one on its new day.
+    QCOMPARE(here.tasksText(),
+             sorted({QStringLiteral("D %1 09:00 Standup No").arg(kDay + 1),
+                     QStringLiteral("D %1 09:00 Standup (Wednesday) No").arg(kDay + 9),
+                     QStringLiteral("D %1 09:00 Standup No").arg(kDay + 15),
+                     QStringLiteral("D %1  Lunch No").arg(kDay + 2)}));
+    // One occurrence done, another renamed, the lone event edited.
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 1)
+            store.setCell(StoreColumn::Done, r, QStringLiteral("Yes"));
+    store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Standup (Wednesday)")),
+                  QStringLiteral("Standup (Wednesday, room 4)"));
+    store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Lunch")),
+                  QStringLiteral("Lunch with Ann"));
     const SyncSummary summary = sync(here);
     QVERIFY2(summary.ok, qPrintable(summary.error));
+    QCOMPARE(summary.conflicts, 0);
+    QCOMPARE(summary.sent, 3);
     const QHash<QString, QByteArray> texts = serverTexts();
-    QVERIFY(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("RRULE:FREQ=WEEKLY"));
-    QVERIFY(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("SUMMARY:Standup\n"));
+    QCOMPARE(texts.size(), 2);
+    QString series = QString::fromUtf8(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")));
+    series.replace(QLatin1String("\r\n"), QLatin1String("\n")); // (as the XML answer gives it)
+    series.replace(QLatin1String("\n "), QString());
+    // The series stays whole: its rule and text, the changes as overrides of it.
+    QVERIFY2(series.contains(QLatin1String("RRULE:FREQ=WEEKLY;COUNT=3")), qPrintable(series));
+    QVERIFY(series.contains(QLatin1String("SUMMARY:Standup\n")));
+    QVERIFY(series.contains(QLatin1String("X-PHONE-COLOUR:teal")));
+    QVERIFY(series.contains(QLatin1String("RECURRENCE-ID:20070102T090000")));
+    QVERIFY(series.contains(QLatin1String("RECURRENCE-ID:20070109T090000")));
+    QVERIFY(series.contains(QLatin1String("SUMMARY:Standup (Wednesday\\, room 4)")));
+    QCOMPARE(series.count(QLatin1String("BEGIN:VEVENT")), 3);
     QVERIFY(
         texts.value(QStringLiteral("/alice/tasks/extra-1.ics")).contains("X-PHONE-COLOUR:teal"));
     QVERIFY(
         texts.value(QStringLiteral("/alice/tasks/extra-1.ics")).contains("SUMMARY:Lunch with Ann"));
-    // The edit of the repeating event is kept as a task of its own.
-    QVERIFY(serverNotes().contains(QStringLiteral("Conflict copy: Standup moved")));
-    QVERIFY(here.rowOf(QStringLiteral("Standup")) > 0);
-    QVERIFY(here.rowOf(QStringLiteral("Conflict copy: Standup moved")) > 0);
-    QCOMPARE(summary.conflicts, 1);
+    // Another organiser gets the series with the changes.
+    SyncOrganiser laptop;
+    QVERIFY(sync(laptop).ok);
+    QCOMPARE(laptop.tasksText(), here.tasksText());
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
 }
 
 void tst_CalDavSync::wrongPasswordChangesNothing()

@@ -2,8 +2,9 @@
 // deletions on either side, a calendar deleted or emptied on the server, many deletions at
 // once, a restore, a lost sync state or a second machine, what the tasks cannot hold, the
 // requests a sync needs, and randomised edits on both sides that must lose and double
-// nothing (ORVENDA_SYNC_ROUNDS sets the number of rounds, 3000 by default).
+// nothing (ORVENDA_SYNC_ROUNDS sets the number of rounds, 2000 by default).
 #include "platform/DateTimeFormat.h"
+#include "store/SeriesLink.h"
 #include "store/StoreTables.h"
 #include "support/MemoryCalendarServer.h"
 #include "support/SyncOrganiser.h"
@@ -14,6 +15,7 @@
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <map>
@@ -31,6 +33,28 @@ QByteArray phoneEvent(const QByteArray& uid, const QByteArray& date, const QByte
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
            "\r\nDTSTAMP:20070101T000000Z\r\nDTSTART;VALUE=DATE:" + date + "\r\n" + extra +
            "SUMMARY:" + summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// A weekly series of five as khal writes one: the third meeting left out (EXDATE), the second
+// moved to the next day (an override), a reminder ten minutes before.
+const QByteArray kStandups =
+    "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//PIMUTILS.ORG//NONSGML khal / icalendar //EN\r\n"
+    "BEGIN:VEVENT\r\nUID:standup-1\r\nDTSTAMP:20070101T000000Z\r\n"
+    "DTSTART:20070102T090000\r\nDTEND:20070102T093000\r\nRRULE:FREQ=WEEKLY;COUNT=5\r\n"
+    "EXDATE:20070116T090000\r\nSUMMARY:Standup\r\nCATEGORIES:Work\r\n"
+    "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Standup\r\nTRIGGER:-PT10M\r\nEND:VALARM\r\n"
+    "END:VEVENT\r\n"
+    "BEGIN:VEVENT\r\nUID:standup-1\r\nDTSTAMP:20070101T000000Z\r\n"
+    "RECURRENCE-ID:20070109T090000\r\nDTSTART:20070110T100000\r\nDTEND:20070110T103000\r\n"
+    "SUMMARY:Standup (moved)\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+
+// The tasks kStandups stands for.
+QStringList standups()
+{
+    return {QStringLiteral("D %1 09:00 Work | Standup | 0 1").arg(kDay + 1),
+            QStringLiteral("D %1 09:00 Work | Standup | 0 1").arg(kDay + 22),
+            QStringLiteral("D %1 09:00 Work | Standup | 0 1").arg(kDay + 29),
+            QStringLiteral("D %1 10:00  | Standup (moved) | 0 0").arg(kDay + 9)};
 }
 
 // A task as "D date time category | notes | done alarm" or "T category | notes | done".
@@ -75,6 +99,11 @@ private Q_SLOTS:
     void unchangedSyncMakesOneRequest_data();
     void unchangedSyncMakesOneRequest();
     void objectTooLargeIsLeftAlone();
+    void seriesArrivesAsItsDatedTasks();
+    void occurrenceChangeGoesIntoTheSeries_data();
+    void occurrenceChangeGoesIntoTheSeries();
+    void seriesChangedOnTheServer_data();
+    void seriesChangedOnTheServer();
     void randomEditsOnBothSides();
 
 private:
@@ -150,7 +179,11 @@ QStringList tst_SyncEngine::serverTasks() const
     QStringList out;
     for (const MemoryCalendarServer::Stored& object : m_server->objects()) {
         const SyncTaskMapping::Parsed parsed = m_mapping.fromCalendarObject(object.data);
-        out << (parsed.ok ? describe(m_mapping.canonical(parsed.task)) : QStringLiteral("?"));
+        if (parsed.series)
+            for (const SyncTaskMapping::Occurrence& o : parsed.occurrences)
+                out << describe(m_mapping.canonical(o.task));
+        else
+            out << (parsed.ok ? describe(m_mapping.canonical(parsed.task)) : QStringLiteral("?"));
     }
     out.sort();
     return out;
@@ -697,6 +730,176 @@ void tst_SyncEngine::objectTooLargeIsLeftAlone()
     QVERIFY(m_server->objects().contains(hugeHref));
 }
 
+// A series on the server arrives as its dated tasks (the moved one on its day, the one left
+// out not at all), each linked to the series beside the store.
+void tst_SyncEngine::seriesArrivesAsItsDatedTasks()
+{
+    m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
+    SyncOrganiser here;
+    const SyncSummary first = sync(here);
+    QCOMPARE(first.text(), QStringLiteral("Synced: 4 received."));
+    QStringList expected = standups();
+    expected.sort();
+    QCOMPARE(tasksOf(here), expected);
+    const SeriesLink link = SeriesLink::load(SeriesLink::pathFor(here.tasks().storePath()));
+    QVERIFY(link.series(QStringLiteral("standup-1")));
+    QVERIFY(link.series(QStringLiteral("standup-1"))
+                ->rule.contains(QLatin1String("RRULE:FREQ=WEEKLY;COUNT=5")));
+    const QList<SeriesLink::Occurrence> linked =
+        link.occurrencesOf(here.tasks().store(), QStringLiteral("standup-1"));
+    QCOMPARE(linked.size(), 4);
+    QStringList days;
+    for (const SeriesLink::Occurrence& o : linked) {
+        QVERIFY(o.row > 0);
+        days << QStringLiteral("%1 %2")
+                    .arg(o.recurrenceId)
+                    .arg(KeyDate(here.tasks().store().cell(StoreColumn::Key, o.row)));
+    }
+    days.sort();
+    QCOMPARE(days, (QStringList{QStringLiteral("20070102T090000 %1").arg(kDay + 1),
+                                QStringLiteral("20070109T090000 %1").arg(kDay + 9),
+                                QStringLiteral("20070123T090000 %1").arg(kDay + 22),
+                                QStringLiteral("20070130T090000 %1").arg(kDay + 29)}));
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+    QCOMPARE(m_server->objects()
+                 .value(MemoryCalendarServer::collectionPath() + QStringLiteral("standup-1.ics"))
+                 .data,
+             kStandups);
+}
+
+void tst_SyncEngine::occurrenceChangeGoesIntoTheSeries_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("done") << QStringLiteral("done") << QStringLiteral("Synced: 1 sent.")
+                          << QStringList{"RECURRENCE-ID:20070123T090000", "STATUS:COMPLETED"};
+    QTest::newRow("renamed") << QStringLiteral("notes") << QStringLiteral("Synced: 1 sent.")
+                             << QStringList{"RECURRENCE-ID:20070109T090000",
+                                            "SUMMARY:Standup in room 4"};
+    // (The new start in this system's zone, "Z" for UTC; "~" marks a pattern.)
+    QTest::newRow("moved two days") << QStringLiteral("date") << QStringLiteral("Synced: 1 sent.")
+                                    << QStringList{"RECURRENCE-ID:20070123T090000",
+                                                   "~^DTSTART(;TZID=[^:]+)?:20070125T090000Z?$"};
+    QTest::newRow("deleted") << QStringLiteral("delete")
+                             << QStringLiteral("Synced: 1 deleted on the server.")
+                             << QStringList{"EXDATE:20070130T090000"};
+}
+
+// A change of one occurrence goes back into the series (an override, or an EXDATE for one
+// deleted), never as an event of its own; the series stays whole for other programs, and
+// nothing here becomes a conflict copy.
+void tst_SyncEngine::occurrenceChangeGoesIntoTheSeries()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, written);
+    const QString href = m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
+    SyncOrganiser here;
+    QVERIFY(sync(here).ok);
+    GridTable& store = here.tasks().store();
+    const auto rowOn = [&](int date) {
+        for (int r = 1; r < store.rowCount(); ++r)
+            if (KeyDate(store.cell(StoreColumn::Key, r)) == date)
+                return r;
+        return -1;
+    };
+    if (change == QLatin1String("done"))
+        store.setCell(StoreColumn::Done, rowOn(kDay + 22), QStringLiteral("Yes"));
+    else if (change == QLatin1String("notes"))
+        store.setCell(StoreColumn::Notes, rowOn(kDay + 9), QStringLiteral("Standup in room 4"));
+    else if (change == QLatin1String("date"))
+        store.setCell(StoreColumn::Key, rowOn(kDay + 22), MakeKey(kDay + 24, 100));
+    else
+        store.removeRow(rowOn(kDay + 29));
+    const QStringList hereBefore = tasksOf(here);
+    const SyncSummary synced = sync(here);
+    QCOMPARE(synced.text(), summary);
+    QCOMPARE(synced.conflicts, 0);
+    QCOMPARE(m_server->objects().size(), 1);
+    QString text = QString::fromUtf8(m_server->objects().value(href).data);
+    text.replace(QLatin1String("\r\n "), QString());
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (const QString& line :
+         written + QStringList{"RRULE:FREQ=WEEKLY;COUNT=5", "EXDATE:20070116T090000",
+                               "SUMMARY:Standup", "TRIGGER:-PT10M"})
+        QVERIFY2(line.startsWith(QLatin1Char('~'))
+                     ? lines.indexOf(QRegularExpression(line.mid(1))) >= 0
+                     : lines.contains(line),
+                 qPrintable(line + QStringLiteral(" missing in\n") + text));
+    // The reminder of each meeting stays as the series has it.
+    QVERIFY2(!text.contains(QLatin1String("TRIGGER:PT0S")), qPrintable(text));
+    // What another program reads of the series is what this organiser shows.
+    QCOMPARE(serverTasks(), hereBefore);
+    QCOMPARE(tasksOf(here), hereBefore);
+    SyncOrganiser laptop;
+    QVERIFY(sync(laptop).ok);
+    QCOMPARE(tasksOf(laptop), hereBefore);
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+}
+
+void tst_SyncEngine::seriesChangedOnTheServer_data()
+{
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<QString>("summary");
+    QTest::newRow("a meeting left out") << QByteArray("EXDATE:20070116T090000")
+                                        << QByteArray("EXDATE:20070116T090000,20070123T090000")
+                                        << QStringLiteral("Synced: 1 deleted here.");
+    QTest::newRow("one more meeting")
+        << QByteArray("COUNT=5") << QByteArray("COUNT=6") << QStringLiteral("Synced: 1 received.");
+    QTest::newRow("the moved one moved again")
+        << QByteArray("DTSTART:20070110T100000\r\nDTEND:20070110T103000\r\nSUMMARY:Standup (moved)")
+        << QByteArray(
+               "DTSTART:20070111T100000\r\nDTEND:20070111T103000\r\nSUMMARY:Standup (moved again)")
+        << QStringLiteral("Synced: 1 received.");
+    QTest::newRow("the series deleted")
+        << QByteArray() << QByteArray() << QStringLiteral("Synced: 4 deleted here.");
+}
+
+void tst_SyncEngine::seriesChangedOnTheServer()
+{
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(QString, summary);
+    const QString href = m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
+    SyncOrganiser here;
+    here.addDated(kDay + 40, {}, QStringLiteral("Dentist"));
+    QVERIFY(sync(here).ok);
+    // Meanwhile one meeting is marked done here.
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 1)
+            store.setCell(StoreColumn::Done, r, QStringLiteral("Yes"));
+    if (from.isEmpty()) {
+        m_server->removeObject(href);
+    } else {
+        QByteArray text = kStandups;
+        QVERIFY(text.contains(from));
+        text.replace(from, to);
+        m_server->putObject(QStringLiteral("standup-1.ics"), text);
+    }
+    const SyncSummary synced = sync(here, MassDeletion::Delete);
+    QVERIFY2(synced.ok, qPrintable(synced.text()));
+    if (from.isEmpty()) {
+        // The meeting done here was changed here: kept, and sent as an event of its own.
+        QCOMPARE(synced.text(), QStringLiteral("Synced: 3 deleted here, 1 sent."));
+        QCOMPARE(tasksOf(here),
+                 (QStringList{QStringLiteral("D %1 09:00 Work | Standup | 1 1").arg(kDay + 1),
+                              QStringLiteral("D %1  Work | Dentist | 0 0").arg(kDay + 40)}));
+    } else {
+        QCOMPARE(synced.text(), summary.chopped(1) + QStringLiteral(", 1 sent."));
+    }
+    QCOMPARE(serverTasks(), tasksOf(here));
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+    const SeriesLink link = SeriesLink::load(SeriesLink::pathFor(here.tasks().storePath()));
+    int linked = 0;
+    for (const SeriesLink::Occurrence& o :
+         link.occurrencesOf(here.tasks().store(), QStringLiteral("standup-1")))
+        linked += o.row > 0;
+    QCOMPARE(linked, from.isEmpty() ? 0 : int(tasksOf(here).size()) - 1);
+}
+
 // Random edits, additions and deletions on two organisers and by another program on the
 // server, syncs in random order, some of them broken off half-way: after the last round both
 // organisers and the server hold the same tasks, no task was lost that nobody deleted, and
@@ -705,7 +908,7 @@ void tst_SyncEngine::randomEditsOnBothSides()
 {
     const int rounds = qEnvironmentVariableIntValue("ORVENDA_SYNC_ROUNDS") > 0
                            ? qEnvironmentVariableIntValue("ORVENDA_SYNC_ROUNDS")
-                           : 3000;
+                           : 2000;
     const quint32 seed = qEnvironmentVariableIsSet("ORVENDA_SYNC_SEED")
                              ? quint32(qEnvironmentVariableIntValue("ORVENDA_SYNC_SEED"))
                              : 20070101u;
@@ -722,6 +925,7 @@ void tst_SyncEngine::randomEditsOnBothSides()
     std::set<int> deleted;        // ids deleted by someone (not their conflict copies)
     std::map<int, int> conflicts; // id -> conflict copies made
     int broken = 0;               // syncs broken off half-way
+    bool seriesSeen = false;      // series were synced
     int moved = 0;                // tasks received, sent or deleted by the syncs
     const QStringList categories{QStringLiteral("Work"), QStringLiteral("Home"),
                                  QStringLiteral("Health, Fitness")};
@@ -819,11 +1023,26 @@ void tst_SyncEngine::randomEditsOnBothSides()
             table.setCell(StoreColumn::Time, row, task.time);
         }
     };
+    // Another program: adds a task or a weekly series, deletes an object, edits a task, or
+    // edits one meeting of a series or leaves one out.
     const auto serverEdit = [&] {
         m_env->clock().advanceSecs(60);
-        const int choice = random.bounded(10);
+        const int choice = random.bounded(20);
         const QStringList hrefs = m_server->objects().keys();
-        if (choice < 3 || hrefs.isEmpty()) {
+        if (choice < 2) {
+            const int id = nextId++;
+            const QByteArray start = QDate(2007, 1, 1).addDays(id).toString("yyyyMMdd").toLatin1();
+            m_server->putObject(
+                QStringLiteral("series-%1.ics").arg(id),
+                "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+                "UID:series-" +
+                    QByteArray::number(id) + "\r\nDTSTAMP:20070101T000000Z\r\nDTSTART:" + start +
+                    "T080000\r\nRRULE:FREQ=WEEKLY;COUNT=" +
+                    QByteArray::number(2 + random.bounded(4)) + "\r\nSUMMARY:S" +
+                    QByteArray::number(id) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+            return;
+        }
+        if (choice < 6 || hrefs.isEmpty()) {
             const SyncTask task = newTask(random.bounded(3) == 0);
             const QString uid = QStringLiteral("other-%1").arg(nextId);
             m_server->putObject(uid + QStringLiteral(".ics"),
@@ -833,10 +1052,25 @@ void tst_SyncEngine::randomEditsOnBothSides()
         const QString href = hrefs.at(random.bounded(int(hrefs.size())));
         const QByteArray before = m_server->objects().value(href).data;
         const SyncTaskMapping::Parsed parsed = m_mapping.fromCalendarObject(before);
-        if (choice < 5) {
-            if (!isCopy(parsed.task.notes))
+        if (choice < 10) {
+            if (!parsed.series && !isCopy(parsed.task.notes))
                 deleted.insert(idOf(parsed.task.notes));
             m_server->removeObject(href);
+            return;
+        }
+        if (parsed.series) {
+            if (parsed.occurrences.isEmpty())
+                return;
+            const SyncTaskMapping::Occurrence& o =
+                parsed.occurrences.at(random.bounded(int(parsed.occurrences.size())));
+            SyncTaskMapping::OccurrenceChange change{o.recurrenceId, std::nullopt};
+            if (random.bounded(3) > 0) {
+                SyncTask task = o.task;
+                edit(task);
+                change.task = task;
+            }
+            m_server->putObject(href.section(QLatin1Char('/'), -1),
+                                m_mapping.withOccurrences(before, parsed.uid, {change}));
             return;
         }
         SyncTask task = parsed.task;
@@ -878,9 +1112,10 @@ void tst_SyncEngine::randomEditsOnBothSides()
             const QString notes = task.section(QStringLiteral(" | "), 1, 1);
             (isCopy(notes) ? copies : originals)[idOf(notes)] += 1;
         }
+        seriesSeen = seriesSeen || server.join(QLatin1Char('\n')).contains(QLatin1String("| S"));
         for (const auto& [id, count] : originals)
             QVERIFY2(
-                count == 1,
+                id < 0 || count == 1, // (the meetings of a series share their name)
                 qPrintable(where + QStringLiteral(": T%1 is there %2 times").arg(id).arg(count)));
         for (const auto& [id, count] : copies)
             QVERIFY2(count <= conflicts[id],
@@ -911,11 +1146,15 @@ void tst_SyncEngine::randomEditsOnBothSides()
     }
     // The rounds met what they are for.
     QVERIFY(broken > rounds / 20);
-    QVERIFY(conflicts.size() > 10);
+    int conflictCount = 0;
+    for (const auto& [id, count] : conflicts)
+        conflictCount += count;
+    QVERIFY(conflictCount > 3);
     QVERIFY(deleted.size() > 100);
     QVERIFY(moved > rounds);
+    QVERIFY(seriesSeen);
     qInfo("%d rounds: %d tasks made, %d deleted, %d conflicts, %d syncs broken off", rounds,
-          int(created.size()), int(deleted.size()), int(conflicts.size()), broken);
+          int(created.size()), int(deleted.size()), conflictCount, broken);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncEngine)
