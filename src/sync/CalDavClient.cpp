@@ -19,7 +19,10 @@
 namespace {
 
 constexpr int kMultigetBatch = 200;
-// PUTs under way at once (as many as the network layer opens connections to one host).
+// PUTs under way at once to a server elsewhere (as many as the network layer opens connections
+// to one host), which hides the network's round trips. A server on this machine gets them one
+// at a time: there are no round trips to hide, and requests at once only compete for its
+// processor.
 constexpr int kPutsInFlight = 6;
 // What a reply's handlers found out, kept on the reply until it is read.
 constexpr char kUntrusted[] = "orvendaUntrusted";
@@ -463,13 +466,27 @@ void CalDavClient::putAll(const QUrl& collection, QList<PutJob>& jobs,
     qsizetype next = 0;
     int running = 0;
     QEventLoop loop;
+    const int inFlight = m_account.putsInFlight > 0 ? m_account.putsInFlight
+                         : isLoopback(collection)   ? 1
+                                                    : kPutsInFlight;
+    const auto bodyOf = [&](qsizetype index) -> const QByteArray& {
+        PutJob& job = jobs[index];
+        if (job.data.isEmpty() && job.makeData)
+            job.data = job.makeData();
+        return job.data;
+    };
     std::function<void()> startNext = [&] {
         const qsizetype index = next++;
         PutJob& job = jobs[index];
         QNetworkReply* reply =
-            begin("PUT", resolve(collection, job.href), job.data, putHeaders(job.etag));
+            begin("PUT", resolve(collection, job.href), bodyOf(index), putHeaders(job.etag));
         ++running;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, index] {
+        // The next body is made while this request is under way.
+        if (next < jobs.size())
+            bodyOf(next);
+        // (The reply, not the loop, is the context: thousands of connections to one object
+        // would make each disconnection slower.)
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, index] {
             --running;
             try {
                 const Answer answer = finish(reply);
@@ -494,7 +511,7 @@ void CalDavClient::putAll(const QUrl& collection, QList<PutJob>& jobs,
                 loop.quit();
         });
     };
-    while (running < kPutsInFlight && next < jobs.size())
+    while (running < inFlight && next < jobs.size())
         startNext();
     if (running > 0)
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -28,6 +28,7 @@ struct CalDavAccount
     // SHA-256 digests (hex) of certificates the user accepted although they are not trusted
     QStringList acceptedCertificates;
     int timeoutMs = 30000; // the longest silence of the server within one request
+    int putsInFlight = 0;  // PUTs under way at once; 0: one to this machine, else six
     // The longest one request may take, however steadily its answer trickles in.
     int requestLimitMs = 300000;
 };
@@ -55,7 +56,7 @@ public:
     // PUT with If-Match: etag, or If-None-Match: * when etag is empty.
     PutResult put(const QUrl& collection, const QString& href, const QByteArray& data,
                   const QString& etag, QString* newEtag) override;
-    // Up to six PUTs at once (as many as the network layer opens connections to one host).
+    // Up to six PUTs at once to a server elsewhere, one at a time to one on this machine.
     void putAll(const QUrl& collection, QList<PutJob>& jobs,
                 const std::function<void(const PutJob&)>& done) override;
     // DELETE with If-Match when etag is given; a 404 or 410 counts as deleted.

@@ -64,19 +64,24 @@ SyncSummary CalDavSyncEngine::exchange()
     m_localChanged = false;
     m_linkChanged = false;
     m_applied = false;
-    try {
-        if (m_server) {
-            exchangeWith(*m_server, summary);
-        } else {
-            CalDavClient client(*m_account);
-            exchangeWith(client, summary);
+    const auto exchangeAndTell = [&](CalendarServer& server) {
+        const int before = server.requestCount();
+        try {
+            exchangeWith(server, summary);
+            summary.ok = !summary.massDeletion.stopped;
+        } catch (const CalDavError& error) {
+            summary.ok = false;
+            summary.errorStatus = error.status();
+            summary.error = error.message();
+            summary.errorDetail = error.detail();
         }
-        summary.ok = !summary.massDeletion.stopped;
-    } catch (const CalDavError& error) {
-        summary.ok = false;
-        summary.errorStatus = error.status();
-        summary.error = error.message();
-        summary.errorDetail = error.detail();
+        summary.requests = server.requestCount() - before;
+    };
+    if (m_server) {
+        exchangeAndTell(*m_server);
+    } else {
+        CalDavClient client(*m_account);
+        exchangeAndTell(client);
     }
     return summary;
 }

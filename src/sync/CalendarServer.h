@@ -66,6 +66,9 @@ public:
         int tag = 0;  // the caller's
         PutResult result = PutResult::PreconditionFailed;
         QString newEtag;
+        // Makes the data when it is empty, when the PUT is near (so that the work is done
+        // while the server answers the PUT before).
+        std::function<QByteArray()> makeData;
     };
     // The PUTs of the jobs (several may be under way at once). done is called for each that
     // got its answer, in the order the answers come. On the first failure no further PUT

@@ -819,8 +819,12 @@ void SyncRun::sendUpdates()
             step();
             continue;
         }
-        updates.append(CalendarServer::PutJob{
-            push.href, data, push.etag, int(i), CalendarServer::PutResult::PreconditionFailed, {}});
+        CalendarServer::PutJob job;
+        job.href = push.href;
+        job.data = data;
+        job.etag = push.etag;
+        job.tag = int(i);
+        updates.append(job);
     }
     m.server.putAll(m_collection, updates, [&](const CalendarServer::PutJob& job) {
         if (job.result == CalendarServer::PutResult::Stored) {
@@ -898,13 +902,13 @@ void SyncRun::sendNewTasks()
             continue;
         }
         taken.insert(href);
-        creations.append(
-            CalendarServer::PutJob{href,
-                                   m.mapping.toCalendarObject(m_created.at(t), uid, {}),
-                                   {},
-                                   t,
-                                   CalendarServer::PutResult::PreconditionFailed,
-                                   {}});
+        CalendarServer::PutJob job;
+        job.href = href;
+        job.tag = t;
+        job.makeData = [this, t, uid] {
+            return m.mapping.toCalendarObject(m_created.at(t), uid, {});
+        };
+        creations.append(job);
     }
     QList<int> refused; // tags of the new tasks whose name the server has
     m.server.putAll(m_collection, creations, [&](const CalendarServer::PutJob& job) {

@@ -18,6 +18,7 @@ struct SyncSummary
     QStringList conflictTasks; // the first line of each conflicting task's notes
     int unreadable = 0;        // objects of the server that could not be read, left alone
     bool merged = false;       // a merge after a restore: nothing was deleted
+    int requests = 0;          // requests sent to the server
 
     // The sync stopped before changing anything because it would have deleted many tasks:
     // how many here (of how many) and on the server (of how many it holds for us).

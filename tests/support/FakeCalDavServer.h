@@ -86,6 +86,8 @@ public:
         m_trickling.clear();
         m_trickle.stop();
     }
+    // Every answer comes this many milliseconds late, as from a server across a network.
+    void setAnswerDelay(int ms) { m_delayMs = ms; }
     // Whether the sync-collection report is offered (else the client lists with PROPFIND).
     void setSyncCollection(bool offered) { m_syncCollection = offered; }
 
@@ -236,6 +238,11 @@ private:
                 send(socket, Answer{fault.status, fault.body, {}});
                 return true;
             }
+        }
+        if (m_delayMs > 0) {
+            const QByteArray bytes = wire(handle(request));
+            QTimer::singleShot(m_delayMs, socket, [socket, bytes] { socket->write(bytes); });
+            return true;
         }
         send(socket, handle(request));
         return true;
@@ -431,4 +438,5 @@ private:
     QStringList m_fetchedHrefs;
     QSet<QTcpSocket*> m_putSockets;
     bool m_syncCollection = true;
+    int m_delayMs = 0;
 };

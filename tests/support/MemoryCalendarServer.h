@@ -100,6 +100,8 @@ public:
                 const std::function<void(const PutJob&)>& done) override
     {
         for (PutJob& job : jobs) {
+            if (job.data.isEmpty() && job.makeData)
+                job.data = job.makeData();
             job.result = put(collection, job.href, job.data, job.etag, &job.newEtag);
             if (done)
                 done(job);

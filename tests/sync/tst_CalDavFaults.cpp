@@ -324,23 +324,34 @@ void tst_CalDavFaults::endingTheProgramAbandonsAHangingRequest()
 
 void tst_CalDavFaults::sendsSeveralTasksAtOnce()
 {
+    // To a server on this machine one at a time (they would only compete for its processor).
+    SyncOrganiser local;
+    local.addDated(kDay, {}, QStringLiteral("Alone"));
+    local.addDated(kDay + 1, {}, QStringLiteral("Alone too"));
+    QCOMPARE(sync(local).sent, 2);
+    QCOMPARE(m_server->putConnections(), 1);
+    // Elsewhere several at once, as here with the account's setting.
+    CalDavAccount remote = account();
+    remote.putsInFlight = 6;
     SyncOrganiser here;
     for (int i = 0; i < 30; ++i)
         here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
-    const SyncSummary first = sync(here);
+    CalDavSyncEngine engine(remote, m_mapping, here.tasks(), here.statePath());
+    const SyncSummary first = engine.run();
     QVERIFY2(first.ok, qPrintable(first.error));
     QCOMPARE(first.sent, 30);
-    QVERIFY(m_server->putConnections() > 1);
-    QVERIFY(m_server->putConnections() <= 6);
+    QVERIFY(m_server->putConnections() - 1 > 1);
+    QVERIFY(m_server->putConnections() - 1 <= 6);
     // Changes too.
     for (int i = 0; i < 30; ++i)
         here.tasks().store().setCell(StoreColumn::Notes,
                                      here.rowOf(QStringLiteral("Task %1").arg(i)),
                                      QStringLiteral("Task %1 changed").arg(i));
-    const SyncSummary second = sync(here);
+    CalDavSyncEngine again(remote, m_mapping, here.tasks(), here.statePath());
+    const SyncSummary second = again.run();
     QVERIFY2(second.ok, qPrintable(second.error));
     QCOMPARE(second.sent, 30);
-    QCOMPARE(serverNotes().size(), 30);
+    QCOMPARE(serverNotes().size(), 32);
     QVERIFY(serverNotes().contains(QStringLiteral("Task 17 changed")));
     verifyStateMatchesServer(here.statePath());
 }

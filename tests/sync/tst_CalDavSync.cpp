@@ -206,6 +206,7 @@ void tst_CalDavSync::firstSyncBothWays()
     const SyncSummary again = sync(here);
     QVERIFY(again.ok);
     QCOMPARE(again.text(), QStringLiteral("Synced: no changes."));
+    QCOMPARE(again.requests, 1); // one sync-collection report
     QCOMPARE(serverNotes().size(), 3);
 }
 

@@ -692,8 +692,10 @@ void tst_SyncEngine::unchangedSyncMakesOneRequest()
         here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
     QVERIFY(sync(here).ok);
     int before = m_server->requestCount();
-    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+    const SyncSummary unchanged = sync(here);
+    QCOMPARE(unchanged.text(), QStringLiteral("Synced: no changes."));
     QCOMPARE(m_server->requestCount() - before, 1);
+    QCOMPARE(unchanged.requests, 1);
     // One change each way: the listing, the fetch of the changed object, one PUT, and (with
     // sync-collection) the token after it.
     changeOnServer(QStringLiteral("Task 3"), [](SyncTask& t) { t.done = true; });
