@@ -61,10 +61,10 @@ SyncTask readTodo(const GridTable& todo, int row)
     return task;
 }
 
-// The server no longer knows the sync token.
+// The server may no longer know the sync token.
 bool isTokenRefused(int status)
 {
-    return status == 400 || status == 403 || status == 409 || status == 412;
+    return status == 400 || status == 403 || status == 409 || status == 412 || status >= 500;
 }
 
 // A refusal of a request to the collection that may mean the collection is gone or moved
@@ -192,6 +192,8 @@ void SyncRun::listOnce()
                 takeChanges(m.server.syncCollection(m_collection, m.state.token), false);
                 return;
             } catch (const CalDavError& error) {
+                // The server no longer knows the token (some say so with a 500, Xandikos
+                // among them): everything is listed instead.
                 if (!isTokenRefused(error.status()))
                     throw;
             }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LocalCalDavServer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,7 @@
 
 // A Radicale CalDAV server of its own for a test: a free loopback port, a temporary storage
 // folder and a user file with one user. available() is false when radicale is not installed.
-class RadicaleServer final
+class RadicaleServer final : public LocalCalDavServer
 {
 public:
     static constexpr const char* user() { return "alice"; }
@@ -56,6 +58,7 @@ public:
         QFile config(m_dir.filePath(QStringLiteral("config")));
         if (!config.open(QIODevice::WriteOnly))
             return;
+        m_checksPasswords = auth == Auth::Password;
         const QString authentication =
             auth == Auth::None ? QStringLiteral("[auth]\ntype = none\n")
                                : QStringLiteral("[auth]\ntype = htpasswd\nhtpasswd_filename = %1\n"
@@ -72,12 +75,14 @@ public:
         config.close();
         m_available = true;
     }
-    ~RadicaleServer() { stop(); }
+    ~RadicaleServer() override { stop(); }
     RadicaleServer(const RadicaleServer&) = delete;
     RadicaleServer& operator=(const RadicaleServer&) = delete;
 
-    bool available() const { return m_available; }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    bool available() const override { return m_available; }
+    QUrl url() const override { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    QString name() const override { return QStringLiteral("Radicale"); }
+    bool checksPasswords() const override { return m_checksPasswords; }
     // The folder of the user's calendar `name`, for writing objects straight into it.
     QString collectionFolder(const QString& name) const
     {
@@ -86,7 +91,7 @@ public:
     }
 
     // Starts the server and waits (bounded) until it takes connections.
-    bool start()
+    bool start() override
     {
         if (!m_available)
             return false;
@@ -107,7 +112,7 @@ public:
         return false;
     }
 
-    void stop()
+    void stop() override
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
@@ -120,5 +125,6 @@ private:
     QString m_program;
     quint16 m_port = 0;
     bool m_available = false;
+    bool m_checksPasswords = true;
     QProcess m_process;
 };
