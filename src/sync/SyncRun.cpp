@@ -91,16 +91,18 @@ SyncRun::Entries SyncRun::entriesOf(const SyncState::Item& item)
     return {};
 }
 
-SyncState::Item SyncRun::itemOf(const SyncTaskMapping::Parsed& parsed, const QString& etag) const
+SyncState::Item SyncRun::itemOf(const SyncTaskMapping::Parsed& parsed,
+                                const CalendarServer::Object& object) const
 {
     SyncState::Item item;
     item.uid = parsed.uid;
-    item.etag = etag;
+    item.etag = object.etag;
     item.recurring = parsed.recurring;
     if (parsed.series) {
         item.series = true;
         item.shown = false;
         item.seriesFrom = DateSerial::fromDate(parsed.seriesFrom);
+        item.text = object.data;
         for (const SyncTaskMapping::Occurrence& o : parsed.occurrences)
             item.occurrences.insert(o.recurrenceId, o.task);
     } else {
@@ -250,6 +252,8 @@ void SyncRun::bindLocalTasks()
 void SyncRun::bind(int index, const QString& href, const QString& rid, const SyncTask& synced)
 {
     LocalRow& row = m_rows[index];
+    if (!row.href.isEmpty())
+        m_rowOf.remove(keyOf(row.href, row.rid));
     row.href = href;
     row.rid = rid;
     row.changed = row.task != synced;
@@ -460,6 +464,10 @@ void SyncRun::planKnownObject(const QString& href)
     SyncState::Item item = m.state.items.value(href);
     const bool keep = m.massDeletion == MassDeletion::Keep;
     const Entries before = entriesOf(item);
+    if (m_remoteRemoved.contains(href) && keep && item.series && !item.text.isEmpty()) {
+        planSeriesAgain(href, item);
+        return;
+    }
     if (m_remoteRemoved.contains(href)) {
         m_dropItems.insert(href);
         for (auto e = before.cbegin(); e != before.cend(); ++e) {
@@ -486,7 +494,7 @@ void SyncRun::planKnownObject(const QString& href)
     if (!changedThere && item.unreadable)
         return; // never written over, never deleted
     const SyncTaskMapping::Parsed& parsed = parsedOf(href);
-    const SyncState::Item now = changedThere ? itemOf(parsed, m_fetched[href].etag) : item;
+    const SyncState::Item now = changedThere ? itemOf(parsed, m_fetched[href]) : item;
     const Entries after = entriesOf(now);
     // A lone task on both sides; the others are occurrences of a series.
     const bool lone = !item.series && !now.series;
@@ -580,6 +588,21 @@ void SyncRun::planKnownObject(const QString& href)
     }
 }
 
+// A series the server lost, kept by the user's word: sent again whole, as it was, with what
+// changed here since (so that other programs see it as the series it was, not as its tasks).
+void SyncRun::planSeriesAgain(const QString& href, const SyncState::Item& item)
+{
+    QList<SyncTaskMapping::OccurrenceChange> changes;
+    for (auto o = item.occurrences.cbegin(); o != item.occurrences.cend(); ++o) {
+        const int index = rowIndexOf(href, o.key());
+        if (index < 0)
+            changes.append(SyncTaskMapping::OccurrenceChange{o.key(), std::nullopt});
+        else if (m_rows[index].changed)
+            changes.append(SyncTaskMapping::OccurrenceChange{o.key(), m_rows[index].task});
+    }
+    m_pushes.append(Push{Push::SeriesAgain, href, QString(), {}, item.text, changes});
+}
+
 // Objects new on the server, and occurrences new in a series; one equal to a task new here
 // is bound to it, not doubled.
 void SyncRun::planNewObjects()
@@ -598,7 +621,7 @@ void SyncRun::planNewObjects()
             ++m.summary.unreadable;
             continue;
         }
-        const SyncState::Item item = itemOf(parsedOf(href), m_fetched[href].etag);
+        const SyncState::Item item = itemOf(parsedOf(href), m_fetched[href]);
         m_setItems.insert(href, item);
         const Entries entries = entriesOf(item);
         for (auto e = entries.cbegin(); e != entries.cend(); ++e)
@@ -613,6 +636,11 @@ void SyncRun::planNewObjects()
     for (int i = 0; i < m_arrivals.size(); ++i)
         if (m_arrivals[i].href.isEmpty())
             unboundCopies.insert(m_arrivals[i].task.contentHash(), i);
+    // Tasks whose object went away: one that comes back under another name (sent again by
+    // another organiser after the calendar was lost, moved by the server) is the same task.
+    QMultiHash<QByteArray, int> goneRows;
+    for (const int i : std::as_const(m_removeHere))
+        goneRows.insert(m_rows[i].task.contentHash(), i);
     for (const NewEntry& entry : std::as_const(m_newEntries)) {
         const QByteArray hash = entry.task.contentHash();
         if (const auto row = unboundRows.find(hash); row != unboundRows.end()) {
@@ -624,6 +652,13 @@ void SyncRun::planNewObjects()
             m_arrivals[copy.value()].href = entry.href;
             m_arrivals[copy.value()].rid = entry.rid;
             unboundCopies.erase(copy);
+            continue;
+        }
+        if (const auto gone = goneRows.find(hash); gone != goneRows.end()) {
+            m_removeHere.remove(gone.value());
+            --m.summary.removedHere;
+            bind(gone.value(), entry.href, entry.rid, entry.task);
+            goneRows.erase(gone);
             continue;
         }
         m_arrivals.append(Arrival{entry.task, entry.href, entry.rid});
@@ -814,9 +849,10 @@ void SyncRun::sendUpdates()
         if (push.kind == Push::Delete)
             continue;
         const QString uid = m.state.items.value(push.href).uid;
-        const QByteArray data = push.kind == Push::Update
-                                    ? m.mapping.toCalendarObject(push.task, uid, push.previous)
-                                    : m.mapping.withOccurrences(push.previous, uid, push.changes);
+        const QByteArray data =
+            push.kind == Push::Update ? m.mapping.toCalendarObject(push.task, uid, push.previous)
+            : push.changes.isEmpty()  ? push.previous
+                                      : m.mapping.withOccurrences(push.previous, uid, push.changes);
         if (data.isEmpty()) { // the series is no longer in the object
             step();
             continue;
@@ -836,18 +872,23 @@ void SyncRun::sendUpdates()
             if (push.kind == Push::Update) {
                 item.task = push.task;
                 ++m.summary.sent;
+            } else {
+                item.text = job.data;
             }
+            const bool again = push.kind == Push::SeriesAgain;
             for (const SyncTaskMapping::OccurrenceChange& change : push.changes) {
                 if (change.task) {
                     item.occurrences.insert(change.recurrenceId, *change.task);
-                    ++m.summary.sent;
+                    m.summary.sent += !again;
                 } else {
                     item.occurrences.remove(change.recurrenceId);
                     m.link.unlink(item.uid, change.recurrenceId);
                     m.linkChanged = true;
-                    ++m.summary.removedThere;
+                    m.summary.removedThere += !again;
                 }
             }
+            if (again) // every task of the series went there
+                m.summary.sent += int(item.occurrences.size());
             m.state.items.insert(job.href, item);
         }
         step();

@@ -93,7 +93,8 @@ private:
         {
             Update,
             Delete,
-            Series // occurrences of a series changed or left out
+            Series,     // occurrences of a series changed or left out
+            SeriesAgain // a series lost on the server, sent again (with the changes here)
         } kind;
         QString href;
         QString etag;
@@ -105,7 +106,8 @@ private:
 
     static QString keyOf(const QString& href, const QString& rid);
     static Entries entriesOf(const SyncState::Item& item);
-    SyncState::Item itemOf(const SyncTaskMapping::Parsed& parsed, const QString& etag) const;
+    SyncState::Item itemOf(const SyncTaskMapping::Parsed& parsed,
+                           const CalendarServer::Object& object) const;
     void step();
     void discoverCollection();
     void listOnce();
@@ -115,6 +117,7 @@ private:
     void bindByLikeness();
     void bind(int index, const QString& href, const QString& rid, const SyncTask& synced);
     void planKnownObject(const QString& href);
+    void planSeriesAgain(const QString& href, const SyncState::Item& item);
     void planNewObjects();
     // The object's content, read once (a series from the item's first day).
     const SyncTaskMapping::Parsed& parsedOf(const QString& href);

@@ -87,6 +87,7 @@ SyncState SyncState::fromBytes(const QByteArray& bytes)
             item.series = true;
             item.shown = false;
             item.seriesFrom = object.value(QLatin1String("from")).toInt();
+            item.text = object.value(QLatin1String("text")).toString().toUtf8();
             for (const QJsonValue& o : object.value(QLatin1String("series")).toArray())
                 item.occurrences.insert(
                     o.toObject().value(QLatin1String("id")).toString(),
@@ -118,6 +119,8 @@ QByteArray SyncState::toBytes() const
                                                {QStringLiteral("task"), jsonOf(*o)}});
             object.insert(QStringLiteral("series"), occurrences);
             object.insert(QStringLiteral("from"), it->seriesFrom);
+            if (!it->text.isEmpty())
+                object.insert(QStringLiteral("text"), QString::fromUtf8(it->text));
         }
         if (it->recurring)
             object.insert(QStringLiteral("recurring"), true);

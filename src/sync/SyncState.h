@@ -25,6 +25,9 @@ public:
         bool series = false;
         QMap<QString, SyncTask> occurrences;
         int seriesFrom = 0;
+        // A series: its object as last synced, to send it whole again when the calendar was
+        // lost on the server.
+        QByteArray text;
         bool unreadable = false; // the object could not be read (too large, broken): we
                                  // never rewrite or delete it
     };

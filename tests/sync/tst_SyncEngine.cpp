@@ -89,6 +89,7 @@ private Q_SLOTS:
     void calendarGoneOrEmptiedIsAReset();
     void resetAnswered_data();
     void resetAnswered();
+    void calendarSentAgainElsewhereIsTakenAsItIs();
     void manyDeletionsAsk_data();
     void manyDeletionsAsk();
     void restoreMerges();
@@ -407,24 +408,61 @@ void tst_SyncEngine::resetAnswered_data()
 void tst_SyncEngine::resetAnswered()
 {
     QFETCH(bool, keep);
+    const QString series = m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
     SyncOrganiser here;
     for (int i = 0; i < 10; ++i)
-        here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
+        here.addDated(kDay + 40 + i, {}, QStringLiteral("Task %1").arg(i));
     QVERIFY(sync(here).ok);
+    // One meeting of the other program's series done here since.
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 22)
+            store.setCell(StoreColumn::Done, r, QStringLiteral("Yes"));
     const QStringList before = tasksOf(here);
     m_server->wipe();
     QVERIFY(!sync(here).ok);
     const SyncSummary answered = sync(here, keep ? MassDeletion::Keep : MassDeletion::Delete);
     QVERIFY2(answered.ok, qPrintable(answered.text()));
     if (keep) {
-        QCOMPARE(answered.text(), QStringLiteral("Synced: 10 sent."));
+        QCOMPARE(answered.text(), QStringLiteral("Synced: 14 sent."));
         QCOMPARE(tasksOf(here), before);
         QCOMPARE(serverTasks(), before);
+        // The series went back whole, as the other program wrote it, with the change here.
+        QCOMPARE(m_server->objects().size(), 11);
+        const QByteArray text = m_server->objects().value(series).data;
+        QVERIFY(text.contains("PRODID:-//PIMUTILS.ORG//NONSGML khal / icalendar //EN"));
+        QVERIFY(text.contains("RRULE:FREQ=WEEKLY;COUNT=5"));
+        QVERIFY(text.contains("TRIGGER:-PT10M"));
+        QVERIFY(text.contains("RECURRENCE-ID:20070123T090000"));
     } else {
-        QCOMPARE(answered.text(), QStringLiteral("Synced: 10 deleted here."));
-        QVERIFY(tasksOf(here).isEmpty());
+        QCOMPARE(answered.text(), QStringLiteral("Synced: 13 deleted here, 1 sent."));
+        QCOMPARE(tasksOf(here).size(), 1); // the meeting done here: kept
     }
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+}
+
+// One organiser sends its tasks again to a calendar that was lost: another organiser takes
+// the new objects as the tasks it has (by their content), deleting and doubling nothing.
+void tst_SyncEngine::calendarSentAgainElsewhereIsTakenAsItIs()
+{
+    m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
+    SyncOrganiser desk;
+    SyncOrganiser laptop;
+    for (int i = 0; i < 10; ++i)
+        desk.addDated(kDay + 40 + i, {}, QStringLiteral("Task %1").arg(i));
+    QVERIFY(sync(desk).ok);
+    QVERIFY(sync(laptop).ok);
+    QCOMPARE(tasksOf(laptop), tasksOf(desk));
+    const QStringList before = tasksOf(desk);
+    m_server->wipe();
+    QVERIFY(!sync(desk).ok);
+    QCOMPARE(sync(desk, MassDeletion::Keep).sent, 14);
+    const SyncSummary taken = sync(laptop);
+    QVERIFY2(taken.ok, qPrintable(taken.text()));
+    QCOMPARE(taken.text(), QStringLiteral("Synced: no changes."));
+    QCOMPARE(tasksOf(laptop), before);
+    QCOMPARE(serverTasks(), before);
+    QCOMPARE(sync(desk).text(), QStringLiteral("Synced: no changes."));
 }
 
 void tst_SyncEngine::manyDeletionsAsk_data()

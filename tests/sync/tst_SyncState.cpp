@@ -38,6 +38,8 @@ SyncState sample()
     series.shown = false;
     series.series = true;
     series.seriesFrom = 39084;
+    series.text = "BEGIN:VCALENDAR\r\nBEGIN:VEVENT\r\nUID:standup\r\nRRULE:FREQ=WEEKLY\r\n"
+                  "SUMMARY:Caf\xc3\xa9\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     series.occurrences.insert(QStringLiteral("20070102T090000"), task(QStringLiteral("Standup")));
     series.occurrences.insert(QStringLiteral("20070109T090000"),
                               task(QStringLiteral("Standup (moved)"), 39092));
@@ -71,6 +73,7 @@ void verifySame(const SyncState& a, const SyncState& b)
         for (auto o = it->occurrences.cbegin(); o != it->occurrences.cend(); ++o)
             QVERIFY(other.occurrences.value(o.key()) == *o);
         QCOMPARE(other.unreadable, it->unreadable);
+        QCOMPARE(other.text, it->text);
     }
 }
 
