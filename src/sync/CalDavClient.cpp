@@ -254,7 +254,7 @@ CalDavClient::Answer CalDavClient::sendChecked(const QByteArray& verb, const QUr
     return answer;
 }
 
-CalDavClient::Collection CalDavClient::discover()
+CalDavClient::Collection CalDavClient::discover(bool makeMissing)
 {
     QUrl start = m_account.server;
     if (start.path().isEmpty())
@@ -318,6 +318,10 @@ CalDavClient::Collection CalDavClient::discover()
         segment = QStringLiteral("orvenda");
     Collection collection;
     collection.url = homeUrl.resolved(QUrl(segment + QLatin1Char('/')));
+    if (!makeMissing) {
+        collection.missing = true;
+        return collection;
+    }
     QByteArray body;
     QXmlStreamWriter xml(&body);
     xml.writeStartDocument();

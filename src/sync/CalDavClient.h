@@ -46,7 +46,7 @@ public:
 
     // current-user-principal -> calendar-home-set -> the calendar named in the account; a
     // missing named calendar is made (MKCALENDAR).
-    Collection discover() override;
+    Collection discover(bool makeMissing = true) override;
     // The sync-collection report (RFC 6578).
     Changes syncCollection(const QUrl& collection, const QString& token) override;
     // PROPFIND depth 1.

@@ -23,9 +23,11 @@ public:
         QUrl url;
         bool syncCollection = false; // offers the sync-collection report
         bool created = false;        // was not there and has just been made
+        bool missing = false;        // is not there (and was not to be made); url: its place
     };
-    // Finds the account's calendar; a missing named calendar is made (created is then true).
-    virtual Collection discover() = 0;
+    // Finds the account's calendar; a missing named calendar is made (created is then true)
+    // unless told otherwise.
+    virtual Collection discover(bool makeMissing = true) = 0;
 
     struct Changes
     {

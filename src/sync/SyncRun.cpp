@@ -135,12 +135,16 @@ void SyncRun::openCollection()
 
 void SyncRun::discoverCollection()
 {
-    const CalendarServer::Collection found = m.server.discover();
+    // A calendar that synced before and is gone now is made again only by the user's word (to
+    // send the tasks there again), not before the user has been asked.
+    const bool makeMissing = m.state.items.isEmpty() || m.massDeletion != MassDeletion::Ask;
+    const CalendarServer::Collection found = m.server.discover(makeMissing);
     step();
     m_collection = found.url;
     m_syncCollection = found.syncCollection;
     m_knownCollection = false;
-    m_madeAnew = found.created;
+    m_madeAnew = found.created || found.missing;
+    m_missing = found.missing;
     SyncState& state = m.state;
     const QString url = found.url.toString();
     if (state.collection != url) {
@@ -188,6 +192,11 @@ void SyncRun::listOnce()
 {
     m_remoteChanged.clear();
     m_remoteRemoved.clear();
+    if (m_missing) { // nothing there
+        takeChanges({}, true);
+        m_newToken = m.state.token;
+        return;
+    }
     if (m_syncCollection) {
         if (!m.state.token.isEmpty()) {
             try {

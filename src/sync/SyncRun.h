@@ -136,7 +136,8 @@ private:
     QUrl m_collection;
     bool m_syncCollection = false;
     bool m_knownCollection = false; // taken from the state, not found by discovery now
-    bool m_madeAnew = false;        // the collection was made by this discovery
+    bool m_madeAnew = false;        // the collection was made by this discovery, or is missing
+    bool m_missing = false;         // the collection is not there
     int m_stepsDone = 0;
     int m_stepsPlanned = 0;
 

@@ -21,18 +21,21 @@ public:
     static QString collectionPath() { return QStringLiteral("/cal/tasks/"); }
     QUrl url() const { return QUrl(QStringLiteral("http://memory.test") + collectionPath()); }
 
-    Collection discover() override
+    Collection discover(bool makeMissing = true) override
     {
         request();
         Collection collection;
         collection.url = url();
         collection.syncCollection = m_syncCollection;
-        if (!m_exists) { // a missing calendar is made, as the client does
+        if (!m_exists && !makeMissing) {
+            collection.missing = true;
+        } else if (!m_exists) { // a missing calendar is made, as the client does
             m_exists = true;
             collection.created = true;
         }
         return collection;
     }
+    bool exists() const { return m_exists; }
     Changes syncCollection(const QUrl& collection, const QString& token) override
     {
         request();

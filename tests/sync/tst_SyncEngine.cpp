@@ -350,12 +350,15 @@ void tst_SyncEngine::calendarGoneOrEmptiedIsAReset_data()
     QTest::addColumn<bool>("wiped");
     QTest::addColumn<bool>("syncCollection");
     QTest::addColumn<bool>("contentTokens");
-    QTest::newRow("calendar deleted") << true << true << false;
-    QTest::newRow("calendar emptied") << false << true << false;
-    QTest::newRow("deleted, tokens name the content") << true << true << true;
-    QTest::newRow("emptied, tokens name the content") << false << true << true;
-    QTest::newRow("storage lost, no sync-collection") << true << false << false;
-    QTest::newRow("emptied, no sync-collection") << false << false << false;
+    QTest::addColumn<int>("tasks");
+    QTest::newRow("calendar deleted") << true << true << false << 50;
+    QTest::newRow("calendar emptied") << false << true << false << 50;
+    QTest::newRow("deleted, tokens name the content") << true << true << true << 50;
+    QTest::newRow("emptied, tokens name the content") << false << true << true << 50;
+    QTest::newRow("storage lost, no sync-collection") << true << false << false << 50;
+    QTest::newRow("emptied, no sync-collection") << false << false << false << 50;
+    // (Below the share that asks; but a calendar made anew always asks.)
+    QTest::newRow("small calendar deleted") << true << true << false << 1;
 }
 
 // A calendar that vanished or was emptied on the server is a reset, not a mass deletion:
@@ -365,13 +368,14 @@ void tst_SyncEngine::calendarGoneOrEmptiedIsAReset()
     QFETCH(bool, wiped);
     QFETCH(bool, syncCollection);
     QFETCH(bool, contentTokens);
+    QFETCH(int, tasks);
     m_server->setSyncCollection(syncCollection);
     m_server->setTokensFollowContent(contentTokens);
     SyncOrganiser here;
-    for (int i = 0; i < 50; ++i)
+    for (int i = 0; i < tasks; ++i)
         here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
     here.addTodo(QStringLiteral("Buy milk"));
-    QCOMPARE(sync(here).sent, 51);
+    QCOMPARE(sync(here).sent, tasks + 1);
     const QStringList before = tasksOf(here);
     QFile stateFile(here.statePath());
     QVERIFY(stateFile.open(QIODevice::ReadOnly));
@@ -387,11 +391,12 @@ void tst_SyncEngine::calendarGoneOrEmptiedIsAReset()
         QVERIFY(!summary.ok);
         QVERIFY(summary.massDeletion.stopped);
         QVERIFY(summary.massDeletion.serverReset);
-        QCOMPARE(summary.massDeletion.here, 51);
+        QCOMPARE(summary.massDeletion.here, tasks + 1);
         QCOMPARE(summary.text(), QStringLiteral("Sync stopped: the calendar on the server is "
                                                 "empty or new; nothing was changed."));
         QCOMPARE(tasksOf(here), before);
         QVERIFY(m_server->objects().isEmpty());
+        QCOMPARE(m_server->exists(), !wiped); // not made again before the user's word
         QVERIFY(stateFile.open(QIODevice::ReadOnly));
         QCOMPARE(stateFile.readAll(), stateBefore);
         stateFile.close();
@@ -844,14 +849,18 @@ void tst_SyncEngine::occurrenceChangeGoesIntoTheSeries()
                 return r;
         return -1;
     };
+    const int third = rowOn(kDay + 22);
+    const int moved = rowOn(kDay + 9);
+    const int last = rowOn(kDay + 29);
+    QVERIFY(third > 0 && moved > 0 && last > 0);
     if (change == QLatin1String("done"))
-        store.setCell(StoreColumn::Done, rowOn(kDay + 22), QStringLiteral("Yes"));
+        store.setCell(StoreColumn::Done, third, QStringLiteral("Yes"));
     else if (change == QLatin1String("notes"))
-        store.setCell(StoreColumn::Notes, rowOn(kDay + 9), QStringLiteral("Standup in room 4"));
+        store.setCell(StoreColumn::Notes, moved, QStringLiteral("Standup in room 4"));
     else if (change == QLatin1String("date"))
-        store.setCell(StoreColumn::Key, rowOn(kDay + 22), MakeKey(kDay + 24, 100));
+        store.setCell(StoreColumn::Key, third, MakeKey(kDay + 24, 100));
     else
-        store.removeRow(rowOn(kDay + 29));
+        store.removeRow(last);
     const QStringList hereBefore = tasksOf(here);
     const SyncSummary synced = sync(here);
     QCOMPARE(synced.text(), summary);
