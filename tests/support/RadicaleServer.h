@@ -75,12 +75,12 @@ public:
         config.close();
         m_available = true;
     }
+    // (The server ends before its folder goes.)
     ~RadicaleServer() override { stop(); }
     RadicaleServer(const RadicaleServer&) = delete;
     RadicaleServer& operator=(const RadicaleServer&) = delete;
 
     bool available() const override { return m_available; }
-    QUrl url() const override { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
     QString name() const override { return QStringLiteral("Radicale"); }
     bool checksPasswords() const override { return m_checksPasswords; }
     // The folder of the user's calendar `name`, for writing objects straight into it.
@@ -93,38 +93,13 @@ public:
     // Starts the server and waits (bounded) until it takes connections.
     bool start() override
     {
-        if (!m_available)
-            return false;
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(m_program,
-                        {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("config"))});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000 && m_process.state() == QProcess::Running) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(200))
-                return true;
-            m_process.waitForFinished(100);
-        }
-        return false;
-    }
-
-    void stop() override
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
+        return m_available && run(m_program, {QStringLiteral("--config"),
+                                              m_dir.filePath(QStringLiteral("config"))});
     }
 
 private:
     QTemporaryDir m_dir;
     QString m_program;
-    quint16 m_port = 0;
     bool m_available = false;
     bool m_checksPasswords = true;
-    QProcess m_process;
 };
