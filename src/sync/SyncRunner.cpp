@@ -1,5 +1,6 @@
 #include "sync/SyncRunner.h"
 
+#include "store/SeriesLink.h"
 #include "store/TaskStore.h"
 #include "sync/CalDavSyncEngine.h"
 
@@ -33,6 +34,8 @@ bool SyncRunner::start(const CalDavAccount& account, const TaskStore& tasks,
     m_engine = std::make_unique<CalDavSyncEngine>(account, m_mapping, *m_copy, statePath);
     m_engine->setProgress([this](int done, int total) { Q_EMIT progress(done, total); });
     m_engine->setMassDeletion(choice);
+    // Read here: a damaged link file is told in a message box, which the worker must not show.
+    m_engine->setSeriesLink(SeriesLink::load(SeriesLink::pathFor(tasks.storePath())));
     m_cancel = false;
     m_engine->setCancelFlag(&m_cancel);
     m_summary = {};
