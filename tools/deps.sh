@@ -16,6 +16,7 @@ ORVENDA_PACKAGES=(
     libcrypto++-dev xdotool openbox
     poppler-utils
     radicale qtkeychain-qt6-dev
+    xandikos python3-caldav
     dbus gnome-keyring
     lintian appstream bash-completion man-db groff-base binutils dpkg-dev
     qt6-wayland weston python3-dbus python3-gi

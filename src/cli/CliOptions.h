@@ -1,6 +1,7 @@
 #pragma once
 
 #include "cli/TaskListing.h"
+#include "sync/MassDeletion.h"
 
 #include <QString>
 #include <QStringList>
@@ -22,5 +23,7 @@ struct CliOptions
     bool help = false;
     QString output;
     QString after; // import: leave out what comes before this date
+    // sync: what a sync that would delete many tasks does.
+    MassDeletion massDeletion = MassDeletion::Ask;
     int waitSeconds = DefaultWaitSeconds;
 };

@@ -197,16 +197,25 @@ Example: orvenda-cli export csv today +30 -o ~/tasks.csv
 )"},
         {QStringLiteral("sync"), QByteArray(R"(Usage: orvenda-cli sync [OPTION]...
 Sync the dated tasks and the to-do list once with the CalDAV server set up in the
-organiser (Options, page Sync; the password comes from the desktop's secret store), and
-print what the sync did, as the organiser's status bar tells it.
+organiser (Options, page Sync; the password comes from the desktop's secret store, or
+from ~/.netrc where no secret store runs), and print what the sync did, as the
+organiser's status bar tells it.
 
 While the organiser runs, it runs the sync itself and this waits for its end; otherwise
 the sync runs here, under the organiser's lock: an organiser started meanwhile waits
 a few seconds for it and does not start when the sync takes longer.
 
+A sync that would delete more than a tenth of the tasks on one side (and more than
+two), or that finds the calendar on the server empty or gone, stops before it changes
+anything and says so (exit status 2); run it again with one of:
+
+  --allow-mass-delete  delete those tasks
+  --upload-again       keep them: send those deleted on the server to it again, and
+                       take back from it those deleted here
 )") + kWaitOption + R"(  -h, --help        show this help
 
-Exit status: 0 synced, 2 not set up or failed (the reason goes to the standard error).
+Exit status: 0 synced, 2 not set up, stopped or failed (the reason goes to the standard
+error).
 )"},
         {QStringLiteral("import"), QByteArray(R"(Usage: orvenda-cli import FILE.ics [OPTION]...
 Import the events and to-dos of an iCalendar file as File > Import from Outlook imports
@@ -252,7 +261,7 @@ const std::map<QString, QStringList>& allowedOptions()
         {QStringLiteral("export"),
          {"-o", "--output", "--category", "--done", "--not-done", "--all", "--todo"}},
         {QStringLiteral("check"), {}},
-        {QStringLiteral("sync"), {"--wait"}},
+        {QStringLiteral("sync"), {"--wait", "--allow-mass-delete", "--upload-again"}},
         {QStringLiteral("import"), {"--category", "--after", "--wait"}},
     };
     return allowed;
@@ -406,6 +415,14 @@ int CliProgram::run(const QStringList& arguments)
             options.todos = true;
         } else if (a == QLatin1String("--after")) {
             options.after = value;
+        } else if (a == QLatin1String("--allow-mass-delete") ||
+                   a == QLatin1String("--upload-again")) {
+            const MassDeletion choice =
+                a == QLatin1String("--upload-again") ? MassDeletion::Keep : MassDeletion::Delete;
+            if (options.massDeletion != MassDeletion::Ask && options.massDeletion != choice)
+                return usageError(command, QStringLiteral("--allow-mass-delete and --upload-again "
+                                                          "exclude each other"));
+            options.massDeletion = choice;
         } else if (a == QLatin1String("--wait")) {
             bool ok = false;
             options.waitSeconds = value.toInt(&ok);

@@ -25,9 +25,9 @@ namespace {
 constexpr int kSyncAnswerMs = 15 * 60 * 1000;
 
 // The sync request with the sender's wait for a dialog of the window to close.
-QByteArray syncRequest(int waitSeconds)
+QByteArray syncRequest(MassDeletion choice, int waitSeconds)
 {
-    QJsonObject request = QJsonDocument::fromJson(SyncHandOver::request()).object();
+    QJsonObject request = QJsonDocument::fromJson(SyncHandOver::request(choice)).object();
     request.insert(QLatin1String("wait"), waitSeconds);
     return QJsonDocument(request).toJson(QJsonDocument::Compact);
 }
@@ -37,7 +37,7 @@ SyncHandOver::Answer failed(const QString& why)
     return {false, QStringLiteral("Sync failed: ") + why, why};
 }
 
-SyncHandOver::Answer syncHere()
+SyncHandOver::Answer syncHere(MassDeletion choice)
 {
     const SyncSetup setup = SyncSetup::fromSettings();
     if (!setup.account)
@@ -48,15 +48,19 @@ SyncHandOver::Answer syncHere()
         return failed(*why);
     const SyncICalendarMapping mapping;
     CalDavSyncEngine engine(*setup.account, mapping, tasks, SyncState::defaultPath());
-    const SyncSummary summary = engine.run();
-    return {summary.ok, summary.text(), SyncTelling::details(summary)};
+    engine.setMassDeletion(choice);
+    SyncSummary summary = engine.run();
+    setup.explain(summary);
+    return {summary.ok, summary.text(), SyncTelling::details(summary), summary.massDeletion.stopped,
+            summary.massDeletion.here > 0};
 }
 
 // The running organiser's answer to a sync it runs itself.
-std::optional<SyncHandOver::Answer> syncThere(OrganiserLink& link, int waitSeconds)
+std::optional<SyncHandOver::Answer> syncThere(OrganiserLink& link, MassDeletion choice,
+                                              int waitSeconds)
 {
     const auto line = StoreAccess::ask(
-        link, syncRequest(waitSeconds), kSyncAnswerMs,
+        link, syncRequest(choice, waitSeconds), kSyncAnswerMs,
         QStringLiteral("The organiser has a dialog open; the sync waits until it closes (at "
                        "most %1 seconds)")
             .arg(waitSeconds));
@@ -82,9 +86,10 @@ int sync(CliProgram& program, const CliOptions& options)
         return program.usageError(QStringLiteral("sync"),
                                   QStringLiteral("sync takes no arguments"));
     SyncHandOver::Answer answer;
-    StoreAccess().lockedOrHandedOver([&] { answer = syncHere(); },
+    StoreAccess().lockedOrHandedOver([&] { answer = syncHere(options.massDeletion); },
                                      [&](OrganiserLink& link) {
-                                         const auto there = syncThere(link, options.waitSeconds);
+                                         const auto there = syncThere(link, options.massDeletion,
+                                                                      options.waitSeconds);
                                          if (there)
                                              answer = *there;
                                          return there.has_value();
@@ -98,6 +103,14 @@ int sync(CliProgram& program, const CliOptions& options)
     QString told = answer.text + QLatin1Char('\n');
     if (!detail.isEmpty())
         told += detail + QLatin1Char('\n');
+    if (answer.stopped)
+        told += answer.anyHere
+                    ? QStringLiteral("\"orvenda-cli sync --upload-again\" sends them to the server "
+                                     "again; \"orvenda-cli sync --allow-mass-delete\" deletes "
+                                     "them here too.\n")
+                    : QStringLiteral("\"orvenda-cli sync --upload-again\" takes them back from "
+                                     "the server; \"orvenda-cli sync --allow-mass-delete\" "
+                                     "deletes them there too.\n");
     if (answer.ok) {
         program.print(told);
         return 0;

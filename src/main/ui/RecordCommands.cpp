@@ -15,6 +15,7 @@
 #include "store/FileError.h"
 #include "store/FilterState.h"
 #include "store/Utility.h"
+#include "sync/SyncState.h"
 #include "tasks/CompletedTasks.h"
 #include "tasks/HolidayList.h"
 #include "tasks/ui/CompletedTasksWindow.h"
@@ -251,6 +252,9 @@ void RecordCommands::restoreBackup()
     if (outcome == Archive::RestoreOutcome::MissingFile ||
         outcome == Archive::RestoreOutcome::NotArchivedFirst)
         return;
+    // The next sync merges the restored tasks with the server's, deleting nothing on either
+    // side on account of the restore.
+    SyncState::requestMerge(SyncState::defaultPath());
     // Whatever was restored is shown, also after a table failed: a day list left from the
     // old data would be written back over the restored store by the next edit.
     completed.refresh();

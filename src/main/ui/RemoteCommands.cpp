@@ -98,8 +98,11 @@ void RemoteCommands::run(const QByteArray& request, const Reply& reply, const Re
             const QString none = QStringLiteral("This organiser does not sync");
             return reply(SyncHandOver::toJson({false, none, none}));
         }
-        m_sync->syncForShell([reply](const SyncSummary& summary, const QString& text) {
-            reply(SyncHandOver::toJson({summary.ok, text, SyncTelling::details(summary)}));
+        m_sync->syncForShell(SyncHandOver::choiceOf(request), [reply](const SyncSummary& summary,
+                                                                      const QString& text) {
+            reply(SyncHandOver::toJson({summary.ok, text, SyncTelling::details(summary),
+                                        summary.massDeletion.stopped,
+                                        summary.massDeletion.here > 0}));
         });
         return;
     }

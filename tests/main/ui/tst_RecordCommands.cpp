@@ -17,6 +17,7 @@
 #include "support/OnModal.h"
 #include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
+#include "sync/SyncState.h"
 #include "tasks/CompletedTasks.h"
 #include "tasks/ui/CompletedTasksWindow.h"
 #include "tasks/ui/MoveTasksDialog.h"
@@ -269,6 +270,12 @@ void tst_RecordCommands::restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre()
     QVERIFY(dayNotes(*window) != before);
     const QByteArray changed = fileBytes(home("grid.grd"));
 
+    // What the last sync left: the restore marks it, so that the next sync merges.
+    SyncState synced;
+    synced.collection = QStringLiteral("https://dav.example.org/ann/tasks/");
+    synced.items.insert(QStringLiteral("/ann/tasks/a.ics"), SyncState::Item{});
+    QVERIFY(synced.save(home("caldav-sync.json")));
+
     m_env->boxes().clear();
     m_pickers->asked.clear();
     m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
@@ -285,6 +292,10 @@ void tst_RecordCommands::restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre()
     QCOMPARE(dayNotes(*window), before);
     QCOMPARE(fileBytes(home("grid.grd")), GridFile::toBytes(window->tasks().store()));
     QCOMPARE(fileBytes(home("BeforeRestore.arb")), changed);
+    const SyncState marked = SyncState::load(home("caldav-sync.json"));
+    QVERIFY(marked.merge);
+    QCOMPARE(marked.collection, synced.collection);
+    QCOMPARE(marked.items.size(), 1);
 }
 
 void tst_RecordCommands::restoreAnsweredNoChangesNothing()
