@@ -185,6 +185,32 @@ std::optional<SeriesEdit::Scope> SeriesEdit::askScope(Verb verb, const QString& 
     }
 }
 
+SeriesEdit::Change SeriesEdit::changeBetween(const QStringList& before, const QStringList& after)
+{
+    Change change;
+    const auto text = [](const QStringList& cells, int column) { return cells.value(column); };
+    bool wasOk = false, isOk = false;
+    const QTime wasTime = StrToTime(text(before, DayColumn::Time), &wasOk);
+    const QTime isTime = StrToTime(text(after, DayColumn::Time), &isOk);
+    if (wasOk && isOk ? wasTime.hour() != isTime.hour() || wasTime.minute() != isTime.minute()
+                      : text(before, DayColumn::Time) != text(after, DayColumn::Time))
+        change.time = text(after, DayColumn::Time);
+    if (text(before, DayColumn::Category) != text(after, DayColumn::Category))
+        change.category = text(after, DayColumn::Category);
+    const auto trimmed = [](QString notes) {
+        while (notes.endsWith(QLatin1Char('\n')) || notes.endsWith(QLatin1Char('\r')))
+            notes.chop(1);
+        return notes;
+    };
+    if (trimmed(text(before, DayColumn::Notes)) != trimmed(text(after, DayColumn::Notes)))
+        change.notes = text(after, DayColumn::Notes);
+    if (text(before, DayColumn::Done) != text(after, DayColumn::Done))
+        change.done = text(after, DayColumn::Done);
+    if (text(before, DayColumn::Alarm) != text(after, DayColumn::Alarm))
+        change.alarm = text(after, DayColumn::Alarm);
+    return change;
+}
+
 int SeriesEdit::storeRowOf(const TaskStore& tasks, int date, const QStringList& dayCells, int nth)
 {
     const GridTable& store = tasks.store();

@@ -89,6 +89,11 @@ public:
     // all later tasks of the series", "All tasks of the series"; nothing on cancel (Escape).
     static std::optional<Scope> askScope(Verb verb, const QString& notes, int tasks);
 
+    // The change from one day-list row to another (time, category, notes, done, alarm), in
+    // the new row's texts: a time counts when it reads as another minute, notes when they
+    // differ beyond their trailing line breaks.
+    static Change changeBetween(const QStringList& before, const QStringList& after);
+
     // The store row of a row of the day list showing date: the filtered store row of the date
     // with the same cells (the n-th such row for the n-th such day row); -1 when none is.
     static int storeRowOfDayRow(const TaskStore& tasks, int date, int dayRow);
