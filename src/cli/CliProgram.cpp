@@ -2,6 +2,7 @@
 
 #include "cli/CliDates.h"
 #include "cli/GridCheck.h"
+#include "cli/SeriesCli.h"
 #include "cli/StoreAccess.h"
 #include "cli/StoreScan.h"
 #include "cli/TaskListing.h"
@@ -37,6 +38,7 @@ Commands:
   todo-add TEXT           add a to-do task; prints its key
   done KEY                mark a task done
   delete KEY              delete a task
+  move KEY DATE           move a task to another date; prints its new key
   export csv|html|ics FROM TO [-o FILE]
                           the tasks of a range as the window exports them
   sync                    sync the tasks with the CalDAV server once
@@ -47,6 +49,8 @@ such day, today included). Times: 9:30, 14:05, 2pm, 2:30pm.
 Keys: a dated task's key is "date.sequence" as the organiser stores it (45641.101);
 a to-do task's key is "todo.N". A change in the organiser's window may renumber the
 tasks of the date it changes; ask again before reusing an old key.
+done, delete and move take --series later or --series all for a task of a series (the
+copies Repeat made, an imported series): the later tasks of its series, or all of them.
 
 While the organiser runs, a change is handed to it and appears in its window at once;
 otherwise the task files are changed here, under the organiser's lock. The data folder
@@ -143,16 +147,25 @@ Add a task to the to-do list and print its key.
 
 Exit status: 0 added, 2 usage or data error (nothing is written).
 )"},
-        {QStringLiteral("done"), R"(Usage: orvenda-cli done KEY
+        {QStringLiteral("done"), R"(Usage: orvenda-cli done KEY [--series later|all]
 Mark the task with KEY done (KEY as printed by day, range, todo or add).
 
-Exit status: 0 marked, 1 no task has the key, 2 usage or data error.
+  --series later    also every later task of the task's series
+  --series all      every task of the task's series
+
+Exit status: 0 marked, 1 no task has the key (or, with --series, it has no series),
+2 usage or data error.
 )"},
-        {QStringLiteral("delete"), R"(Usage: orvenda-cli delete KEY
+        {QStringLiteral("delete"), R"(Usage: orvenda-cli delete KEY [--series later|all]
 Delete the task with KEY (only that task, not its repeats on other dates).
 
-Exit status: 0 deleted, 1 no task has the key, 2 usage or data error.
+  --series later    also every later task of the task's series
+  --series all      every task of the task's series
+
+Exit status: 0 deleted, 1 no task has the key (or, with --series, it has no series),
+2 usage or data error.
 )"},
+        {QStringLiteral("move"), SeriesCli::MoveHelp},
         {QStringLiteral("export"), R"(Usage: orvenda-cli export csv|html|ics FROM TO [OPTION]...
 Write the dated tasks from FROM to TO, both included, that pass the saved filter, as the
 organiser's window exports them: csv and html as File > Export > Daily Tasks writes them
@@ -212,6 +225,7 @@ struct CliProgram::Options
     bool todos = false;
     bool help = false;
     QString output;
+    QString series;
 };
 
 void CliProgram::print(const QString& text)
@@ -263,8 +277,9 @@ int CliProgram::run(const QStringList& arguments)
         {QStringLiteral("todo"), {"--format", "--category", "--done", "--not-done"}},
         {QStringLiteral("add"), {"--category", "--alarm"}},
         {QStringLiteral("todo-add"), {"--category"}},
-        {QStringLiteral("done"), {}},
-        {QStringLiteral("delete"), {}},
+        {QStringLiteral("done"), {"--series"}},
+        {QStringLiteral("delete"), {"--series"}},
+        {QStringLiteral("move"), {"--series"}},
         {QStringLiteral("export"),
          {"-o", "--output", "--category", "--done", "--not-done", "--all", "--todo"}},
         {QStringLiteral("check"), {}},
@@ -300,7 +315,7 @@ int CliProgram::run(const QStringList& arguments)
             return usageError(command, QStringLiteral("unknown option '%1'").arg(a));
         const bool takesValue = a == QLatin1String("--format") ||
                                 a == QLatin1String("--category") || a == QLatin1String("-o") ||
-                                a == QLatin1String("--output");
+                                a == QLatin1String("--output") || a == QLatin1String("--series");
         if (takesValue && !hasValue) {
             if (i + 1 >= arguments.size())
                 return usageError(command, QStringLiteral("option '%1' needs a value").arg(a));
@@ -330,6 +345,8 @@ int CliProgram::run(const QStringList& arguments)
             options.alarm = true;
         } else if (a == QLatin1String("--todo")) {
             options.todos = true;
+        } else if (a == QLatin1String("--series")) {
+            options.series = value;
         } else if (a == QLatin1String("-o") || a == QLatin1String("--output")) {
             if (value.isEmpty())
                 return usageError(command, QStringLiteral("option '%1' needs a file name").arg(a));
@@ -349,6 +366,8 @@ int CliProgram::run(const QStringList& arguments)
         return exportTasks(options);
     if (command == QLatin1String("sync"))
         return sync(options);
+    if (SeriesCli::handles(command, options.series))
+        return SeriesCli::run(command, options.positional, options.series, m_out, m_err);
     return change(command, options);
 }
 

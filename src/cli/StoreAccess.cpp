@@ -9,6 +9,7 @@
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncSetup.h"
 #include "sync/SyncState.h"
+#include "tasks/SeriesRequest.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -79,11 +80,35 @@ constexpr int kSyncAnswerMs = 15 * 60 * 1000;
 
 StoreCommandResult StoreAccess::apply(const StoreCommand& command) const
 {
+    return applyRequest(command.toJson(), [&command](TaskStore& tasks) {
+        return StoreCommands::ApplyStoreCommand(tasks, command);
+    });
+}
+
+StoreCommandResult StoreAccess::apply(const SeriesRequest& request) const
+{
+    return applyRequest(request.toJson(), [&request](TaskStore& tasks) {
+        SeriesEdit edit(tasks);
+        return request.apply(tasks, edit);
+    });
+}
+
+StoreCommandResult
+StoreAccess::applyRequest(const QByteArray& request,
+                          const std::function<StoreCommandResult(TaskStore&)>& here) const
+{
     const auto refuse = [](const QString& why) {
         return refused(why + QStringLiteral("; nothing was changed"));
     };
+    const auto applyHere = [&here] {
+        FilterState everything;
+        TaskStore tasks(everything);
+        if (const auto why = loadForChange(tasks))
+            return refused(*why);
+        return here(tasks);
+    };
     const auto send = [&]() -> std::optional<StoreCommandResult> {
-        const auto reply = sendToOrganiser(command.toJson(), m_waitMs);
+        const auto reply = sendToOrganiser(request, m_waitMs);
         if (!reply)
             return std::nullopt;
         if (const auto result = StoreCommandResult::fromJson(*reply))
@@ -91,8 +116,7 @@ StoreCommandResult StoreAccess::apply(const StoreCommand& command) const
         return refuse(QStringLiteral("The running organiser did not answer within %1 seconds")
                           .arg(m_waitMs / 1000));
     };
-    return lockedOrHandedOver(
-        m_waitMs, [&] { return applyHere(command); }, send, refuse);
+    return lockedOrHandedOver(m_waitMs, applyHere, send, refuse);
 }
 
 SyncHandOver::Answer StoreAccess::sync() const
@@ -128,15 +152,6 @@ std::optional<QString> StoreAccess::loadForChange(TaskStore& tasks)
         return e.message();
     }
     return std::nullopt;
-}
-
-StoreCommandResult StoreAccess::applyHere(const StoreCommand& command) const
-{
-    FilterState everything;
-    TaskStore tasks(everything);
-    if (const auto why = loadForChange(tasks))
-        return refused(*why);
-    return StoreCommands::ApplyStoreCommand(tasks, command);
 }
 
 SyncHandOver::Answer StoreAccess::syncHere() const

@@ -3,8 +3,10 @@
 #include "store/StoreCommand.h"
 #include "sync/SyncHandOver.h"
 
+#include <functional>
 #include <optional>
 
+struct SeriesRequest;
 class TaskStore;
 
 // Carries a change to the task files so that none is lost, whoever else writes them. While
@@ -21,11 +23,16 @@ public:
     explicit StoreAccess(int waitMs = 5000) : m_waitMs(waitMs) {}
 
     StoreCommandResult apply(const StoreCommand& command) const;
+    // A change of a task and of the later or all tasks of its series.
+    StoreCommandResult apply(const SeriesRequest& request) const;
     // One sync with the CalDAV server of the "Sync" settings.
     SyncHandOver::Answer sync() const;
 
 private:
-    StoreCommandResult applyHere(const StoreCommand& command) const;
+    // The request line to the running organiser, or here() on the tables loaded here.
+    StoreCommandResult
+    applyRequest(const QByteArray& request,
+                 const std::function<StoreCommandResult(TaskStore&)>& here) const;
     SyncHandOver::Answer syncHere() const;
     // Sends the request line and waits up to waitMs for the answer line: nothing when no
     // organiser listens, an empty answer when it did not answer.

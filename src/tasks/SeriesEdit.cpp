@@ -361,7 +361,7 @@ SeriesEdit::Outcome SeriesEdit::apply(int row, const Change& change, Scope scope
 {
     GridTable& store = m_tasks.store();
     if (row < 1 || row >= store.rowCount() || store.isRowEmpty(row))
-        return {0, QStringLiteral("There is no such task."), {}};
+        return {{}, 0, QStringLiteral("There is no such task."), {}};
     SeriesLink& lk = loadedLink();
     Record record = start(joinLast);
     const auto found = lk.linkOf(store, row);
@@ -502,20 +502,24 @@ SeriesEdit::Outcome SeriesEdit::apply(int row, const Change& change, Scope scope
             lk.setSeries(uid, movedDefinition.toText());
         }
     }
+    QString key;
+    for (int i = 0; i < targets.size() && !change.remove; ++i)
+        if (targets.at(i).row == row)
+            key = placed.at(i).cells.at(StoreColumn::Key);
     remember(std::move(record), scope != Scope::One);
     finish(placed);
-    return {int(targets.size()), {}, {}};
+    return {key, int(targets.size()), {}, {}};
 }
 
 SeriesEdit::Outcome SeriesEdit::endOn(int row, const QDate& lastDate, bool joinLast)
 {
     GridTable& store = m_tasks.store();
     if (row < 1 || row >= store.rowCount())
-        return {0, QStringLiteral("There is no such task."), {}};
+        return {{}, 0, QStringLiteral("There is no such task."), {}};
     SeriesLink& lk = loadedLink();
     const auto found = lk.linkOf(store, row);
     if (!found || !lastDate.isValid())
-        return {0, QStringLiteral("The task belongs to no series."), {}};
+        return {{}, 0, QStringLiteral("The task belongs to no series."), {}};
     const QString uid = found->series.uid;
     SeriesDefinition definition = definitionOf(found->series, found->recurrenceId);
     struct Member
@@ -562,12 +566,12 @@ SeriesEdit::Outcome SeriesEdit::endOn(int row, const QDate& lastDate, bool joinL
         }
         remember(std::move(record), true);
         finish(placed);
-        return {int(removed.size()), {}, {}};
+        return {{}, int(removed.size()), {}, {}};
     }
     if (!definition.isExpandable() || !definition.hasRule())
-        return {0, NoRuleText, {}};
+        return {{}, 0, NoRuleText, {}};
     if (definition.start().date.daysTo(lastDate) > SeriesDefinition::MaxRangeDays)
-        return {0, Recurrence::RangeTooLongText, {}};
+        return {{}, 0, Recurrence::RangeTooLongText, {}};
     SeriesDefinition longer = definition;
     longer.endAt(end);
     const SeriesDefinition::Occurrences added =
@@ -591,7 +595,7 @@ SeriesEdit::Outcome SeriesEdit::endOn(int row, const QDate& lastDate, bool joinL
     lk.setSeries(uid, longer.toText());
     remember(std::move(record), true);
     finish(placed);
-    return {int(placed.size()), {}, added.shortened};
+    return {{}, int(placed.size()), {}, added.shortened};
 }
 
 void SeriesEdit::join(const QString& uid, int row)
@@ -653,7 +657,7 @@ void SeriesEdit::relink(const Held& held, const QStringList& dayCells)
 SeriesEdit::Outcome SeriesEdit::undo()
 {
     if (!m_last)
-        return {0, NothingToUndoText, {}};
+        return {{}, 0, NothingToUndoText, {}};
     GridTable& store = m_tasks.store();
     Record record = std::move(*m_last);
     m_last.reset();
@@ -692,7 +696,7 @@ SeriesEdit::Outcome SeriesEdit::undo()
     for (const QStringList& cells : std::as_const(appended))
         appendStoreRow(store, cells);
     m_link = record.link;
-    Outcome outcome{int(record.pairs.size()) - changedSince, {}, {}};
+    Outcome outcome{{}, int(record.pairs.size()) - changedSince, {}, {}};
     if (changedSince > 0)
         outcome.note = changedSince == 1
                            ? QStringLiteral("1 task changed since the series change is left as "

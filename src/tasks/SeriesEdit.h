@@ -75,6 +75,7 @@ public:
 
     struct Outcome
     {
+        QString key;     // the changed task's key now (empty when it was deleted)
         int tasks = 0;   // tasks changed, moved, deleted or added
         QString refusal; // nothing was done, and why
         QString note;    // done, with this to tell (tasks an undo could not put back)

@@ -1,12 +1,14 @@
 #include "main/ui/RemoteCommands.h"
 
 #include "main/ui/MainWindow.h"
+#include "main/ui/SeriesCommands.h"
 #include "main/ui/SyncCommands.h"
 #include "main/ui/TaskListCommands.h"
 #include "platform/DateSerial.h"
 #include "store/StoreCommand.h"
 #include "sync/SyncHandOver.h"
 #include "sync/SyncSetup.h"
+#include "tasks/SeriesRequest.h"
 
 #include <QApplication>
 
@@ -28,8 +30,15 @@ void RemoteCommands::handle(const QByteArray& request,
         });
         return;
     }
-    const auto command = StoreCommand::fromJson(request);
     StoreCommandResult result;
+    if (const auto series = SeriesRequest::fromJson(request)) {
+        if (QApplication::activeModalWidget())
+            result = {StoreCommandResult::Status::Refused, QString(), busy};
+        else
+            result = m_window.series().apply(*series);
+        return reply(result.toJson());
+    }
+    const auto command = StoreCommand::fromJson(request);
     if (!command) {
         result = {StoreCommandResult::Status::Refused, QString(),
                   QStringLiteral("The organiser did not understand the request")};

@@ -5,6 +5,7 @@
 #include "store/FileError.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "tasks/SeriesRequest.h"
 
 SeriesCommands::SeriesCommands(TaskStore& tasks, std::function<QDate()> selectedDate,
                                QObject* parent)
@@ -116,4 +117,11 @@ void SeriesCommands::undo()
         ErrorBox(e.message());
     }
     finished();
+}
+
+StoreCommandResult SeriesCommands::apply(const SeriesRequest& request)
+{
+    const StoreCommandResult result = request.apply(m_tasks, m_edit);
+    finished();
+    return result;
 }

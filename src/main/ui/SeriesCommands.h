@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/StoreCommand.h"
 #include "tasks/SeriesEdit.h"
 
 #include <QDate>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+struct SeriesRequest;
 class TaskStore;
 
 // The window's side of series: before a change of a day-list task of a series (in the editor,
@@ -45,6 +47,9 @@ public:
     // its series.
     std::optional<SeriesEdit::Held> hold(int dayRow);
     void relink(const SeriesEdit::Held& held, const QStringList& dayCells);
+
+    // A change asked for from the shell while the window runs: applied as the window's own.
+    StoreCommandResult apply(const SeriesRequest& request);
 
     bool canUndo() const { return m_edit.canUndo(); }
     // Edit › Undo: the last series change taken back.

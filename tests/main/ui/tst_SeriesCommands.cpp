@@ -1,5 +1,6 @@
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/RemoteCommands.h"
 #include "main/ui/SeriesCommands.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
@@ -16,6 +17,7 @@
 #include "support/FindControl.h"
 #include "support/TestEnvironment.h"
 #include "tasks/Recurrence.h"
+#include "tasks/SeriesRequest.h"
 #include "tasks/ui/NotesEdit.h"
 #include "tasks/ui/RecurrenceDialog.h"
 #include "tasks/ui/TaskEditDialog.h"
@@ -75,6 +77,7 @@ private Q_SLOTS:
     void deleteDropAlarmAndEnd();
     void tasksOutsideASeriesAsBefore();
     void repeatMakesTheTaskItselfPartOfTheSeries();
+    void shellRequestGoesThroughTheWindow();
 
 private:
     // A weekly series of 26 Mondays from 1 January 2007 at 09:00, and a task of its own.
@@ -372,6 +375,43 @@ void tst_SeriesCommands::repeatMakesTheTaskItselfPartOfTheSeries()
     for (int r = 1; r < store.rowCount(); ++r)
         at19 += store.cell(StoreColumn::Time, r) == QLatin1String("19:00") ? 1 : 0;
     QCOMPARE(at19, 13);
+}
+
+// orvenda-cli's series change, handed to the running window: the window shows it, saves it,
+// and its Edit > Undo takes it back; a dialog open holds it off.
+void tst_SeriesCommands::shellRequestGoesThroughTheWindow()
+{
+    writeWeeklySeries();
+    auto window = start();
+    QVERIFY(window);
+    RemoteCommands remote(*window);
+    const GridTable& store = window->tasks().store();
+    const int row = LowerBoundOfDate(store, serial(QDate(2007, 3, 5)));
+    SeriesRequest move;
+    move.kind = SeriesRequest::Kind::Move;
+    move.key = store.cell(StoreColumn::Key, row);
+    move.date = serial(QDate(2007, 3, 6));
+    move.scope = SeriesEdit::Scope::Later;
+    QByteArray answer;
+    remote.handle(move.toJson(), [&answer](const QByteArray& reply) { answer = reply; });
+    const auto result = StoreCommandResult::fromJson(answer);
+    QVERIFY(result);
+    QCOMPARE(result->status, StoreCommandResult::Status::Done);
+    QCOMPARE(KeyDate(result->key), serial(QDate(2007, 3, 6)));
+    QCOMPARE(
+        timesOf({QDate(2007, 2, 26), QDate(2007, 3, 5), QDate(2007, 3, 6), QDate(2007, 6, 26)}),
+        (QStringList{"09:00", "-", "09:00", "09:00"}));
+    GridTable file;
+    GridFile::LoadGridFile(file, m_env->homeFile(QStringLiteral("grid.grd")));
+    QCOMPARE(file, window->tasks().store());
+    QVERIFY(window->actions().undoSeriesChange->isEnabled());
+    window->actions().undoSeriesChange->trigger();
+    QCOMPARE(timesOf({QDate(2007, 3, 5), QDate(2007, 3, 6)}), (QStringList{"09:00", "-"}));
+
+    // A key that names no task.
+    move.key = QStringLiteral("39000.555");
+    remote.handle(move.toJson(), [&answer](const QByteArray& reply) { answer = reply; });
+    QCOMPARE(StoreCommandResult::fromJson(answer)->status, StoreCommandResult::Status::NotFound);
 }
 
 QTEST_MAIN(tst_SeriesCommands)

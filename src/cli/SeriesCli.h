@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// orvenda-cli's commands on series: "done KEY --series later|all", "delete KEY --series
+// later|all" and "move KEY DATE [--series later|all]". Without --series a command changes the
+// one task; with it, the task and every later task of its series, or all of its tasks.
+namespace SeriesCli {
+
+// Whether the command, with the value of --series (empty when it was not given), is one of
+// these.
+bool handles(const QString& command, const QString& series);
+// Runs it and returns the exit code (0 done, 1 no such task or series, 2 usage or data
+// error); what it prints goes to out and err.
+int run(const QString& command, const QStringList& positional, const QString& series,
+        QByteArray& out, QByteArray& err);
+
+// The help of move.
+extern const char MoveHelp[];
+
+} // namespace SeriesCli
