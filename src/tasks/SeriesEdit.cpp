@@ -262,8 +262,9 @@ const SeriesLink& SeriesEdit::link()
 
 void SeriesEdit::saveLink()
 {
+    // The links this edit made carry their tasks' keys; the others find theirs by the
+    // fingerprint, as after any renumbering of a day.
     const QString path = SeriesLink::pathFor(m_tasks.storePath());
-    m_link.rebind(m_tasks.store());
     const bool saved = m_link.save(path);
     const QFileInfo file(path);
     m_loadedPath = path;
