@@ -11,6 +11,7 @@
 #include "tasks/Recurrence.h"
 #include "tasks/SeriesDefinition.h"
 
+#include <QElapsedTimer>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -514,6 +515,45 @@ void tst_SeriesEdit::badLinks()
     const QStringList aside =
         QDir(f.dir.path()).entryList({QStringLiteral("series-links.txt.damaged*")});
     QCOMPARE(aside.size(), 1);
+
+    // A rule that would repeat every second for ever: a change of the later tasks still
+    // ends in bounded time, and the rules say the tasks' days.
+    {
+        SeriesLink link = f.link();
+        const QString wild = QStringLiteral("wild@x");
+        link.setSeries(wild, QStringLiteral("DTSTART:20260112T080000\n"
+                                            "RRULE:FREQ=SECONDLY;COUNT=1000000000"));
+        for (const char* day : {"2026-01-12", "2026-01-13", "2026-01-14"}) {
+            const int date = serial(day);
+            store.setRow(store.appendRow(),
+                         {MakeKey(date, 150), QStringLiteral("08:00"), QString(),
+                          QStringLiteral("Wild"), QStringLiteral("No"), QStringLiteral("No")});
+        }
+        f.tasks.SortGridStore();
+        for (const char* day : {"2026-01-12", "2026-01-13", "2026-01-14"})
+            for (int r = LowerBoundOfDate(store, serial(day)); RowDate(store, r) == serial(day);
+                 ++r)
+                if (store.cell(StoreColumn::Notes, r) == QLatin1String("Wild"))
+                    link.linkRow(wild, store, r,
+                                 QString::fromLatin1(day).remove(QLatin1Char('-')) +
+                                     QStringLiteral("T080000"));
+        QVERIFY(link.save(f.linkPath()));
+        int row = -1;
+        for (int r = 1; r < store.rowCount(); ++r)
+            if (store.cell(StoreColumn::Notes, r) == QLatin1String("Wild") &&
+                RowDate(store, r) == serial("2026-01-13"))
+                row = r;
+        QElapsedTimer timer;
+        timer.start();
+        SeriesEdit::Change later;
+        later.category = QStringLiteral("Tamed");
+        QCOMPARE(edit.apply(row, later, Scope::Later).tasks, 2);
+        QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
+        int tamed = 0;
+        for (int r = 1; r < store.rowCount(); ++r)
+            tamed += store.cell(StoreColumn::Category, r) == QLatin1String("Tamed") ? 1 : 0;
+        QCOMPARE(tamed, 2);
+    }
 
     // A file of a newer version: no series, no question; the tasks are all there.
     QVERIFY(writeFileBytes(f.linkPath(), "orvenda series links 9\nS\tu\tfuture\n"));
