@@ -80,7 +80,8 @@ Files& files()
     return f;
 }
 
-void BM_LoadStore(benchmark::State& state)
+// The store's load, with the link's after it when withLink.
+void load(benchmark::State& state, bool withLink)
 {
     Files& f = files();
     FilterState filter;
@@ -90,36 +91,28 @@ void BM_LoadStore(benchmark::State& state)
         auto tasks = std::make_unique<TaskStore>(filter);
         tasks->setPaths(f.storePath, f.nondayPath);
         tasks->load();
+        std::unique_ptr<SeriesLink> link;
+        if (withLink)
+            link = std::make_unique<SeriesLink>(SeriesLink::load(f.linkPath));
         memory = double(heapBytes() - before);
         benchmark::DoNotOptimize(tasks->store().rowCount());
-        state.PauseTiming();
-        tasks.reset();
-        state.ResumeTiming();
-    }
-    state.counters["mem_per_task"] = memory / kTasks;
-    state.counters["file_bytes"] = double(f.storeBytes);
-}
-
-void BM_LoadStoreAndLink(benchmark::State& state)
-{
-    Files& f = files();
-    FilterState filter;
-    double memory = 0;
-    for (auto _ : state) {
-        const qint64 before = heapBytes();
-        auto tasks = std::make_unique<TaskStore>(filter);
-        tasks->setPaths(f.storePath, f.nondayPath);
-        tasks->load();
-        auto link = std::make_unique<SeriesLink>(SeriesLink::load(f.linkPath));
-        memory = double(heapBytes() - before);
-        benchmark::DoNotOptimize(link->memberCount());
         state.PauseTiming();
         link.reset();
         tasks.reset();
         state.ResumeTiming();
     }
     state.counters["mem_per_task"] = memory / kTasks;
-    state.counters["file_bytes"] = double(f.storeBytes + f.linkBytes);
+    state.counters["file_bytes"] = double(f.storeBytes + (withLink ? f.linkBytes : 0));
+}
+
+void BM_LoadStore(benchmark::State& state)
+{
+    load(state, false);
+}
+
+void BM_LoadStoreAndLink(benchmark::State& state)
+{
+    load(state, true);
 }
 
 void BM_SaveStore(benchmark::State& state)
