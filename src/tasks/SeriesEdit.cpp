@@ -303,7 +303,7 @@ SeriesEdit::Record SeriesEdit::start(bool joinLast) const
 {
     if (joinLast && m_previous)
         return *m_previous;
-    return Record{{}, m_link, false};
+    return Record{{}, m_link, {}, false};
 }
 
 void SeriesEdit::addPair(Record& record, Pair pair)
@@ -503,6 +503,10 @@ SeriesEdit::Outcome SeriesEdit::apply(int row, const Change& change, Scope scope
             lk.setSeries(uid, movedDefinition.toText());
         }
     }
+    if (found)
+        for (const QString& changed : {uid, targetUid})
+            if (!record.uids.contains(changed))
+                record.uids.append(changed);
     QString key;
     for (int i = 0; i < targets.size() && !change.remove; ++i)
         if (targets.at(i).row == row)
@@ -545,6 +549,8 @@ SeriesEdit::Outcome SeriesEdit::endOn(int row, const QDate& lastDate, bool joinL
         return {};
     const Moment end{lastDate, kLastSecond};
     Record record = start(joinLast);
+    if (!record.uids.contains(uid))
+        record.uids.append(uid);
     QList<Placed> placed;
     if (lastDate < last->moment.date) {
         QList<int> removed;
@@ -696,7 +702,6 @@ SeriesEdit::Outcome SeriesEdit::undo()
     removeStoreRows(store, removed);
     for (const QStringList& cells : std::as_const(appended))
         appendStoreRow(store, cells);
-    m_link = record.link;
     Outcome outcome{{}, int(record.pairs.size()) - changedSince, {}, {}};
     if (changedSince > 0)
         outcome.note = changedSince == 1
@@ -705,6 +710,32 @@ SeriesEdit::Outcome SeriesEdit::undo()
                            : QStringLiteral("%1 tasks changed since the series change are left "
                                             "as they are.")
                                  .arg(changedSince);
-    finish({});
+    // The series the change touched as they were; every other series as it is now (one
+    // made since by Repeat or an import stays).
+    std::optional<FileError> failed;
+    try {
+        m_tasks.SortGridStore();
+    } catch (const FileError& e) {
+        failed = e;
+    }
+    for (const QString& uid : std::as_const(record.uids))
+        m_link.removeSeries(uid);
+    for (const QString& uid : std::as_const(record.uids)) {
+        const auto series = record.link.series(uid);
+        if (!series)
+            continue;
+        m_link.setSeries(uid, series->rule);
+        for (const SeriesLink::Occurrence& o : record.link.occurrencesOf(store, uid))
+            if (o.row >= 0)
+                m_link.linkRow(uid, store, o.row, o.recurrenceId, o.day);
+    }
+    try {
+        saveLink();
+    } catch (const FileError& e) {
+        if (!failed)
+            failed = e;
+    }
+    if (failed)
+        throw *failed;
     return outcome;
 }

@@ -150,6 +150,7 @@ private:
     {
         QList<Pair> pairs;
         SeriesLink link;     // as before the change
+        QStringList uids;    // the series it changed (or made)
         bool series = false; // a change of more than one task, or of the series' end
     };
     // A row the change puts into the store, linked afterwards.

@@ -166,6 +166,23 @@ void checkRulesFollowTasks(Fixture& f)
     }
 }
 
+// Every task of the store with the series, occurrence and rule the link gives it.
+QStringList linksOf(Fixture& f)
+{
+    const SeriesLink link = f.link();
+    QStringList out;
+    const GridTable& store = f.tasks.store();
+    for (int r = 1; r < store.rowCount(); ++r) {
+        QString line = store.row(r).join(QLatin1Char('|'));
+        if (const auto found = link.linkOf(store, r))
+            line += QStringLiteral(" in ") + found->series.uid + QLatin1Char(' ') +
+                    found->recurrenceId + QLatin1Char(' ') + QString::number(found->day) +
+                    QLatin1Char(' ') + found->series.rule;
+        out.append(line);
+    }
+    return out;
+}
+
 } // namespace
 
 class tst_SeriesEdit final : public QObject
@@ -210,8 +227,8 @@ void tst_SeriesEdit::eachAnswerForEachChange()
     ScopedMessageRecorder boxes;
     Fixture f{Kind(kind)};
     const QByteArray storeBefore = fileBytes(f.tasks.storePath());
-    const QByteArray linkBefore = fileBytes(f.linkPath());
-    QVERIFY(!linkBefore.isEmpty());
+    QVERIFY(!fileBytes(f.linkPath()).isEmpty());
+    const QStringList linksBefore = linksOf(f);
     const QStringList before = f.rows();
     const int pivot = 2;
     const int pivotRow = f.rowOn(f.dates.at(pivot));
@@ -324,7 +341,7 @@ void tst_SeriesEdit::eachAnswerForEachChange()
     QVERIFY(undone.note.isEmpty());
     QCOMPARE(f.rows(), before);
     QCOMPARE(fileBytes(f.tasks.storePath()), storeBefore);
-    QCOMPARE(fileBytes(f.linkPath()), linkBefore);
+    QCOMPARE(linksOf(f), linksBefore);
     QVERIFY(!edit.canUndo());
     QVERIFY(boxes->log().isEmpty());
 }
@@ -389,6 +406,22 @@ void tst_SeriesEdit::changedAloneKeepsItsOwnFields()
     QCOMPARE(f.tasks.store().cell(StoreColumn::Alarm, f.rowOn(serial("2026-04-13"))),
              QStringLiteral("No"));
     QCOMPARE(edit.undo().refusal, SeriesEdit::NothingToUndoText);
+
+    // A series made after the series change (a Repeat) stays linked through its undo.
+    edit.apply(f.rowOn(serial("2026-01-05")), all, Scope::All);
+    const QString made = Recurrence::insertEvents(
+        f.tasks, {serial("2026-02-03"), serial("2026-02-10")},
+        {QStringLiteral("07:00"), QString(), QStringLiteral("Run\r\n"), QStringLiteral("No")},
+        QStringLiteral("DTSTART;VALUE=DATE:20260203\nRRULE:FREQ=WEEKLY;COUNT=2"));
+    edit.undo();
+    QCOMPARE(f.tasks.store().cell(StoreColumn::Alarm, f.rowOn(serial("2026-01-05"))),
+             QStringLiteral("No"));
+    const GridTable& store = f.tasks.store();
+    int linked = 0;
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (const auto found = f.link().linkOf(store, r))
+            linked += found->series.uid == made ? 1 : 0;
+    QCOMPARE(linked, 2);
 }
 
 // "Ends on": the copies after the date go and the rule ends there; a later date adds copies
