@@ -103,34 +103,6 @@ bool plainKey(QByteArrayView key, int& date, int& sequence)
     return true;
 }
 
-// The number of `count` decimal digits at `from`, or -1 when one is not a digit. The
-// occurrences are read and written digit by digit: QDate's and QTime's format parsers cost a
-// microsecond a call, which a link of a hundred thousand tasks pays at every read.
-int digitsAt(const QString& text, qsizetype from, int count)
-{
-    if (from + count > text.size())
-        return -1;
-    int value = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char16_t c = text.at(i).unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
-}
-
-// "yyyyMMdd" at the text's start.
-QDate dateOfDigits(const QString& text)
-{
-    const int year = digitsAt(text, 0, 4);
-    const int month = digitsAt(text, 4, 2);
-    const int day = digitsAt(text, 6, 2);
-    if (year < 0 || month < 0 || day < 0)
-        return {};
-    return QDate(year, month, day);
-}
-
 QString firstLine(const QString& notes)
 {
     const qsizetype end = notes.indexOf(QLatin1Char('\r'));
@@ -167,13 +139,13 @@ void SeriesLink::packId(const QString& text, Member& member, QString* asText)
     const bool utc = value.endsWith(QLatin1Char('Z'));
     if (utc)
         value.chop(1);
-    const QDate date = dateOfDigits(value);
+    const QDate date = QDate::fromString(value.left(8), QStringLiteral("yyyyMMdd"));
     bool ok = date.isValid() && value.size() >= 8;
     int seconds = 0;
     if (ok && value.size() == 15 && value.at(8) == QLatin1Char('T')) {
-        const int h = digitsAt(value, 9, 2), m = digitsAt(value, 11, 2), s = digitsAt(value, 13, 2);
-        ok = QTime::isValid(h, m, s);
-        seconds = ok ? h * 3600 + m * 60 + s : 0;
+        const QTime time = QTime::fromString(value.mid(9), QStringLiteral("HHmmss"));
+        ok = time.isValid();
+        seconds = time.msecsSinceStartOfDay() / 1000;
     } else if (value.size() != 8 || utc) {
         ok = false;
     }
@@ -195,12 +167,13 @@ QString SeriesLink::idText(int memberIndex) const
     if (m.kind == IdKind::Text)
         return m_textIds.value(memberIndex);
     const QDate date = QDate::fromJulianDay(m.id / 86400);
+    QString text = date.toString(QStringLiteral("yyyyMMdd"));
     if (m.kind == IdKind::Date)
-        return QString::asprintf("%04d%02d%02d", date.year(), date.month(), date.day());
-    const int seconds = int(m.id % 86400);
-    return QString::asprintf("%04d%02d%02dT%02d%02d%02d%s", date.year(), date.month(), date.day(),
-                             seconds / 3600, seconds / 60 % 60, seconds % 60,
-                             m.kind == IdKind::Utc ? "Z" : "");
+        return text;
+    text += QTime(0, 0).addSecs(int(m.id % 86400)).toString(QStringLiteral("'T'HHmmss"));
+    if (m.kind == IdKind::Utc)
+        text += QLatin1Char('Z');
+    return text;
 }
 
 SeriesLink::IdKey SeriesLink::idKeyOf(int memberIndex) const
@@ -489,38 +462,20 @@ QByteArray SeriesLink::toBytes() const
     out.reserve(int(m_members.size()) * 40 + 64);
     for (const Series& s : m_series)
         out += "S\t" + escaped(s.uid) + '\t' + escaped(s.rule) + '\n';
-    // Each line made in a buffer of its own: the link of a hundred thousand tasks is written
-    // at every series change.
-    char line[96];
+    char hex[9];
     for (int i = 0; i < m_members.size(); ++i) {
         const Member& m = m_members.at(i);
-        int length = 0;
+        out += "T\t";
         if (m.todo)
-            length =
-                std::snprintf(line, sizeof line, "T\ttodo\t%08x\t%d\t", m.fingerprint, m.series);
+            out += "todo";
         else if (m.sequence >= 0)
-            length = std::snprintf(line, sizeof line, "T\t%d.%d\t%08x\t%d\t", m.date, m.sequence,
-                                   m.fingerprint, m.series);
+            out += QByteArray::number(m.date) + '.' + QByteArray::number(m.sequence);
         else
-            length = std::snprintf(line, sizeof line, "T\t%d\t%08x\t%d\t", m.date, m.fingerprint,
-                                   m.series);
-        if (m.kind == IdKind::Date || m.kind == IdKind::Local || m.kind == IdKind::Utc) {
-            // The occurrence's digits need no escaping.
-            int year = 0, month = 0, day = 0;
-            QDate::fromJulianDay(m.id / 86400).getDate(&year, &month, &day);
-            const int seconds = int(m.id % 86400);
-            length += m.kind == IdKind::Date
-                          ? std::snprintf(line + length, sizeof line - length, "%04d%02d%02d", year,
-                                          month, day)
-                          : std::snprintf(line + length, sizeof line - length,
-                                          "%04d%02d%02dT%02d%02d%02d%s", year, month, day,
-                                          seconds / 3600, seconds / 60 % 60, seconds % 60,
-                                          m.kind == IdKind::Utc ? "Z" : "");
-            out.append(line, length);
-        } else {
-            out.append(line, length);
-            out += escaped(idText(i));
-        }
+            out += QByteArray::number(m.date);
+        std::snprintf(hex, sizeof hex, "%08x", m.fingerprint);
+        out += '\t';
+        out += hex;
+        out += '\t' + QByteArray::number(m.series) + '\t' + escaped(idText(i));
         if (m.day)
             out += '\t' + QByteArray::number(m.day);
         out += '\n';
