@@ -406,9 +406,16 @@ SeriesEdit::Outcome SeriesEdit::apply(int row, const Change& change, Scope scope
     if (change.time && definition.form() != SeriesDefinition::Form::Date)
         seconds = secondsBetween(store.cell(StoreColumn::Time, row), *change.time);
 
+    // A series another calendar made (an import, the server) keeps its UID and its
+    // occurrences' RECURRENCE-IDs, by which that calendar knows them: a change of its later or
+    // all tasks is a change of each of those occurrences (overrides, in its terms). A series
+    // made here becomes what the change makes of it: the later tasks a series of their own,
+    // a move of all of them a moved rule.
+    const bool keepsIdentity = found && !uid.endsWith(QLatin1String("@orvenda"));
     // The series the changed tasks belong to afterwards, and their occurrences' new moments.
-    const bool split = scope == Scope::Later && !change.remove;
-    const bool movesRule = (scope != Scope::One) && (change.days != 0 || seconds != 0);
+    const bool split = scope == Scope::Later && !change.remove && !keepsIdentity;
+    const bool movesRule =
+        scope != Scope::One && (change.days != 0 || seconds != 0) && !keepsIdentity;
     const QString targetUid = split ? newUid() : uid;
     SeriesDefinition movedDefinition = definition;
     if (found && !change.remove && scope != Scope::One) {

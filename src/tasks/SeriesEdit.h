@@ -22,9 +22,13 @@ class TaskStore;
 // A change sets only the fields it names: a task that was changed alone before keeps its own
 // value of every other field. "Later" is by occurrence (the RECURRENCE-ID), as RFC 5545 reads
 // THISANDFUTURE. The series link and the series' rule follow every change, so that the rule
-// still says the series' dates: a delete of one task is an EXDATE, a move of every task moves
-// the rule, a change of the later tasks ends the series before the task (UNTIL) and makes the
-// later tasks a series of their own from it, with the rest of the rule.
+// still says the series' dates: a delete of one task is an EXDATE, a delete of the later tasks
+// ends the rule before them (UNTIL). For a series made here (its UID ends in "@orvenda"), a
+// move of every task moves the rule, and a change of the later tasks ends the series before
+// the task and makes the later tasks a series of their own from it, with the rest of the rule.
+// A series another calendar made (an imported one, one from the server) keeps its UID and its
+// occurrences' RECURRENCE-IDs, by which that calendar finds them again: there a change or a
+// move of the later or all tasks is a change of each occurrence (an override in its terms).
 //
 // Every change ends with the store sorted and saved ("grid.grd") and the link saved beside it;
 // a failed save throws FileError (memory keeps the change, as after any failed save).

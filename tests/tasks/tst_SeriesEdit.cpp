@@ -323,14 +323,33 @@ void tst_SeriesEdit::eachAnswerForEachChange()
     }
     if (!c.remove) {
         QCOMPARE(namedUids.size(), 1);
-        if (Scope(scope) == Scope::Later)
+        // The later tasks of a series made here are a series of their own; an imported series
+        // keeps its UID, and its occurrences keep theirs.
+        if (Scope(scope) == Scope::Later && Kind(kind) != Kind::Imported)
             QVERIFY(!namedUids.contains(uid));
         else
             QVERIFY(namedUids.contains(uid));
     }
     if (!earlierUids.isEmpty())
         QCOMPARE(earlierUids, QSet<QString>{uid});
-    checkRulesFollowTasks(f);
+    if (Kind(kind) == Kind::Imported) {
+        QStringList ids;
+        for (const SeriesLink::Occurrence& o : link.occurrencesOf(f.tasks.store(), uid))
+            if (o.row >= 0)
+                ids << o.recurrenceId;
+        QStringList expectedIds;
+        for (int i = 0; i < n; ++i)
+            if (!(c.remove && named(i)))
+                expectedIds
+                    << DateSerial::toDate(f.dates.at(i)).toString(QStringLiteral("yyyyMMdd")) +
+                           QStringLiteral("T180000");
+        ids.sort();
+        QCOMPARE(ids, expectedIds);
+        if (!expectedIds.isEmpty())
+            QVERIFY(link.series(uid)->rule.contains(QLatin1String("RRULE:FREQ=WEEKLY")));
+    } else {
+        checkRulesFollowTasks(f);
+    }
 
     // One undo of a series change puts back every task and the link; a change of one task
     // is not a series change.
