@@ -1,16 +1,20 @@
-// The CalDAV sync: the first sync of many tasks, and an incremental sync after one change,
-// each next to a baseline measured in the same run against the same server, so that the
-// ratio tells what is the sync's own cost and what is the server's:
-// - BM_FirstSync* against BM_Puts*: the same number of bare PUTs of a tiny calendar object,
-//   one at a time, through the same client (no listing, no mapping, no state).
-// - BM_SyncOneChange against BM_DiscoverAndPut: the three PROPFINDs of discovery and one PUT,
-//   the least any client does to send one change; BM_SyncOneChangeFake is the same sync
-//   against the in-process fake server, i.e. the sync's own share.
-// Radicale stores its objects on a tmpfs here (its fsync after each write is then free), and
-// the 10 000 objects of the incremental runs are written straight into its storage folder:
+// The CalDAV sync next to baselines measured in the same run against the same server, each
+// figure the median of ORVENDA_BENCH_REPEATS (default 5) runs, ours and the baseline taken in
+// turn, so that the ratio tells what is the sync's own cost and what is the server's:
+// - BM_FirstSync*: the first sync of N generated tasks into an empty calendar, against N bare
+//   PUTs, one at a time, of the very bodies that sync sends, under the same names, through
+//   the same client (no discovery, no listing, no mapping, no state, no saving).
+// - BM_SyncWithoutChange: the requests a sync makes when nothing changed (1 where the server
+//   offers sync-collection), and its time next to one bare sync-collection REPORT.
+// - BM_SyncOneChange: one change here, against discovery and one PUT (what a client without
+//   a state of its own needs to send one change).
+// - BM_FirstSyncDistant: the same against the in-process server answering 20 ms late, as a
+//   server across a network does, where the sync sends several PUTs at once (as it does to
+//   any server not on this machine).
+// Radicale stores its objects on a tmpfs here (its fsync after each write is then free).
 // Radicale scans every object of the collection for a clashing UID on each new object, so a
-// first sync into it grows with the square of the count. The first sync of 10 000 therefore
-// runs against the in-process FakeCalDavServer (whose own cost is negligible), and against
+// first sync into it grows with the square of the count: the first sync of
+// ORVENDA_BENCH_SYNC_TASKS (10 000) runs against the in-process FakeCalDavServer, and against
 // Radicale with ORVENDA_BENCH_SYNC_FIRST objects (default 1000).
 #include "StoreGenerator.h"
 
@@ -24,12 +28,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -39,10 +47,9 @@ int envCount(const char* name, int fallback)
     return value > 0 ? value : fallback;
 }
 
-// Tasks of the incremental runs and of the first sync against the fake server.
 const int kTasks = envCount("ORVENDA_BENCH_SYNC_TASKS", 10000);
-// Tasks of the first sync against Radicale.
 const int kFirstTasks = envCount("ORVENDA_BENCH_SYNC_FIRST", 1000);
+const int kRepeats = envCount("ORVENDA_BENCH_REPEATS", 5);
 
 CalDavAccount accountFor(const QUrl& url, const char* user, const char* password)
 {
@@ -87,46 +94,114 @@ struct Organiser
     }
 };
 
-QByteArray tinyObject(int i)
+double median(std::vector<double> values)
 {
-    return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Bench//EN\r\nBEGIN:VEVENT\r\nUID:b" +
-           QByteArray::number(i) +
-           "\r\nDTSTAMP:20070101T000000Z\r\nDTSTART;VALUE=DATE:20070101\r\nSUMMARY:x\r\n"
-           "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n == 0 ? 0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// count bare PUTs of new objects, one at a time.
-bool putTiny(const CalDavAccount& account, int count)
+double millisecondsOf(const std::function<bool()>& work, bool* ok)
+{
+    QElapsedTimer timer;
+    timer.start();
+    *ok = work() && *ok;
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// The objects the first sync of `count` generated tasks sends (names and bodies), taken from a
+// sync against the in-process server.
+QList<std::pair<QString, QByteArray>> firstSyncObjects(int count)
+{
+    QList<std::pair<QString, QByteArray>> out;
+    FakeCalDavServer fake;
+    Organiser organiser(count);
+    if (!organiser.sync(fakeAccount(fake)).ok)
+        return out;
+    for (auto it = fake.objects().cbegin(); it != fake.objects().cend(); ++it)
+        out.append({it.key().section(QLatin1Char('/'), -1), it->data});
+    return out;
+}
+
+// The objects PUT one at a time as new, after discovery (not counted).
+bool putEach(const CalDavAccount& account, const QList<std::pair<QString, QByteArray>>& objects,
+             double* ms)
 {
     CalDavClient client(account);
     const QUrl collection = client.discover().url;
-    for (int i = 0; i < count; ++i)
-        if (client.put(collection, QStringLiteral("b%1.ics").arg(i), tinyObject(i), {}, nullptr) !=
-            CalDavClient::PutResult::Stored)
-            return false;
-    return true;
+    bool ok = true;
+    *ms = millisecondsOf(
+        [&] {
+            for (const auto& [name, data] : objects)
+                if (client.put(collection, name, data, {}, nullptr) !=
+                    CalDavClient::PutResult::Stored)
+                    return false;
+            return true;
+        },
+        &ok);
+    return ok;
+}
+
+// The first sync into an empty calendar and the bare PUTs of its objects, each on a server of
+// its own made by makeServer, in turn.
+template <typename Server>
+void firstSyncAgainstPuts(benchmark::State& state,
+                          const std::function<std::unique_ptr<Server>()>& makeServer,
+                          const std::function<CalDavAccount(const Server&)>& accountOf,
+                          int putsInFlight = 0)
+{
+    const int count = int(state.range(0));
+    const QList<std::pair<QString, QByteArray>> objects = firstSyncObjects(count);
+    if (objects.size() != count) {
+        state.SkipWithError("the objects of the first sync could not be made");
+        return;
+    }
+    std::vector<double> ours;
+    std::vector<double> puts;
+    for (auto _ : state) {
+        for (int r = 0; r < kRepeats; ++r) {
+            {
+                auto server = makeServer();
+                Organiser organiser(count);
+                bool ok = server != nullptr;
+                CalDavAccount account;
+                if (ok) {
+                    account = accountOf(*server);
+                    account.putsInFlight = putsInFlight;
+                }
+                if (ok)
+                    ours.push_back(
+                        millisecondsOf([&] { return organiser.sync(account).sent == count; }, &ok));
+                if (!ok) {
+                    state.SkipWithError("the first sync failed");
+                    return;
+                }
+            }
+            {
+                auto server = makeServer();
+                double ms = 0;
+                if (!server || !putEach(accountOf(*server), objects, &ms)) {
+                    state.SkipWithError("a PUT failed");
+                    return;
+                }
+                puts.push_back(ms);
+            }
+        }
+    }
+    state.counters["sync_ms"] = median(ours);
+    state.counters["puts_ms"] = median(puts);
+    state.counters["ratio"] = median(ours) / median(puts);
+}
+
+std::unique_ptr<RadicaleServer> startedRadicale()
+{
+    auto server = std::make_unique<RadicaleServer>(RadicaleServer::Storage::Memory);
+    return server->start() ? std::move(server) : nullptr;
 }
 
 void BM_FirstSyncRadicale(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto server = std::make_unique<RadicaleServer>(RadicaleServer::Storage::Memory);
-        auto organiser = std::make_unique<Organiser>(int(state.range(0)));
-        if (!server->start()) {
-            state.SkipWithError("radicale did not start");
-            return;
-        }
-        state.ResumeTiming();
-        const SyncSummary summary = organiser->sync(radicaleAccount(*server));
-        state.PauseTiming();
-        if (!summary.ok)
-            state.SkipWithError(summary.error.toUtf8().constData());
-        state.counters["sent"] = summary.sent;
-        server.reset();
-        organiser.reset();
-        state.ResumeTiming();
-    }
+    firstSyncAgainstPuts<RadicaleServer>(state, startedRadicale, radicaleAccount);
 }
 BENCHMARK(BM_FirstSyncRadicale)
     ->Arg(kFirstTasks)
@@ -134,46 +209,10 @@ BENCHMARK(BM_FirstSyncRadicale)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_PutsRadicale(benchmark::State& state)
-{
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto server = std::make_unique<RadicaleServer>(RadicaleServer::Storage::Memory);
-        if (!server->start()) {
-            state.SkipWithError("radicale did not start");
-            return;
-        }
-        state.ResumeTiming();
-        const bool ok = putTiny(radicaleAccount(*server), int(state.range(0)));
-        state.PauseTiming();
-        if (!ok)
-            state.SkipWithError("a PUT failed");
-        server.reset();
-        state.ResumeTiming();
-    }
-}
-BENCHMARK(BM_PutsRadicale)
-    ->Arg(kFirstTasks)
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
 void BM_FirstSyncFake(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto server = std::make_unique<FakeCalDavServer>();
-        auto organiser = std::make_unique<Organiser>(int(state.range(0)));
-        state.ResumeTiming();
-        const SyncSummary summary = organiser->sync(fakeAccount(*server));
-        state.PauseTiming();
-        if (!summary.ok)
-            state.SkipWithError(summary.error.toUtf8().constData());
-        state.counters["sent"] = summary.sent;
-        server.reset();
-        organiser.reset();
-        state.ResumeTiming();
-    }
+    firstSyncAgainstPuts<FakeCalDavServer>(
+        state, [] { return std::make_unique<FakeCalDavServer>(); }, fakeAccount);
 }
 BENCHMARK(BM_FirstSyncFake)
     ->Arg(kTasks)
@@ -181,21 +220,22 @@ BENCHMARK(BM_FirstSyncFake)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_PutsFake(benchmark::State& state)
+void BM_FirstSyncDistant(benchmark::State& state)
 {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto server = std::make_unique<FakeCalDavServer>();
-        state.ResumeTiming();
-        const bool ok = putTiny(fakeAccount(*server), int(state.range(0)));
-        state.PauseTiming();
-        if (!ok)
-            state.SkipWithError("a PUT failed");
-        server.reset();
-        state.ResumeTiming();
-    }
+    firstSyncAgainstPuts<FakeCalDavServer>(
+        state,
+        [] {
+            auto server = std::make_unique<FakeCalDavServer>();
+            server->setAnswerDelay(20);
+            return server;
+        },
+        fakeAccount, 6);
 }
-BENCHMARK(BM_PutsFake)->Arg(kTasks)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FirstSyncDistant)
+    ->Arg(kFirstTasks / 2)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A Radicale that holds the calendar objects of `count` generated tasks, and an organiser
 // that has synced them (the objects are made by a sync against the fake server and written
@@ -235,72 +275,56 @@ struct SyncedRadicale
     }
 };
 
-void incremental(benchmark::State& state, bool change)
+// The sync after no change: its requests, and its time next to one bare sync-collection
+// REPORT from the same token.
+void BM_SyncWithoutChange(benchmark::State& state)
 {
     SyncedRadicale fixture(int(state.range(0)));
-    if (!fixture.ok) {
+    if (!fixture.ok || !fixture.organiser.sync(radicaleAccount(fixture.server)).ok) {
         state.SkipWithError("the synced Radicale could not be set up");
         return;
     }
-    int round = 0;
+    const CalDavAccount account = radicaleAccount(fixture.server);
+    std::vector<double> ours;
+    std::vector<double> bare;
+    int requests = 0;
     for (auto _ : state) {
-        if (change)
-            fixture.organiser.tasks.store().setCell(StoreColumn::Notes, 1 + round % 50,
-                                                    QStringLiteral("Changed %1").arg(round));
-        ++round;
-        const SyncSummary summary = fixture.organiser.sync(radicaleAccount(fixture.server));
-        if (!summary.ok || summary.sent != (change ? 1 : 0))
-            state.SkipWithError("incremental sync failed");
+        for (int r = 0; r < kRepeats; ++r) {
+            bool ok = true;
+            ours.push_back(millisecondsOf(
+                [&] {
+                    const SyncSummary summary = fixture.organiser.sync(account);
+                    requests = summary.requests;
+                    return summary.ok && summary.text() == QLatin1String("Synced: no changes.");
+                },
+                &ok));
+            const SyncState synced = SyncState::load(fixture.organiser.statePath());
+            CalDavClient client(account);
+            bare.push_back(millisecondsOf(
+                [&] {
+                    return client.syncCollection(QUrl(synced.collection), synced.token)
+                        .changed.isEmpty();
+                },
+                &ok));
+            if (!ok) {
+                state.SkipWithError("the sync without change failed");
+                return;
+            }
+        }
     }
-}
-
-void BM_SyncWithoutChange(benchmark::State& state)
-{
-    incremental(state, false);
-}
-void BM_SyncOneChange(benchmark::State& state)
-{
-    incremental(state, true);
+    state.counters["requests"] = requests;
+    state.counters["sync_ms"] = median(ours);
+    state.counters["report_ms"] = median(bare);
+    state.counters["ratio"] = median(ours) / median(bare);
 }
 BENCHMARK(BM_SyncWithoutChange)
     ->Arg(kTasks)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK(BM_SyncOneChange)
-    ->Arg(kTasks)
-    ->Iterations(5)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The incremental sync with one change against the in-process fake server: the sync's own
-// cost, with next to nothing spent by the server.
-void BM_SyncOneChangeFake(benchmark::State& state)
-{
-    FakeCalDavServer server;
-    Organiser organiser(int(state.range(0)));
-    if (!organiser.sync(fakeAccount(server)).ok) {
-        state.SkipWithError("first sync failed");
-        return;
-    }
-    int round = 0;
-    for (auto _ : state) {
-        organiser.tasks.store().setCell(StoreColumn::Notes, 1 + round % 50,
-                                        QStringLiteral("Changed %1").arg(round));
-        ++round;
-        const SyncSummary summary = organiser.sync(fakeAccount(server));
-        if (!summary.ok || summary.sent != 1)
-            state.SkipWithError("incremental sync failed");
-    }
-}
-BENCHMARK(BM_SyncOneChangeFake)
-    ->Arg(kTasks)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-
-// The baseline of the incremental runs: discovery and one PUT, on the same 10 000 objects.
-void BM_DiscoverAndPut(benchmark::State& state)
+// One change here: the sync, next to discovery and one PUT of the same object.
+void BM_SyncOneChange(benchmark::State& state)
 {
     SyncedRadicale fixture(int(state.range(0)));
     if (!fixture.ok) {
@@ -308,21 +332,42 @@ void BM_DiscoverAndPut(benchmark::State& state)
         return;
     }
     const CalDavAccount account = radicaleAccount(fixture.server);
+    std::vector<double> ours;
+    std::vector<double> bare;
     int round = 0;
-    QString etag;
     for (auto _ : state) {
-        CalDavClient client(account);
-        const QUrl collection = client.discover().url;
-        QByteArray object = tinyObject(0);
-        object.replace("SUMMARY:x", "SUMMARY:x" + QByteArray::number(++round));
-        if (client.put(collection, QStringLiteral("b0.ics"), object, etag, &etag) !=
-            CalDavClient::PutResult::Stored)
-            state.SkipWithError("the PUT failed");
+        for (int r = 0; r < kRepeats; ++r) {
+            fixture.organiser.tasks.store().setCell(StoreColumn::Notes, 1 + round % 50,
+                                                    QStringLiteral("Changed %1").arg(round));
+            ++round;
+            bool ok = true;
+            ours.push_back(
+                millisecondsOf([&] { return fixture.organiser.sync(account).sent == 1; }, &ok));
+            const SyncState synced = SyncState::load(fixture.organiser.statePath());
+            const QString href = synced.items.keys().value(r);
+            bare.push_back(millisecondsOf(
+                [&] {
+                    CalDavClient client(account);
+                    const QUrl collection = client.discover().url;
+                    const QList<CalDavClient::Object> there = client.multiget(collection, {href});
+                    return !there.isEmpty() &&
+                           client.put(collection, href, there.first().data, there.first().etag,
+                                      nullptr) == CalDavClient::PutResult::Stored;
+                },
+                &ok));
+            if (!ok) {
+                state.SkipWithError("the sync of one change failed");
+                return;
+            }
+        }
     }
+    state.counters["sync_ms"] = median(ours);
+    state.counters["discover_put_ms"] = median(bare);
+    state.counters["ratio"] = median(ours) / median(bare);
 }
-BENCHMARK(BM_DiscoverAndPut)
+BENCHMARK(BM_SyncOneChange)
     ->Arg(kTasks)
-    ->Iterations(5)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -1,6 +1,11 @@
 // Import of 100 000 events: from an iCalendar file (scan, then the import through the
 // automation objects), against the same import from memory (the scripted source) as the
 // baseline; and the iCalendar export of 100 000 tasks.
+// The series link at 100 000 tasks, every task linked (10 000 series of ten), against the
+// store without links in the same run: BM_StoreLoad against BM_StoreAndLinkLoad (their heap
+// growth in the counter heap_mb), BM_StoreSave against BM_StoreAndLinkSave (the link written
+// atomically beside it); BM_LinkRebind binds every link again by fingerprint, as after days
+// were renumbered.
 #include "StoreGenerator.h"
 
 #include "importing/CalendarFileOpener.h"
@@ -8,14 +13,21 @@
 #include "importing/ICalendarFileSource.h"
 #include "importing/OutlookImport.h"
 #include "importing/ScriptedCalendarSource.h"
+#include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "store/FilterState.h"
+#include "store/GridFile.h"
+#include "store/SeriesLink.h"
+#include "store/StoreTables.h"
 #include "store/TaskStore.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 namespace {
 constexpr int Events = 100'000;
@@ -134,6 +146,137 @@ void BM_ExportICalendar(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ExportICalendar)->Unit(benchmark::kMillisecond)->Iterations(3);
+// A store of 100 000 tasks on disk with a link file that links every one of them.
+struct LinkedStore
+{
+    QTemporaryDir dir;
+    QString storePath = dir.filePath(QStringLiteral("grid.grd"));
+    QString nondayPath = dir.filePath(QStringLiteral("gridNon.grd"));
+    QString linkPath = SeriesLink::pathFor(storePath);
+    LinkedStore()
+    {
+        const GridTable store = generateStore(Events, 11);
+        GridFile::SaveGridFile(store, storePath);
+        GridFile::SaveGridFile(GridTable(3, 2), nondayPath);
+        SeriesLink link;
+        int copy = 0;
+        for (int r = 1; r < store.rowCount(); ++r) {
+            const QString uid = QStringLiteral("series-%1@bench").arg((r - 1) / 10);
+            if (!link.series(uid)) {
+                link.setSeries(uid, QStringLiteral("DTSTART;VALUE=DATE:20070101\nRRULE:FREQ=WEEKLY;"
+                                                   "COUNT=10"));
+                copy = 0;
+            }
+            // Copies of one series on one day are told apart by their number.
+            copy = r > 1 && (r - 1) % 10 != 0 && RowDate(store, r) == RowDate(store, r - 1)
+                       ? copy + 1
+                       : 0;
+            const QDate day = DateSerial::toDate(RowDate(store, r));
+            link.linkRow(uid, store, r, day.toString(QStringLiteral("yyyyMMdd")), copy);
+        }
+        link.save(linkPath);
+        members = link.memberCount();
+    }
+    int members = 0;
+};
+
+LinkedStore& linkedStore()
+{
+    static LinkedStore store;
+    return store;
+}
+
+qint64 heapBytes()
+{
+    return qint64(mallinfo2().uordblks + mallinfo2().hblkhd);
+}
+
+void load(benchmark::State& state, bool withLink)
+{
+    const LinkedStore& files = linkedStore();
+    FilterState filter;
+    double heap = 0;
+    for (auto _ : state) {
+        const qint64 before = heapBytes();
+        auto tasks = std::make_unique<TaskStore>(filter);
+        tasks->setPaths(files.storePath, files.nondayPath);
+        tasks->load();
+        std::unique_ptr<SeriesLink> link;
+        if (withLink) {
+            link = std::make_unique<SeriesLink>(SeriesLink::load(files.linkPath));
+            benchmark::DoNotOptimize(link->memberCount());
+        }
+        heap = double(heapBytes() - before) / (1024 * 1024);
+        state.PauseTiming();
+        link.reset();
+        tasks.reset();
+        state.ResumeTiming();
+    }
+    state.counters["heap_mb"] = heap;
+    state.counters["links"] = files.members;
+    state.counters["link_file_mb"] = double(QFileInfo(files.linkPath).size()) / (1024 * 1024);
+    state.counters["store_file_mb"] = double(QFileInfo(files.storePath).size()) / (1024 * 1024);
+}
+
+void BM_StoreLoad(benchmark::State& state)
+{
+    load(state, false);
+}
+BENCHMARK(BM_StoreLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StoreAndLinkLoad(benchmark::State& state)
+{
+    load(state, true);
+}
+BENCHMARK(BM_StoreAndLinkLoad)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void save(benchmark::State& state, bool withLink)
+{
+    const LinkedStore& files = linkedStore();
+    FilterState filter;
+    TaskStore tasks(filter);
+    tasks.setPaths(files.storePath, files.nondayPath);
+    tasks.load();
+    SeriesLink link = SeriesLink::load(files.linkPath);
+    tasks.setPaths(files.dir.filePath(QStringLiteral("saved.grd")), files.nondayPath);
+    const QString linkPath = SeriesLink::pathFor(tasks.storePath()) + QStringLiteral(".saved");
+    for (auto _ : state) {
+        // A change of one day's done flag, as every change ends: sort and save.
+        tasks.store().setCell(StoreColumn::Done, 500,
+                              tasks.store().cell(StoreColumn::Done, 500) == QLatin1String("Yes")
+                                  ? QStringLiteral("No")
+                                  : QStringLiteral("Yes"));
+        tasks.SortGridStore();
+        if (withLink && !link.save(linkPath))
+            state.SkipWithError("the link was not saved");
+    }
+}
+
+// After the tasks of days were renumbered: every link brought up to the store's keys again.
+void BM_LinkRebind(benchmark::State& state)
+{
+    const LinkedStore& files = linkedStore();
+    FilterState filter;
+    TaskStore tasks(filter);
+    tasks.setPaths(files.storePath, files.nondayPath);
+    tasks.load();
+    SeriesLink link = SeriesLink::load(files.linkPath);
+    for (auto _ : state)
+        link.rebind(tasks.store());
+}
+BENCHMARK(BM_LinkRebind)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_StoreSave(benchmark::State& state)
+{
+    save(state, false);
+}
+BENCHMARK(BM_StoreSave)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_StoreAndLinkSave(benchmark::State& state)
+{
+    save(state, true);
+}
+BENCHMARK(BM_StoreAndLinkSave)->Unit(benchmark::kMillisecond)->Iterations(10);
 } // namespace
 
 BENCHMARK_MAIN();

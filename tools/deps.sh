@@ -13,10 +13,16 @@ ORVENDA_PACKAGES=(
     gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
     clang libclang-rt-dev clang-format
     desktop-file-utils xvfb xauth python3
-    libcrypto++-dev xdotool
+    libcrypto++-dev xdotool openbox
     poppler-utils
     radicale qtkeychain-qt6-dev
+    xandikos python3-caldav
     dbus gnome-keyring
+    lintian appstream bash-completion man-db groff-base binutils dpkg-dev
+    qt6-wayland weston python3-dbus python3-gi
+    python3-icalendar python3-recurring-ical-events python3-dateutil python3-vobject
+    khal calcurse
+    at-spi2-core python3-pyatspi qt6-gtk-platformtheme gnome-themes-extra
 )
 
 orvenda_install_deps() {

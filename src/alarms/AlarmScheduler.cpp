@@ -20,6 +20,14 @@ QDateTime toMinute(const QDateTime& at)
 {
     return QDateTime(at.date(), QTime(at.time().hour(), at.time().minute()));
 }
+
+// How many days of dealt-with alarms are kept.
+constexpr int kHandledDays = 3;
+
+QString repeatKey(const QString& record)
+{
+    return QStringLiteral("r ") + record.simplified();
+}
 } // namespace
 
 AlarmScheduler::AlarmScheduler(const GridTable& store, const FilterState& filter,
@@ -59,6 +67,76 @@ std::pair<int, int> AlarmScheduler::todaysRows(const QDate& today) const
 void AlarmScheduler::markScanned(const QDateTime& now)
 {
     m_lastScan = now;
+    if (isDayChangeMinute(now.time()))
+        return;
+    for (const QString& key : dueAt(now))
+        markHandled(now.date(), key);
+}
+
+QString AlarmScheduler::alarmKey(bool daily, const QTime& time, const QString& description)
+{
+    return (daily ? QStringLiteral("d ") : QStringLiteral("a ")) +
+           time.toString(QStringLiteral("HH:mm")) + u' ' +
+           description.trimmed().left(daily ? DailyAlarm::MaxDescription : TextLength).simplified();
+}
+
+QString AlarmScheduler::alarmKey(const MissedAlarm& alarm)
+{
+    return alarmKey(alarm.daily, alarm.at.time(), alarm.description);
+}
+
+void AlarmScheduler::markHandled(const QDate& day, const QString& key)
+{
+    if (key.isEmpty())
+        return;
+    m_handled[day].insert(key);
+    while (m_handled.size() > kHandledDays) {
+        QDate oldest = day;
+        for (auto it = m_handled.cbegin(); it != m_handled.cend(); ++it)
+            oldest = std::min(oldest, it.key());
+        m_handled.remove(oldest);
+    }
+}
+
+bool AlarmScheduler::isHandled(const QDate& day, const QString& key) const
+{
+    const auto it = m_handled.constFind(day);
+    return it != m_handled.cend() && it->contains(key);
+}
+
+void AlarmScheduler::restoreAnswered(const QDate& day, const QStringList& keys)
+{
+    for (const QString& key : keys)
+        markHandled(day, key);
+}
+
+QStringList AlarmScheduler::dueAt(const QDateTime& now) const
+{
+    QStringList keys;
+    for (const QString& record : m_lbSnooze) {
+        const QString day = TabField(record, 2);
+        bool ok = false;
+        const QTime time = StrToTime(TabField(record, 3), &ok);
+        if (ok && day == now.toString(QStringLiteral("yyyyMMdd")) &&
+            time.hour() == now.time().hour() && time.minute() == now.time().minute())
+            keys << repeatKey(record);
+    }
+    for (int i = 0; i < DailyAlarms::Count; ++i)
+        if (m_daily.ringsAt(i, now))
+            keys << alarmKey(true, now.time(), m_daily.at(i).description);
+    if (m_enabled) {
+        const QTime target = now.time().addSecs(m_advance * 60);
+        const auto [first, count] = todaysRows(now.date());
+        for (int row = first; first > 0 && row < first + count && row < m_store.rowCount(); ++row) {
+            const QString time = m_store.cell(kTimeCol, row);
+            if (time.isEmpty() || m_store.cell(kAlarmCol, row) != QLatin1String("Yes"))
+                continue;
+            const QTime rowTime = StrToTimeOrNow(time).time();
+            if (rowTime.hour() == target.hour() && rowTime.minute() == target.minute())
+                keys << alarmKey(false, rowTime, m_store.cell(kNotesCol, row));
+        }
+    }
+    return keys;
 }
 
 AlarmScheduler::ScanResult AlarmScheduler::scan(const QDateTime& now)
@@ -74,17 +152,41 @@ AlarmScheduler::ScanResult AlarmScheduler::scan(const QDateTime& now)
         result.kind = Kind::DayChange;
         return result;
     }
-    if (IsASnoozeAlarmReady(now, result.description, result.detail))
+    if (IsASnoozeAlarmReady(now, result.description, result.detail, &result.key))
         result.kind = Kind::Repeated;
-    else if (m_daily.IsADailyAlarmReady(now, result.description, result.detail))
+    else if (dailyAlarmReady(now, result.description, result.detail, result.key))
         result.kind = Kind::Daily;
-    else if (isThereAnAlarmReady(now, result.description, result.detail))
+    else if (isThereAnAlarmReady(now, result.description, result.detail, &result.key))
         result.kind = Kind::Task;
+    markHandled(now.date(), result.key);
+    // Whatever else was due this minute is passed over with it.
+    for (const QString& key : dueAt(now))
+        markHandled(now.date(), key);
+    for (const MissedAlarm& alarm : std::as_const(result.missed))
+        markHandled(alarm.at.date(), alarmKey(alarm));
     return result;
 }
 
+bool AlarmScheduler::dailyAlarmReady(const QDateTime& now, QString& description, QString& soundFile,
+                                     QString& key) const
+{
+    for (int i = 0; i < DailyAlarms::Count; ++i) {
+        if (!m_daily.ringsAt(i, now))
+            continue;
+        const DailyAlarm& alarm = m_daily.at(i);
+        const QString name = alarmKey(true, now.time(), alarm.description);
+        if (isHandled(now.date(), name))
+            continue;
+        description = alarm.description;
+        soundFile = alarm.soundFile;
+        key = name;
+        return true;
+    }
+    return false;
+}
+
 bool AlarmScheduler::isThereAnAlarmReady(const QDateTime& now, QString& description,
-                                         QString& timeText)
+                                         QString& timeText, QString* key)
 {
     if (!m_enabled)
         return false;
@@ -105,8 +207,14 @@ bool AlarmScheduler::isThereAnAlarmReady(const QDateTime& now, QString& descript
         if (!alarmOn)
             continue;
         if ((m_startupCatchUp && targetMinutes >= rowMinutes) || targetMinutes == rowMinutes) {
+            const QString name = alarmKey(false, rowTime, m_store.cell(kNotesCol, row));
+            // Answered already (in this run or an earlier one), or passed over.
+            if (isHandled(now.date(), name))
+                continue;
             description = m_store.cell(kNotesCol, row).trimmed();
             timeText = time;
+            if (key)
+                *key = name;
             ready = true;
             break;
         }
@@ -116,7 +224,7 @@ bool AlarmScheduler::isThereAnAlarmReady(const QDateTime& now, QString& descript
 }
 
 bool AlarmScheduler::IsASnoozeAlarmReady(const QDateTime& now, QString& description,
-                                         QString& soundFile) const
+                                         QString& soundFile, QString* key) const
 {
     for (const QString& record : m_lbSnooze) {
         const QString day = TabField(record, 2);
@@ -145,8 +253,12 @@ bool AlarmScheduler::IsASnoozeAlarmReady(const QDateTime& now, QString& descript
             if (!found)
                 continue;
         }
+        if (isHandled(now.date(), repeatKey(record)))
+            continue;
         description = text;
         soundFile = TabField(record, 5);
+        if (key)
+            *key = repeatKey(record);
         return true;
     }
     return false;

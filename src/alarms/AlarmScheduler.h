@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QDateTime>
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -44,6 +46,8 @@ public:
         // the day-change work is due even outside the day-change minutes.
         bool dateChanged = false;
         QList<MissedAlarm> missed;
+        // What names the alarm found (alarmKey), empty when none was.
+        QString key;
     };
 
     // How far back a gap is searched for missed alarms, and how many are listed at most.
@@ -65,13 +69,29 @@ public:
     // since the previous scan.
     ScanResult scan(const QDateTime& now);
     // A scan that is skipped (an alarm is on screen) still counts as seen, so that minutes
-    // passed while the alarm was up are not reported as missed.
+    // passed while the alarm was up are not reported as missed; the alarms of such a minute
+    // count as dealt with.
     void markScanned(const QDateTime& now);
+
+    // An alarm is dealt with once on its day: announced, answered (also in an earlier run of
+    // the program, see restoreAnswered), or passed while another alarm was on screen. It is
+    // not announced again, neither at a clock time that comes round again after the clock was
+    // put back nor by the start-up catch-up.
+    // The name of a task alarm (daily false) or a daily alarm at a time with its text.
+    static QString alarmKey(bool daily, const QTime& time, const QString& description);
+    static QString alarmKey(const MissedAlarm& alarm);
+    void markHandled(const QDate& day, const QString& key);
+    bool isHandled(const QDate& day, const QString& key) const;
+    // The alarms of the day the user answered in an earlier run of the program.
+    void restoreAnswered(const QDate& day, const QStringList& keys);
 
     static bool isDayChangeMinute(const QTime& time);
 
-    bool isThereAnAlarmReady(const QDateTime& now, QString& description, QString& timeText);
-    bool IsASnoozeAlarmReady(const QDateTime& now, QString& description, QString& soundFile) const;
+    // The tests skip alarms already dealt with; key, when given, names the one found.
+    bool isThereAnAlarmReady(const QDateTime& now, QString& description, QString& timeText,
+                             QString* key = nullptr);
+    bool IsASnoozeAlarmReady(const QDateTime& now, QString& description, QString& soundFile,
+                             QString* key = nullptr) const;
 
     // Appends the repeat record of the alarm on screen, due `delayMinutes` after now, and
     // returns it.
@@ -89,6 +109,10 @@ public:
 private:
     // Today's rows the task tests walk (first, count); count 0 when there are none.
     std::pair<int, int> todaysRows(const QDate& today) const;
+    bool dailyAlarmReady(const QDateTime& now, QString& description, QString& soundFile,
+                         QString& key) const;
+    // The names of the alarms whose minute `now` is (those a skipped scan passes over).
+    QStringList dueAt(const QDateTime& now) const;
 
     const GridTable& m_store;
     const FilterState& m_filter;
@@ -98,4 +122,6 @@ private:
     bool m_startupCatchUp = true;
     QStringList m_lbSnooze;
     QDateTime m_lastScan;
+    // The alarms dealt with, by day (a few days: the clock may be put back over midnight).
+    QHash<QDate, QSet<QString>> m_handled;
 };

@@ -8,7 +8,8 @@
 // builds. Every address is put together with QUrl, so that no text can add parts to it.
 namespace VersionCheck {
 
-inline constexpr char ProgramVersion[] = "3.9.6";
+// The program's version, declared once in the build (the top CMakeLists' project()).
+inline constexpr char ProgramVersion[] = ORVENDA_VERSION;
 // The largest version document read; the rest is ignored.
 inline constexpr int MaxDocumentBytes = 64 * 1024;
 

@@ -40,14 +40,15 @@ std::optional<QDate> parseDate(const QString& text, const QDate& today)
 std::optional<QTime> parseTime(const QString& text)
 {
     static const QRegularExpression form(
-        QStringLiteral("^(\\d{1,2})(?::(\\d{2}))?\\s*([ap]\\.?m\\.?)?$"),
+        QStringLiteral("^(\\d{1,2})(?::(\\d{2})(?::(\\d{2}))?)?\\s*([ap]\\.?m\\.?)?$"),
         QRegularExpression::CaseInsensitiveOption);
     const auto m = form.match(text.trimmed());
     if (!m.hasMatch())
         return std::nullopt;
     int hour = m.captured(1).toInt();
     const int minute = m.captured(2).isEmpty() ? 0 : m.captured(2).toInt();
-    const QString half = m.captured(3).toLower();
+    const int second = m.captured(3).isEmpty() ? 0 : m.captured(3).toInt();
+    const QString half = m.captured(4).toLower();
     if (half.isEmpty()) {
         // A bare number is not a time: "9" could be anything.
         if (m.captured(2).isEmpty())
@@ -57,10 +58,18 @@ std::optional<QTime> parseTime(const QString& text)
             return std::nullopt;
         hour = hour % 12 + (half.startsWith(QLatin1Char('p')) ? 12 : 0);
     }
-    const QTime time(hour, minute);
-    if (hour > 23 || minute > 59 || !time.isValid())
+    if (hour > 23 || minute > 59 || second > 59)
         return std::nullopt;
-    return time;
+    return QTime(hour, minute);
+}
+
+bool looksLikeTime(const QString& text)
+{
+    static const QRegularExpression shape(
+        QStringLiteral(
+            "^\\d{1,2}(:\\d{1,2}){1,2}\\s*([ap]\\.?m\\.?)?$|^\\d{1,2}\\s*[ap]\\.?m\\.?$"),
+        QRegularExpression::CaseInsensitiveOption);
+    return shape.match(text.trimmed()).hasMatch();
 }
 
 } // namespace CliDates

@@ -4,6 +4,7 @@
 #include "store/GridFile.h"
 #include "store/GridTable.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <QStringDecoder>
@@ -81,11 +82,19 @@ Report check(const QByteArray& bytes, const QString& path)
         if (pos < end && bytes[pos - 1] == '\r' && bytes[pos] == '\n')
             ++pos;
         if (lineNo == 1) {
+            // The load takes a signed count and makes at least one of each.
             const qsizetype comma = line.indexOf(',');
-            decimal(part(line, 0, comma < 0 ? line.size() : comma), &columns);
-            decimal(part(line, comma < 0 ? line.size() : comma + 1), &rows);
-            columns = std::max<qint64>(columns, 1);
-            rows = std::max<qint64>(rows, 1);
+            const bool plain = decimal(part(line, 0, comma < 0 ? line.size() : comma), &columns) &&
+                               decimal(part(line, comma < 0 ? line.size() : comma + 1), &rows);
+            columns = table.columnCount();
+            rows = table.rowCount();
+            if (!plain && !line.isEmpty())
+                problem(QStringLiteral("the header \"%1\" does not give the columns and rows as "
+                                       "plain numbers; a load reads it as %2 column(s) and %3 "
+                                       "row(s), and drops what lies outside")
+                            .arg(QString::fromUtf8(line))
+                            .arg(columns)
+                            .arg(rows));
         } else if (line.isEmpty()) {
             problem(QStringLiteral("an empty line"));
         } else if (line.startsWith("cw")) {
@@ -148,6 +157,23 @@ Report check(const QByteArray& bytes, const QString& path)
                                        "a load puts them in place");
     if (dropped && report.problems.isEmpty())
         report.problems << QStringLiteral("a load drops part of the file");
+    // A task store keeps a row only by its key: every save of the store drops the others.
+    const QString name = QFileInfo(path).fileName();
+    if (name.compare(QLatin1String("grid.grd"), Qt::CaseInsensitive) == 0 ||
+        name.endsWith(QLatin1String(".arb"), Qt::CaseInsensitive)) {
+        qint64 keyless = 0;
+        for (int r = table.nextStoredRow(1); r < table.rowCount(); r = table.nextStoredRow(r + 1)) {
+            if (!table.isCellEmpty(0, r) || table.isRowEmpty(r))
+                continue;
+            if (++keyless <= 20)
+                report.problems << QStringLiteral("row %1 holds a task without a key, which the "
+                                                  "next save of the store drops")
+                                       .arg(r);
+        }
+        if (keyless > 20)
+            report.problems
+                << QStringLiteral("%1 rows in all hold tasks without a key").arg(keyless);
+    }
     report.shape << QStringLiteral("columns: %1").arg(table.columnCount())
                  << QStringLiteral("rows: %1 (header row included)").arg(table.rowCount())
                  << QStringLiteral("last row with text: %1").arg(table.usedRowCount() - 1)

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <QByteArray>
 #include <QString>
-#include <QStringList>
+
+class CliProgram;
+struct CliOptions;
 
 // orvenda-cli's commands on series: "done KEY --series later|all", "delete KEY --series
 // later|all" and "move KEY DATE [--series later|all]". Without --series a command changes the
@@ -13,11 +14,11 @@ namespace SeriesCli {
 // these.
 bool handles(const QString& command, const QString& series);
 // Runs it and returns the exit code (0 done, 1 no such task or series, 2 usage or data
-// error); what it prints goes to out and err.
-int run(const QString& command, const QStringList& positional, const QString& series,
-        QByteArray& out, QByteArray& err);
+// error).
+int run(CliProgram& program, const QString& command, const CliOptions& options);
 
-// The help of move.
+// The help of move (before its --wait line), and the lines done and delete add for --series.
 extern const char MoveHelp[];
+extern const char SeriesOption[];
 
 } // namespace SeriesCli

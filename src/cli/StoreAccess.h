@@ -1,12 +1,14 @@
 #pragma once
 
 #include "store/StoreCommand.h"
-#include "sync/SyncHandOver.h"
+
+#include <QByteArray>
+#include <QString>
 
 #include <functional>
 #include <optional>
 
-struct SeriesRequest;
+class OrganiserLink;
 class TaskStore;
 
 // Carries a change to the task files so that none is lost, whoever else writes them. While
@@ -14,31 +16,55 @@ class TaskStore;
 // and it applies it as if typed. Otherwise the change is applied here, under the same lock the
 // organiser takes at start, and saved atomically. A lock that stays held by a process that
 // does not answer within a few seconds ends the attempt with nothing written.
-// A sync goes the same ways: the running organiser runs it as its own and answers when it has
-// ended; otherwise it runs here, under the lock, for as long as it takes.
+// The organiser holds a change while one of its dialogs is open and tells so; it is waited
+// for as long as the command's wait says. When the organiser took the change and then ended
+// (or stopped answering) before its answer, the files tell whether the change was saved.
 class StoreAccess final
 {
 public:
-    // Milliseconds to wait for the lock or for the organiser's answer to a change.
-    explicit StoreAccess(int waitMs = 5000) : m_waitMs(waitMs) {}
+    // Messages for the user while the command waits (the organiser holds the change).
+    using Tell = std::function<void(const QString& text)>;
+
+    // lockMs: how long to wait for the lock or for the organiser's first answer line.
+    explicit StoreAccess(Tell tell = {}, int lockMs = 5000)
+        : m_tell(std::move(tell)), m_lockMs(lockMs)
+    {}
 
     StoreCommandResult apply(const StoreCommand& command) const;
-    // A change of a task and of the later or all tasks of its series.
-    StoreCommandResult apply(const SeriesRequest& request) const;
-    // One sync with the CalDAV server of the "Sync" settings.
-    SyncHandOver::Answer sync() const;
 
-private:
-    // The request line to the running organiser, or here() on the tables loaded here.
-    StoreCommandResult
-    applyRequest(const QByteArray& request,
-                 const std::function<StoreCommandResult(TaskStore&)>& here) const;
-    SyncHandOver::Answer syncHere() const;
-    // Sends the request line and waits up to waitMs for the answer line: nothing when no
-    // organiser listens, an empty answer when it did not answer.
-    std::optional<QByteArray> sendToOrganiser(const QByteArray& request, int waitMs) const;
-    // Loads both task files for a change; the reason when they must not be changed.
+    // Takes the organiser's lock and runs here(); while a listening organiser holds the lock,
+    // runs handOver() with the connection to it instead (false when none listens after all).
+    // refuse(why) when neither happened: no data folder, no lock to be had.
+    void lockedOrHandedOver(const std::function<void()>& here,
+                            const std::function<bool(OrganiserLink&)>& handOver,
+                            const std::function<void(const QString&)>& refuse) const;
+    // Sends the request line over the connection.
+    static bool sendRequest(OrganiserLink& link, const QByteArray& request);
+    // Sends a request that the organiser may hold while a dialog is open (a sync, an import)
+    // and reads its lines up to the answer, telling heldNote when it is held. Nothing when the
+    // request could not be sent; an empty line when the organiser ended or did not answer
+    // within answerMs.
+    static std::optional<QByteArray> ask(OrganiserLink& link, const QByteArray& request,
+                                         int answerMs, const QString& heldNote);
+    // Loads both task files for a change made here (a sync, an import); why not when a file is
+    // missing, cannot be read, or holds lines a load would drop.
     static std::optional<QString> loadForChange(TaskStore& tasks);
 
-    int m_waitMs;
+    // "Grid.grd file not found!" (the organiser's words for the missing file at path) with the
+    // folder where it was looked for.
+    static QString missingFile(const QString& path);
+    // Why a file cannot be written at path, in a few words ("the disk is full").
+    static QString writeProblem(const QString& path);
+    // The organiser's single-instance lock and socket in the data folder (SingleInstance).
+    static QString lockPath();
+    static QString socketPath();
+
+private:
+    StoreCommandResult applyHere(const StoreCommand& command) const;
+    // Nothing when the request could not be sent.
+    std::optional<StoreCommandResult> handOver(OrganiserLink& link,
+                                               const StoreCommand& command) const;
+
+    Tell m_tell;
+    int m_lockMs;
 };

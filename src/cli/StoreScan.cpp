@@ -179,18 +179,23 @@ QByteArray rowsOfDates(const QByteArray& bytes, int from, int to)
     return ordered ? kept : twoPasses(bytes, rows, from, to);
 }
 
+QByteArray MappedBytes(QFile& file)
+{
+    if (!file.isOpen() && !file.open(QIODevice::ReadOnly))
+        throw FileError(QStringLiteral("Cannot open file ") + file.fileName());
+    const qint64 size = file.size();
+    if (uchar* mapped = size > 0 ? file.map(0, size) : nullptr)
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size);
+    QByteArray bytes;
+    if (!GridFile::readFileBytes(file.fileName(), bytes))
+        throw FileError(QStringLiteral("Cannot open file ") + file.fileName());
+    return bytes;
+}
+
 void LoadRowsOfDates(GridTable& table, const QString& path, int from, int to)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw FileError(QStringLiteral("Cannot open file ") + path);
-    // Mapped, not read: the pages come from the page cache without a copy.
-    const qint64 size = file.size();
-    uchar* mapped = size > 0 ? file.map(0, size) : nullptr;
-    const QByteArray bytes =
-        mapped ? QByteArray::fromRawData(reinterpret_cast<const char*>(mapped), size)
-               : file.readAll();
-    GridFile::fromBytes(table, rowsOfDates(bytes, from, to), path);
+    GridFile::fromBytes(table, rowsOfDates(MappedBytes(file), from, to), path);
 }
 
 GridTable SortedByKey(const GridTable& store)

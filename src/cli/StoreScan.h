@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // A fast first pass over the bytes of "grid.grd" for a query of a few dates: it keeps the
 // header, the width lines and the cell lines of the rows whose key lies in the dates, and
 // drops the rest, so that only those rows are decoded (by GridFile::fromBytes, with all its
@@ -14,6 +16,11 @@
 namespace StoreScan {
 
 QByteArray rowsOfDates(const QByteArray& bytes, int from, int to);
+
+// The bytes of the file, opened here: mapped, so that the pages come from the page cache
+// without a copy (the bytes are good while the file object lives), or read when it cannot be
+// mapped. Throws FileError("Cannot open file " + path).
+QByteArray MappedBytes(QFile& file);
 
 // The rows of the dates from "grid.grd" at path into the table, read without a copy of the
 // file (mapped). Throws FileError("Cannot open file " + path) or the load's own FileError.

@@ -7,8 +7,7 @@
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 
-#include <QHash>
-
+#include <algorithm>
 #include <cmath>
 
 namespace PrintTable {
@@ -78,42 +77,65 @@ bool okToPrintNonDateTask(const GridTable& nonday, int row, const PrintRange& ra
                                nonday.cell(TodoColumn::Category, row));
 }
 
-void TransfertoGridPrint(GridTable& print, const GridTable& store, const PrintRange& range,
-                         const FilterState& filter)
+PrintRows::PrintRows(const GridTable& store, const PrintRange& range, const FilterState& filter,
+                     int first, int end)
+    : m_store(store)
 {
-    // Room for every store row at once; cut back to the rows written at the end. Every row
-    // kept is written whole, so the old cells need no clearing first.
-    print.setDimensions(ColumnCount, std::max(store.rowCount(), 2));
-    print.setRow(0, {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Category"),
-                     QStringLiteral("What"), QStringLiteral("Done"), QStringLiteral("Alarm")});
-    const QString dash = QStringLiteral("-");
-    const QString yes = QStringLiteral("Yes");
-    // Each day is formatted once and its text shared by the rows of that day; the store is
-    // kept in day order, so the day of the row before serves most rows.
-    QHash<int, QString> dates;
-    int lastDay = 0;
-    QString lastDate;
-    int written = 0;
-    for (int row = 1; row < store.rowCount(); row = store.nextStoredRow(row + 1)) {
+    if (end < 0 || end > store.rowCount())
+        end = store.rowCount();
+    for (int row = store.nextStoredRow(std::max(first, 1)); row < end;
+         row = store.nextStoredRow(row + 1)) {
         int day = 0;
         if (!dayOfRow(store, row, &day) || !okToPrintDateTask(store, row, day, range, filter))
             continue;
-        if (lastDate.isEmpty() || day != lastDay) {
-            auto found = dates.find(day);
-            if (found == dates.end())
-                found = dates.insert(day, shortDate(day));
-            lastDay = day;
-            lastDate = *found;
-        }
-        ++written;
-        print.setCell(0, written, lastDate);
-        print.setCell(1, written, store.cell(StoreColumn::Time, row));
-        print.setCell(2, written, store.cell(StoreColumn::Category, row));
-        print.setCell(3, written, store.cell(StoreColumn::Notes, row));
-        print.setCell(4, written, flagOrDash(store.cell(StoreColumn::Done, row), dash, yes));
-        print.setCell(5, written, flagOrDash(store.cell(StoreColumn::Alarm, row), dash, yes));
+        m_rows.push_back(row);
+        m_days.push_back(day);
     }
-    print.setRowCount(written + 1);
+}
+
+QStringList PrintRows::headings()
+{
+    return {QStringLiteral("Date"), QStringLiteral("Time"), QStringLiteral("Category"),
+            QStringLiteral("What"), QStringLiteral("Done"), QStringLiteral("Alarm")};
+}
+
+QString PrintRows::cell(int column, int index) const
+{
+    const int row = m_rows[size_t(index)];
+    switch (column) {
+    case 0:
+        if (m_lastDate.isEmpty() || m_days[size_t(index)] != m_lastDay) {
+            m_lastDay = m_days[size_t(index)];
+            m_lastDate = shortDate(m_lastDay);
+        }
+        return m_lastDate;
+    case 1:
+        return m_store.cell(StoreColumn::Time, row);
+    case 2:
+        return m_store.cell(StoreColumn::Category, row);
+    case 3:
+        return m_store.cell(StoreColumn::Notes, row);
+    case 4:
+    case 5: {
+        static const QString dash = QStringLiteral("-");
+        static const QString yes = QStringLiteral("Yes");
+        return flagOrDash(m_store.cell(column == 4 ? StoreColumn::Done : StoreColumn::Alarm, row),
+                          dash, yes);
+    }
+    }
+    return QString();
+}
+
+void TransfertoGridPrint(GridTable& print, const GridTable& store, const PrintRange& range,
+                         const FilterState& filter)
+{
+    // Every row kept is written whole, so the old cells need no clearing first.
+    const PrintRows rows(store, range, filter);
+    print.setDimensions(ColumnCount, rows.count() + 1);
+    print.setRow(0, PrintRows::headings());
+    for (int i = 0; i < rows.count(); ++i)
+        for (int column = 0; column < ColumnCount; ++column)
+            print.setCell(column, i + 1, rows.cell(column, i));
 }
 
 void appendTodoRows(GridTable& print, const GridTable& nonday, const PrintRange& range,

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 class FilterState;
 class GridTable;
@@ -30,6 +33,31 @@ bool okToPrintNonDateTask(const GridTable& nonday, int row, const PrintRange& ra
                           const FilterState& filter);
 // The whole day of a store row's key; rows with an empty key have none (false).
 bool dayOfRow(const GridTable& store, int row, int* day);
+
+// The print table's dated rows without the table: which store rows pass, in store order, and
+// the six print cells of each, made when asked for. For an export that goes straight from the
+// store to its file. The store must outlive it.
+class PrintRows final
+{
+public:
+    // The store rows from `first` to before `end` (all data rows by default) that pass.
+    PrintRows(const GridTable& store, const PrintRange& range, const FilterState& filter,
+              int first = 1, int end = -1);
+
+    int count() const { return static_cast<int>(m_rows.size()); }
+    // Column 0 the date in the short date format, 1 to 3 the time, category and notes, 4 and
+    // 5 "-" for a flag "No" and "Yes" otherwise.
+    QString cell(int column, int index) const;
+    static QStringList headings();
+
+private:
+    const GridTable& m_store;
+    std::vector<int> m_rows;
+    std::vector<int> m_days;
+    // The short date of the last day asked for: the rows of a day come together.
+    mutable int m_lastDay = 0;
+    mutable QString m_lastDate;
+};
 
 // Sets the print table to six columns with the headings and fills it with the dated tasks
 // that pass, in store order; its row count becomes one more than the rows written.

@@ -106,6 +106,14 @@ QString HtmlColor(quint32 rgb)
 
 bool StreamHtml(const GridTable& table, const HtmlColors& colors, const FileChunkSink& sink)
 {
+    return StreamHtml(
+        CellSource{table.columnCount(), table.rowCount(),
+                   [&table](int column, int row) { return table.cellUnchecked(column, row); }},
+        colors, sink);
+}
+
+bool StreamHtml(const CellSource& table, const HtmlColors& colors, const FileChunkSink& sink)
+{
     const QString heading = HtmlColor(colors.heading);
     const QString window = HtmlColor(colors.window);
     const QString text = HtmlColor(colors.text);
@@ -118,12 +126,12 @@ bool StreamHtml(const GridTable& table, const HtmlColors& colors, const FileChun
     // to the sink whenever it is full.
     ChunkWriter out(sink);
     out.append("<table border=\"1\" cellspacing=\"0\" cellpadding=\"0\"  width=\"100%\">\r\n");
-    for (int row = 0; row < table.rowCount() && !out.failed(); ++row) {
+    for (int row = 0; row < table.rows && !out.failed(); ++row) {
         out.append("<tr>\r\n");
         const QByteArray& open = row == 0 ? headingCell : dataCell;
-        for (int column = 0; column < table.columnCount(); ++column) {
+        for (int column = 0; column < table.columns; ++column) {
             out.append(open);
-            writeHtmlCell(out, table.cellUnchecked(column, row));
+            writeHtmlCell(out, table.cell(column, row));
             out.append("</font></td>\r\n");
         }
         out.append("</tr>\r\n");
@@ -167,12 +175,20 @@ QString CsvCell(const QString& text)
 
 bool StreamCsv(const GridTable& table, const FileChunkSink& sink)
 {
+    return StreamCsv(
+        CellSource{table.columnCount(), table.rowCount(),
+                   [&table](int column, int row) { return table.cellUnchecked(column, row); }},
+        sink);
+}
+
+bool StreamCsv(const CellSource& table, const FileChunkSink& sink)
+{
     ChunkWriter out(sink);
-    for (int row = 0; row < table.rowCount() && !out.failed(); ++row) {
-        for (int column = 0; column < table.columnCount(); ++column) {
+    for (int row = 0; row < table.rows && !out.failed(); ++row) {
+        for (int column = 0; column < table.columns; ++column) {
             if (column > 0)
                 out.append(",");
-            writeCsvCell(out, table.cellUnchecked(column, row));
+            writeCsvCell(out, table.cell(column, row));
         }
         out.append("\r\n");
     }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class GridTable;
 
 // The HTML and comma-separated forms of a table, as the task lists, the completed tasks and
@@ -44,6 +46,16 @@ QByteArray ToCsv(const GridTable& table);
 // an export goes straight into its file; false when the sink failed.
 bool StreamHtml(const GridTable& table, const HtmlColors& colors, const FileChunkSink& sink);
 bool StreamCsv(const GridTable& table, const FileChunkSink& sink);
+// A table that is not held as one: `rows` rows of `columns` cells, row 0 the headings, each
+// cell made by cell(column, row) when it is written.
+struct CellSource
+{
+    int columns = 1;
+    int rows = 0;
+    std::function<QString(int column, int row)> cell;
+};
+bool StreamHtml(const CellSource& table, const HtmlColors& colors, const FileChunkSink& sink);
+bool StreamCsv(const CellSource& table, const FileChunkSink& sink);
 // One cell as the comma-separated form writes it.
 QString CsvCell(const QString& text);
 

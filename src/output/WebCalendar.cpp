@@ -10,6 +10,9 @@
 #include "store/StoreTables.h"
 #include "store/Utility.h"
 
+#include <QRegularExpression>
+
+#include <QRegularExpression>
 #include <vector>
 
 namespace {
@@ -166,6 +169,13 @@ QString WebCalendar::monthFileName(int year, int month)
 QString WebCalendar::yearFileName(int year)
 {
     return QStringLiteral("%1.htm").arg(year, 4, 10, QLatin1Char('0'));
+}
+
+bool WebCalendar::isYearPublishName(const QString& fileName)
+{
+    static const QRegularExpression names(
+        QStringLiteral("^(?:\\d{4}|(?:[1-9]|1[0-2])_\\d{4})\\.htm$"));
+    return names.match(fileName).hasMatch();
 }
 
 QString WebCalendar::webColor(quint32 color)

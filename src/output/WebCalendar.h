@@ -70,6 +70,9 @@ public:
     // "m_yyyy.htm" and "yyyy.htm".
     static QString monthFileName(int year, int month);
     static QString yearFileName(int year);
+    // Whether a file name (without its folder) is one that a year's publish writes: a year's
+    // index page or one of its month pages.
+    static bool isYearPublishName(const QString& fileName);
     // "#rrggbb" of a 0x00BBGGRR colour.
     static QString webColor(quint32 color);
     // Links of the schemes http:, https: and mailto: made into anchors; CR LF into "<br>".

@@ -1,5 +1,7 @@
 #include "platform/TimerPool.h"
 
+#include "platform/Clock.h"
+
 #include <QTimer>
 
 #include <algorithm>
@@ -14,7 +16,12 @@ int TimerPool::add(const QString& name, int periodMs, Handler handler)
     auto* timer = new QTimer(this);
     timer->setInterval(std::max(MinimumPeriodMs, periodMs));
     connect(timer, &QTimer::timeout, this, [this, id] { timerPoolAllTriggers(id); });
-    m_triggers.push_back({name, std::move(handler), timer});
+    Trigger trigger;
+    trigger.name = name;
+    trigger.handler = std::move(handler);
+    trigger.timer = timer;
+    trigger.periodMs = timer->interval();
+    m_triggers.push_back(std::move(trigger));
     timer->start();
     return id;
 }
@@ -23,21 +30,60 @@ void TimerPool::setEnabled(int id, bool enabled)
 {
     if (id < 0 || id >= count())
         return;
-    QTimer* timer = m_triggers[id].timer;
-    if (enabled && !timer->isActive())
-        timer->start();
-    else if (!enabled)
+    Trigger& trigger = m_triggers[id];
+    QTimer* timer = trigger.timer;
+    trigger.enabled = enabled;
+    if (enabled && !timer->isActive()) {
+        if (trigger.aligned)
+            arm(trigger);
+        else
+            timer->start();
+    } else if (!enabled) {
         timer->stop();
+    }
+}
+
+void TimerPool::alignToMinute(int id, int offsetMs)
+{
+    if (id < 0 || id >= count())
+        return;
+    Trigger& trigger = m_triggers[id];
+    trigger.aligned = true;
+    trigger.offsetMs = qBound(0, offsetMs, 59000);
+    trigger.enabled = trigger.timer->isActive();
+    trigger.timer->setSingleShot(true);
+    trigger.timer->setTimerType(Qt::PreciseTimer);
+    if (trigger.enabled)
+        arm(trigger);
+}
+
+void TimerPool::arm(Trigger& trigger)
+{
+    const QDateTime now = Clock::now();
+    const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
+    QDateTime next = minute.addMSecs(trigger.offsetMs);
+    if (next <= now)
+        next = minute.addSecs(60).addMSecs(trigger.offsetMs);
+    const qint64 wait = now.msecsTo(next);
+    trigger.timer->start(static_cast<int>(std::clamp<qint64>(wait, 1, AlignedCheckMs)));
+}
+
+int TimerPool::nextInMs(int id) const
+{
+    return id >= 0 && id < count() ? m_triggers[id].timer->remainingTime() : -1;
 }
 
 bool TimerPool::isEnabled(int id) const
 {
-    return id >= 0 && id < count() && m_triggers[id].timer->isActive();
+    if (id < 0 || id >= count())
+        return false;
+    const Trigger& trigger = m_triggers[id];
+    return trigger.aligned ? trigger.enabled : trigger.timer->isActive();
 }
 
 int TimerPool::period(int id) const
 {
-    return id >= 0 && id < count() ? m_triggers[id].timer->interval() : 0;
+    return id >= 0 && id < count() ? m_triggers[id].periodMs : 0;
 }
 
 QString TimerPool::name(int id) const
@@ -47,16 +93,30 @@ QString TimerPool::name(int id) const
 
 void TimerPool::stopAll()
 {
-    for (Trigger& t : m_triggers)
+    for (Trigger& t : m_triggers) {
+        t.enabled = false;
         t.timer->stop();
+    }
 }
 
 void TimerPool::timerPoolAllTriggers(int id)
 {
     if (id < 0 || id >= count() || !m_triggers[id].handler)
         return;
+    Trigger& trigger = m_triggers[id];
+    if (trigger.aligned) {
+        // One run a minute; each look at the clock sets the next.
+        const QDateTime now = Clock::now();
+        const QDateTime minute(now.date(), QTime(now.time().hour(), now.time().minute()));
+        const bool due = minute != trigger.lastMinute;
+        if (trigger.enabled)
+            arm(trigger);
+        if (!due)
+            return;
+        trigger.lastMinute = minute;
+    }
     try {
-        m_triggers[id].handler();
+        trigger.handler();
     } catch (...) {
         // A periodic handler must never take the program down.
     }

@@ -89,7 +89,7 @@ inline constexpr char MemPass[] = "MemPass";
 } // namespace Section
 
 // Computed defaults.
-QString defaultAlarmPath(); // the program folder's "alarm.wav"
+QString defaultAlarmPath(); // the "alarm.wav" the install ships (ProgramFolder::sharedFilePath)
 int defaultChartStart();    // 1998-01-01 as a day number
 int defaultChartEnd();      // today as a day number
 QString defaultWebFolder(); // the program folder
@@ -212,6 +212,8 @@ inline constexpr Setting<int> StartYear{Section::WebCal, "StartYear", 2003};
 inline constexpr Setting<int> EndYear{Section::WebCal, "EndYear", 2003};
 // Read by the publish command.
 inline constexpr Setting<bool> Cat{Section::WebCal, "Cat", true};
+// The page the last month's publish wrote: a publish that would replace another file asks.
+inline constexpr Setting<QString> MonthFile{Section::WebCal, "MonthFile", ""};
 } // namespace WebCal
 
 // Sections "Memorize" (written when the program ends, read at start-up) and "MemorizeMe"
@@ -310,3 +312,11 @@ inline constexpr Setting<QString> FileKey{Section::Master, "ListKey", ""};
 } // namespace Passwords
 
 } // namespace Opt
+
+// Section "Alarms": the alarms of one day that the user answered ("Repeat" or "Do not
+// repeat"), so that the start-up catch-up of a later start that day does not bring them again:
+// the day as yyyymmdd, then the alarms' names, separated by tabs.
+namespace Opt::Alarms {
+inline constexpr char AlarmsSection[] = "Alarms";
+inline constexpr Setting<QString> Answered{AlarmsSection, "Answered", ""};
+} // namespace Opt::Alarms

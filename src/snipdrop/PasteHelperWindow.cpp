@@ -70,12 +70,28 @@ void PasteHelperWindow::onTimer()
         close();
 }
 
+void PasteHelperWindow::setVisible(bool visible)
+{
+    if (visible && !m_placementRestored) {
+        m_placementRestored = true;
+        restorePlacement();
+    }
+    QWidget::setVisible(visible);
+}
+
 void PasteHelperWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    if (!m_placementRestored) {
-        m_placementRestored = true;
-        restorePlacement();
+    // The frame's width is known once the window has shown: the corner takes it in.
+    if (m_atCorner) {
+        m_atCorner = false;
+        QTimer::singleShot(0, this, [this] {
+            if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+                const int over = frameGeometry().right() - screen->geometry().right();
+                if (over > 0)
+                    move(pos().x() - over, pos().y());
+            }
+        });
     }
 }
 
@@ -89,13 +105,30 @@ void PasteHelperWindow::restorePlacement()
         if (const QScreen* screen = QGuiApplication::primaryScreen()) {
             const QRect area = screen->geometry();
             move(area.right() + 1 - frameGeometry().width(), area.top());
+            m_atCorner = true;
         }
         return;
     }
     if (!placement.isUsable())
         return;
-    // Only the place: the size of the window is fixed.
-    move(placement.normalRect().topLeft());
+    // The record holds the window with its frame. Set before the window is first shown, the
+    // place is taken as the frame's, so the window comes back exactly where it was left (set
+    // later, it was taken as the inner area's and moved the window by its frame each time).
+    // Only the place: the size is fixed. A place that is not wholly on a screen (a screen since
+    // removed or made smaller, or a record of that creeping) is moved onto it, or onto the
+    // primary screen.
+    QRect place = placement.normalRect();
+    const QScreen* screen = QGuiApplication::screenAt(place.center());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        if (!area.contains(place))
+            place.moveTopLeft(
+                QPoint(qBound(area.left(), place.left(), area.right() + 1 - place.width()),
+                       qBound(area.top(), place.top(), area.bottom() + 1 - place.height())));
+    }
+    move(place.topLeft());
 }
 
 void PasteHelperWindow::storePlacement()
@@ -126,8 +159,15 @@ void PasteHelperWindow::frmPasteClick()
     // Clipboard managers leave a text marked so out of their history.
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     QClipboard* clipboard = QGuiApplication::clipboard();
+    m_held = data;
     clipboard->setMimeData(data);
     connect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
+    // The change is not always announced: the X clipboard drops the news of a new owner
+    // whose claim bears the same time as ours. So the owner is also asked now and then.
+    m_ownerCheck = new QTimer(this);
+    m_ownerCheck->setInterval(OwnerCheckMs);
+    connect(m_ownerCheck, &QTimer::timeout, this, &PasteHelperWindow::onClipboardChanged);
+    m_ownerCheck->start();
     m_hold = new QTimer(this);
     m_hold->setSingleShot(true);
     connect(m_hold, &QTimer::timeout, this, &PasteHelperWindow::endHold);
@@ -138,8 +178,9 @@ void PasteHelperWindow::frmPasteClick()
 
 void PasteHelperWindow::onClipboardChanged()
 {
-    // Our own change is announced too; only another owner ends the hold.
-    if (QGuiApplication::clipboard()->ownsClipboard())
+    // Our own change is announced too; only another owner ends the hold. The clipboard
+    // hands back our own data only while the desktop names us its owner.
+    if (m_held && QGuiApplication::clipboard()->mimeData() == m_held)
         return;
     endHold();
 }
@@ -148,6 +189,8 @@ void PasteHelperWindow::endHold()
 {
     if (m_hold)
         m_hold->stop();
+    if (m_ownerCheck)
+        m_ownerCheck->stop();
     QClipboard* clipboard = QGuiApplication::clipboard();
     disconnect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
     if (clipboard->ownsClipboard() && clipboard->text() == QString::fromUtf8(m_password))

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QMimeData>
+#include <QPointer>
 #include <QWidget>
 
 class QLabel;
@@ -16,6 +18,8 @@ class PasteHelperWindow final : public QWidget
     Q_OBJECT
 public:
     static constexpr int DefaultHoldMs = 30000;
+    // How often the helper asks whether it still owns the clipboard while it holds it.
+    static constexpr int OwnerCheckMs = 250;
 
     explicit PasteHelperWindow(const QByteArray& password, QWidget* parent = nullptr);
     ~PasteHelperWindow() override;
@@ -35,6 +39,9 @@ Q_SIGNALS:
     void finished();
 
 protected:
+    // The place is set before the window first shows: the window system then takes it as
+    // it is meant (the window's own area, or with no record its frame at the corner).
+    void setVisible(bool visible) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
@@ -50,8 +57,13 @@ private:
     QLabel* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* m_hold = nullptr;
+    QTimer* m_ownerCheck = nullptr;
+    // What the helper put on the clipboard (the clipboard owns it; gone once replaced).
+    QPointer<QMimeData> m_held;
     QByteArray m_password;
     int m_holdMs = DefaultHoldMs;
     bool m_clicked = false;
     bool m_placementRestored = false;
+    // No record: the window goes to the top right corner, its frame too once it is known.
+    bool m_atCorner = false;
 };

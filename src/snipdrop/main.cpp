@@ -2,6 +2,7 @@
 // command line or in the environment).
 #include "PasteHandOver.h"
 #include "PasteHelperWindow.h"
+#include "platform/VersionOption.h"
 
 #include <QApplication>
 #include <QFile>
@@ -18,12 +19,26 @@ QByteArray readStandardInput()
     QFile input;
     if (!input.open(stdin, QIODevice::ReadOnly))
         return {};
-    return input.readAll();
+    QByteArray bytes = input.readAll();
+    // "echo pw | snipdrop": the line's end is not part of the password.
+    if (bytes.endsWith('\n'))
+        bytes.chop(bytes.endsWith("\r\n") ? 2 : 1);
+    return bytes;
 }
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (printVersionIfAsked(argc, argv, "snipdrop", ORVENDA_VERSION))
+        return 0;
+    // A password given as an argument is refused (and not repeated): any user can read a
+    // program's arguments.
+    if (argc > 1) {
+        std::fputs("snipdrop takes no arguments: the password is read from standard input, "
+                   "e.g. printf '%s' \"$password\" | snipdrop\n",
+                   stderr);
+        return 2;
+    }
     QByteArray password = readStandardInput();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("snipdrop"));

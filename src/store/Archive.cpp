@@ -63,6 +63,16 @@ public:
             !m_file.flush())
             throw FileError(cannotCreate(path));
     }
+    // A table's file form, written in pieces as it is made (no second copy of the table).
+    PendingFile(const QString& path, const GridTable& table) : m_file(path)
+    {
+        const FileChunkSink sink = [this](QByteArrayView chunk) {
+            return m_file.write(chunk.data(), chunk.size()) == chunk.size();
+        };
+        if (!m_file.open(QIODevice::WriteOnly) || !GridFile::writePieces(table, sink) ||
+            !m_file.flush())
+            throw FileError(cannotCreate(path));
+    }
     void commit()
     {
         if (!m_file.commit())
@@ -123,7 +133,7 @@ void MakeBackup(const QString& base, const Sources& sources)
     QString current;
     const auto write = [&pending, &current](const QString& path, const GridTable& table) {
         current = path;
-        pending.push_back(std::make_unique<PendingFile>(path, GridFile::toBytes(table)));
+        pending.push_back(std::make_unique<PendingFile>(path, table));
     };
     try {
         write(paths[0], sources.store);

@@ -39,6 +39,19 @@ QString copyPath(const QString& path, const QByteArray& bytes)
     }
 }
 
+QString keepCopy(const QString& path, const QByteArray& bytes)
+{
+    const QString copy = copyPath(path, bytes);
+    // A copy made earlier in this run (same bytes) was already reported.
+    if (QFile::exists(copy))
+        return QString();
+    if (!WriteFileAtomically(copy, bytes))
+        throw FileError(QStringLiteral("Cannot Create ") + copy);
+    return QStringLiteral("Part of %1 could not be read and is left out. The file as it was is "
+                          "kept as %2.")
+        .arg(path, copy);
+}
+
 void LoadGridFile(GridTable& table, const QString& path, GridFile::RowWatch* watch)
 {
     const QString cannotOpen = QStringLiteral("Cannot open file ") + path;
@@ -57,15 +70,9 @@ void LoadGridFile(GridTable& table, const QString& path, GridFile::RowWatch* wat
         throw FileError(cannotOpen);
     }
     if (dropped) {
-        const QString copy = copyPath(path, *bytes);
-        // A copy made earlier in this run (same bytes) was already reported.
-        if (!QFile::exists(copy)) {
-            if (!WriteFileAtomically(copy, *bytes))
-                throw FileError(QStringLiteral("Cannot Create ") + copy);
-            WarningBox(QStringLiteral("Part of %1 could not be read and is left out. The file "
-                                      "as it was is kept as %2.")
-                           .arg(path, copy));
-        }
+        const QString warning = keepCopy(path, *bytes);
+        if (!warning.isEmpty())
+            WarningBox(warning);
     }
     table = std::move(loaded);
 }

@@ -18,6 +18,11 @@ namespace DamagedFile {
 // `watch` as for GridFile::fromBytes.
 void LoadGridFile(GridTable& table, const QString& path, GridFile::RowWatch* watch = nullptr);
 
+// The part of LoadGridFile after a reading that dropped something: the bytes are copied to
+// copyPath(path) (throws FileError("Cannot Create " + copy) when that fails) and the warning to
+// show is returned, or an empty text when a copy of these bytes was already kept (and told).
+QString keepCopy(const QString& path, const QByteArray& bytes);
+
 // "<path>.damaged-YYYY-MM-DD" (the Clock's date), with "-2", "-3", ... when a copy of other
 // bytes already has that name.
 QString copyPath(const QString& path, const QByteArray& bytes);

@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LargeBuffer.h"
+#include "platform/ReadOnlyFile.h"
 #include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
 
@@ -71,11 +72,6 @@ CellLine splitCellLine(std::string_view line)
     out.complete = true;
     return out;
 }
-
-// A header past these counts is no table of the organiser's: it is refused rather than
-// trusted. Rows declared but not written cost nothing (see GridTable).
-constexpr int MaxColumns = 1000;
-constexpr int MaxRows = 10'000'000;
 
 bool applyHeader(GridTable& table, std::string_view line)
 {
@@ -216,12 +212,13 @@ bool readField(const char* p, size_t size, size_t& i, int& value)
 {
     const size_t start = i;
     value = 0;
-    while (i < size && i - start < 10 && static_cast<unsigned char>(p[i] - '0') < 10) {
+    // Nine digits at most fit an int; a tenth is no comma and fails below.
+    while (i < size && i - start < 9 && static_cast<unsigned char>(p[i] - '0') < 10) {
         value = value * 10 + (p[i] - '0');
         ++i;
     }
     const size_t digits = i - start;
-    if (digits == 0 || digits > 9 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
+    if (digits == 0 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
         return false;
     ++i;
     return true;
@@ -247,7 +244,11 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
     pos = end + 2;
 
     std::vector<GridTable::LoadedRow> rows;
-    rows.reserve(data.size() / 64 + 16);
+    // One span a declared row, as the writer writes them; a header that claims more than the
+    // bytes can hold (a line takes at least 6 bytes) is not trusted that far.
+    rows.reserve(std::min<size_t>(size_t(result.rowCount()), data.size() / 6 + 16));
+    // Fresh memory of megabytes, filled at once: huge pages spare a fault every 4 KiB.
+    AdviseHugePages(rows.data(), qint64(rows.capacity() * sizeof(GridTable::LoadedRow)));
     const int columns = result.columnCount();
     const int rowCount = result.rowCount();
     int currentRow = -1;
@@ -556,6 +557,11 @@ QByteArray DecodeCellText(const QByteArray& text)
     return out;
 }
 
+bool writePieces(const GridTable& table, const FileChunkSink& sink)
+{
+    return writeTable(table, sink);
+}
+
 QByteArray toBytes(const GridTable& table)
 {
     QByteArray out;
@@ -637,30 +643,13 @@ void SaveGridFile(const GridTable& table, const QString& path)
 
 bool readFileBytes(const QString& path, QByteArray& bytes)
 {
+    if (const ReadOnlyFile file(path); file.isOpen())
+        return file.readAll(bytes);
+    // A pipe or a device is read as it comes.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 size = file.size();
-    if (size <= 0 || file.isSequential()) {
-        bytes = file.readAll();
-        return file.error() == QFileDevice::NoError;
-    }
-    bytes = QByteArray(size, Qt::Uninitialized);
-    AdviseHugePages(bytes.data(), size);
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 n = file.read(bytes.data() + got, size - got);
-        if (n <= 0)
-            break;
-        got += n;
-    }
-    if (file.error() != QFileDevice::NoError)
-        return false;
-    // A file that grew meanwhile is read to its end; one that shrank is cut to what was read.
-    if (got < size)
-        bytes.truncate(got);
-    else if (!file.atEnd())
-        bytes += file.readAll();
+    bytes = file.readAll();
     return file.error() == QFileDevice::NoError;
 }
 

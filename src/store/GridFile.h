@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
 #include "store/FileError.h"
 #include "store/GridTable.h"
 
@@ -13,6 +14,11 @@ class QIODevice;
 // one "column,row,text" line per non-empty cell, each ending with CR LF. Text is written as
 // UTF-8; a cell whose bytes are not valid UTF-8 is read as Windows-1252.
 namespace GridFile {
+
+// A header past these counts is no table of the organiser's: it is refused rather than
+// trusted. Rows declared but not written cost nothing (see GridTable).
+inline constexpr int MaxColumns = 1000;
+inline constexpr int MaxRows = 10'000'000;
 
 // CR becomes TAB and LF becomes BS, but only in a text that holds a CR.
 QByteArray EncodeCellText(const QByteArray& text);
@@ -36,6 +42,10 @@ public:
 
 // The bytes SaveGridFile writes.
 QByteArray toBytes(const GridTable& table);
+// The same bytes handed to the sink in pieces; rows still held in the file's form go straight
+// from the loaded bytes, so the file is never held a second time. False when the sink refused
+// a piece.
+bool writePieces(const GridTable& table, const FileChunkSink& sink);
 // Replaces the table's content by the file bytes (the rules of LoadGridFile). Throws
 // FileError("Not a grid data file: " + path) when the header line is not "columns,rows" or
 // declares more than 1000 columns or 10 million rows. `dropped`, when given, tells whether

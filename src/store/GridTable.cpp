@@ -80,6 +80,21 @@ QString decodeLoadedText(std::string_view bytes)
 }
 } // namespace
 
+void GridTable::LoadedSpans::assign(std::vector<LoadedRow>&& spans)
+{
+    m_spans = std::make_shared<std::vector<LoadedRow>>(std::move(spans));
+}
+
+std::vector<GridTable::LoadedRow>& GridTable::LoadedSpans::edit()
+{
+    // Shared with a copy (which another thread may be reading): this table takes its own.
+    if (!m_spans)
+        m_spans = std::make_shared<std::vector<LoadedRow>>();
+    else if (m_spans.use_count() > 1)
+        m_spans = std::make_shared<std::vector<LoadedRow>>(*m_spans);
+    return *m_spans;
+}
+
 GridTable::GridTable(int columns, int rows)
 {
     m_stamp = freshStamp();
@@ -96,7 +111,7 @@ void GridTable::setDimensions(int columns, int rows)
     if (columns < m_columns)
         decodeAllLoadedRows();
     if (static_cast<size_t>(rows) < m_loaded.size())
-        m_loaded.resize(rows);
+        m_loaded.edit().resize(rows);
     if (rows < m_denseRows) {
         m_cells.resize(static_cast<size_t>(m_columns) * rows);
         m_denseRows = rows;
@@ -144,7 +159,7 @@ void GridTable::adoptLoadedRows(QByteArray bytes, std::vector<LoadedRow> rows)
     if (rows.size() > static_cast<size_t>(m_rows))
         rows.resize(m_rows);
     m_file = std::move(bytes);
-    m_loaded = std::move(rows);
+    m_loaded.assign(std::move(rows));
 }
 
 std::string_view GridTable::loadedRowLines(int row) const
@@ -172,7 +187,7 @@ bool GridTable::isCellEmpty(int column, int row) const
 void GridTable::decodeLoadedRow(int row)
 {
     const std::string_view lines = loadedRowLines(row);
-    m_loaded[row].length = 0;
+    m_loaded.edit()[row].length = 0;
     for (int c = 0; c < m_columns; ++c) {
         std::string_view text;
         if (findLoadedText(lines, c, &text))
@@ -193,14 +208,15 @@ void GridTable::spliceLoaded(int row, int removeCount, int insertCount)
 {
     if (static_cast<size_t>(row) >= m_loaded.size())
         return;
-    const auto at = m_loaded.begin() + row;
-    const ptrdiff_t remove = std::min<ptrdiff_t>(removeCount, m_loaded.end() - at);
+    std::vector<LoadedRow>& spans = m_loaded.edit();
+    const auto at = spans.begin() + row;
+    const ptrdiff_t remove = std::min<ptrdiff_t>(removeCount, spans.end() - at);
     const ptrdiff_t shared = std::min<ptrdiff_t>(remove, insertCount);
     std::fill(at, at + shared, LoadedRow{});
     if (insertCount > remove)
-        m_loaded.insert(at + shared, static_cast<size_t>(insertCount - remove), LoadedRow{});
+        spans.insert(at + shared, static_cast<size_t>(insertCount - remove), LoadedRow{});
     else if (remove > insertCount)
-        m_loaded.erase(at + shared, at + remove);
+        spans.erase(at + shared, at + remove);
 }
 
 const QString& GridTable::sparseCell(int column, int row) const
@@ -480,12 +496,13 @@ void GridTable::permuteRows(int first, const std::vector<int>& order)
     const int count = static_cast<int>(order.size());
     if (!m_loaded.empty()) {
         // Loaded rows move as their spans; their held cells are empty and move as such.
-        if (m_loaded.size() < static_cast<size_t>(first + count))
-            m_loaded.resize(first + count);
+        std::vector<LoadedRow>& loaded = m_loaded.edit();
+        if (loaded.size() < static_cast<size_t>(first + count))
+            loaded.resize(first + count);
         std::vector<LoadedRow> spans(order.size());
         for (int i = 0; i < count; ++i)
-            spans[i] = m_loaded[order[i]];
-        std::copy(spans.begin(), spans.end(), m_loaded.begin() + first);
+            spans[i] = loaded[order[i]];
+        std::copy(spans.begin(), spans.end(), loaded.begin() + first);
     }
     if (first + count <= m_denseRows) {
         std::vector<QString> moved(order.size() * m_columns);

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +16,8 @@
 // declared but never written cost nothing, so a file may declare far more rows than it fills.
 // A table read from a file may also keep rows in the file's own bytes (see adoptLoadedRows):
 // such a row costs 8 bytes beside its bytes, and a cell of it is decoded when it is read.
+// Copies share those bytes and spans until one of them changes a loaded row, so a copy of a
+// loaded table (an archive's, a sync's) costs little more than its other cells.
 class GridTable final
 {
 public:
@@ -96,6 +99,22 @@ public:
 private:
     using Row = std::vector<QString>;
 
+    // The loaded rows' spans, shared between copies until one of them changes them.
+    class LoadedSpans
+    {
+    public:
+        size_t size() const { return m_spans ? m_spans->size() : 0; }
+        bool empty() const { return size() == 0; }
+        const LoadedRow& operator[](size_t row) const { return (*m_spans)[row]; }
+        void assign(std::vector<LoadedRow>&& spans);
+        void clear() { m_spans.reset(); }
+        // The spans of this table alone, to change.
+        std::vector<LoadedRow>& edit();
+
+    private:
+        std::shared_ptr<std::vector<LoadedRow>> m_spans;
+    };
+
     int index(int column, int row) const { return row * m_columns + column; }
     bool isLoadedRow(int row) const
     {
@@ -120,9 +139,9 @@ private:
     int m_rows = 1;
     int m_denseRows = 0;
     std::vector<int> m_widths;
-    std::vector<QString> m_cells;    // rows 0..m_denseRows-1, row-major
-    std::map<int, Row> m_sparse;     // rows at or past m_denseRows that were written
-    QByteArray m_file;               // the bytes the loaded rows lie in
-    std::vector<LoadedRow> m_loaded; // by row; a row held here has no texts elsewhere
+    std::vector<QString> m_cells; // rows 0..m_denseRows-1, row-major
+    std::map<int, Row> m_sparse;  // rows at or past m_denseRows that were written
+    QByteArray m_file;            // the bytes the loaded rows lie in
+    LoadedSpans m_loaded;         // by row; a row held here has no texts elsewhere
     quint64 m_stamp = 0;
 };

@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+
+#include <charconv>
+#include <cstring>
 
 namespace {
 
@@ -129,30 +133,54 @@ quint32 SeriesLink::fingerprintOf(const QString& notes)
     return hash;
 }
 
+namespace {
+// "YYYYMMDD", "YYYYMMDDTHHMMSS" or that with "Z": the day's julian number and the seconds
+// into it; false for anything else.
+bool parseId(QStringView text, qint64& julian, int& seconds, bool& date, bool& utc)
+{
+    auto digits = [&](qsizetype from, qsizetype count, int& value) {
+        value = 0;
+        for (qsizetype i = from; i < from + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return false;
+            value = value * 10 + (c - u'0');
+        }
+        return true;
+    };
+    utc = text.endsWith(u'Z');
+    const qsizetype size = text.size() - (utc ? 1 : 0);
+    date = size == 8;
+    if (!(size == 8 && !utc) && !(size == 15 && text[8] == u'T'))
+        return false;
+    int y = 0, m = 0, d = 0, hh = 0, mm = 0, ss = 0;
+    if (!digits(0, 4, y) || !digits(4, 2, m) || !digits(6, 2, d))
+        return false;
+    const QDate day(y, m, d);
+    if (!day.isValid() || y < 1000)
+        return false;
+    if (!date && (!digits(9, 2, hh) || !digits(11, 2, mm) || !digits(13, 2, ss) || hh > 23 ||
+                  mm > 59 || ss > 59))
+        return false;
+    julian = day.toJulianDay();
+    seconds = hh * 3600 + mm * 60 + ss;
+    return true;
+}
+} // namespace
+
 void SeriesLink::packId(const QString& text, Member& member, QString* asText)
 {
     member.kind = IdKind::None;
     member.id = 0;
     if (text.isEmpty())
         return;
-    QString value = text;
-    const bool utc = value.endsWith(QLatin1Char('Z'));
-    if (utc)
-        value.chop(1);
-    const QDate date = QDate::fromString(value.left(8), QStringLiteral("yyyyMMdd"));
-    bool ok = date.isValid() && value.size() >= 8;
+    qint64 julian = 0;
     int seconds = 0;
-    if (ok && value.size() == 15 && value.at(8) == QLatin1Char('T')) {
-        const QTime time = QTime::fromString(value.mid(9), QStringLiteral("HHmmss"));
-        ok = time.isValid();
-        seconds = time.msecsSinceStartOfDay() / 1000;
-    } else if (value.size() != 8 || utc) {
-        ok = false;
-    }
+    bool date = false, utc = false;
     // Only a text that comes back the same is packed.
-    if (ok) {
-        member.id = date.toJulianDay() * 86400 + seconds;
-        member.kind = value.size() == 8 ? IdKind::Date : (utc ? IdKind::Utc : IdKind::Local);
+    if (parseId(text, julian, seconds, date, utc)) {
+        member.id = julian * 86400 + seconds;
+        member.kind = date ? IdKind::Date : (utc ? IdKind::Utc : IdKind::Local);
         return;
     }
     member.kind = IdKind::Text;
@@ -166,14 +194,16 @@ QString SeriesLink::idText(int memberIndex) const
         return {};
     if (m.kind == IdKind::Text)
         return m_textIds.value(memberIndex);
-    const QDate date = QDate::fromJulianDay(m.id / 86400);
-    QString text = date.toString(QStringLiteral("yyyyMMdd"));
+    int y = 0, mo = 0, d = 0;
+    QDate::fromJulianDay(m.id / 86400).getDate(&y, &mo, &d);
+    const int s = int(m.id % 86400);
+    char text[20];
     if (m.kind == IdKind::Date)
-        return text;
-    text += QTime(0, 0).addSecs(int(m.id % 86400)).toString(QStringLiteral("'T'HHmmss"));
-    if (m.kind == IdKind::Utc)
-        text += QLatin1Char('Z');
-    return text;
+        std::snprintf(text, sizeof text, "%04d%02d%02d", y, mo, d);
+    else
+        std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02d%s", y, mo, d, s / 3600,
+                      s / 60 % 60, s % 60, m.kind == IdKind::Utc ? "Z" : "");
+    return QString::fromLatin1(text);
 }
 
 SeriesLink::IdKey SeriesLink::idKeyOf(int memberIndex) const
@@ -205,6 +235,7 @@ int SeriesLink::memberOf(const QString& uid, const QString& recurrenceId, int da
     if (series < 0)
         return -1;
     const auto key = idKeyFor(series, recurrenceId, day);
+    ensureIndex();
     int found = m_byId.value(*key, -1);
     if (found < 0) {
         IdKey todo = *key;
@@ -217,13 +248,15 @@ int SeriesLink::memberOf(const QString& uid, const QString& recurrenceId, int da
     return found;
 }
 
-void SeriesLink::index()
+void SeriesLink::ensureIndex() const
 {
-    m_byUid.clear();
-    for (int i = 0; i < m_series.size(); ++i)
-        m_byUid.insert(m_series.at(i).uid, i);
+    if (m_indexed)
+        return;
+    m_indexed = true;
     m_byId.clear();
     m_byDate.clear();
+    m_byId.reserve(m_members.size());
+    m_byDate.reserve(m_members.size());
     for (int i = 0; i < m_members.size(); ++i) {
         m_byId.insert(idKeyOf(i), i);
         if (!m_members.at(i).todo)
@@ -231,21 +264,37 @@ void SeriesLink::index()
     }
 }
 
+void SeriesLink::index()
+{
+    changed();
+    m_byUid.clear();
+    for (int i = 0; i < m_series.size(); ++i)
+        m_byUid.insert(m_series.at(i).uid, i);
+    m_indexed = false;
+    m_byId.clear();
+    m_byDate.clear();
+}
+
 int SeriesLink::addMember(const Member& member, const QString& textId)
 {
+    changed();
     const int index = int(m_members.size());
     m_members.append(member);
     if (member.kind == IdKind::Text)
         m_textIds.insert(index, textId);
-    m_byId.insert(idKeyOf(index), index);
-    if (!member.todo)
-        m_byDate.insert(member.date, index);
+    if (m_indexed) {
+        m_byId.insert(idKeyOf(index), index);
+        if (!member.todo)
+            m_byDate.insert(member.date, index);
+    }
     return index;
 }
 
 void SeriesLink::removeMember(int index)
 {
+    changed();
     // The last member takes the place of the removed one.
+    ensureIndex();
     const int last = int(m_members.size()) - 1;
     m_byId.remove(idKeyOf(index));
     m_byDate.remove(m_members.at(index).date, index);
@@ -349,44 +398,84 @@ void SeriesLink::unlink(const QString& uid, const QString& recurrenceId, int day
         removeMember(m);
 }
 
-int SeriesLink::resolve(const GridTable& store, int memberIndex, const QList<int>* claimed) const
+const QHash<int, int>& SeriesLink::resolvedDate(const GridTable& store, int date) const
+{
+    if (m_resolvedFor != &store || m_resolvedStamp != store.contentStamp()) {
+        m_resolved.clear();
+        m_resolvedFor = &store;
+        m_resolvedStamp = store.contentStamp();
+    }
+    auto found = m_resolved.find(date);
+    if (found != m_resolved.end())
+        return *found;
+    QHash<int, int>& rows = m_resolved[date];
+    ensureIndex();
+    QList<int> members = m_byDate.values(date);
+    if (members.isEmpty())
+        return rows;
+    std::sort(members.begin(), members.end());
+    // The date's rows by key and by fingerprint, each list in store order.
+    QHash<QString, QList<int>> byKey;
+    QHash<quint32, QList<int>> byFingerprint;
+    for (int r = LowerBoundOfDate(store, date); r < store.rowCount() && RowDate(store, r) == date;
+         ++r) {
+        byKey[store.cell(StoreColumn::Key, r)].append(r);
+        byFingerprint[fingerprintOf(store.cell(StoreColumn::Notes, r))].append(r);
+    }
+    QSet<int> claimed;
+    auto take = [&](const QList<int>& candidates) {
+        for (const int r : candidates)
+            if (!claimed.contains(r))
+                return r;
+        return -1;
+    };
+    // Those still under their key first, then the others by fingerprint.
+    for (const int m : std::as_const(members)) {
+        const Member& member = m_members.at(m);
+        if (member.sequence < 0)
+            continue;
+        const auto keyed = byKey.constFind(MakeKey(member.date, member.sequence));
+        if (keyed == byKey.constEnd())
+            continue;
+        int r = -1;
+        for (const int candidate : *keyed)
+            if (!claimed.contains(candidate) &&
+                fingerprintOf(store.cell(StoreColumn::Notes, candidate)) == member.fingerprint) {
+                r = candidate;
+                break;
+            }
+        if (r >= 0) {
+            rows.insert(m, r);
+            claimed.insert(r);
+        }
+    }
+    for (const int m : std::as_const(members)) {
+        if (rows.contains(m))
+            continue;
+        const int r = take(byFingerprint.value(m_members.at(m).fingerprint));
+        if (r >= 0) {
+            rows.insert(m, r);
+            claimed.insert(r);
+        }
+    }
+    return rows;
+}
+
+int SeriesLink::resolve(const GridTable& store, int memberIndex) const
 {
     const Member& m = m_members.at(memberIndex);
     if (m.todo)
         return -1;
-    const int first = LowerBoundOfDate(store, m.date);
-    const QString key = m.sequence >= 0 ? MakeKey(m.date, m.sequence) : QString();
-    int byFingerprint = -1;
-    for (int r = first; r < store.rowCount() && RowDate(store, r) == m.date; ++r) {
-        if (claimed && claimed->contains(r))
-            continue;
-        if (fingerprintOf(store.cell(StoreColumn::Notes, r)) != m.fingerprint)
-            continue;
-        if (!key.isEmpty() && store.cell(StoreColumn::Key, r) == key)
-            return r;
-        if (byFingerprint < 0)
-            byFingerprint = r;
-    }
-    return byFingerprint;
+    return resolvedDate(store, m.date).value(memberIndex, -1);
 }
 
 std::optional<SeriesLink::Found> SeriesLink::linkOf(const GridTable& store, int row) const
 {
-    const int date = RowDate(store, row);
-    QList<int> members = m_byDate.values(date);
-    if (members.isEmpty())
-        return std::nullopt;
-    std::sort(members.begin(), members.end());
-    // The members of the date bound in turn, each claiming its row, as occurrencesOf does.
-    QList<int> claimed;
-    for (const int m : std::as_const(members)) {
-        const int r = resolve(store, m, &claimed);
-        if (r < 0)
-            continue;
-        if (r == row)
-            return Found{m_series.at(m_members.at(m).series), idText(m), m_members.at(m).day};
-        claimed.append(r);
-    }
+    const QHash<int, int>& rows = resolvedDate(store, RowDate(store, row));
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+        if (it.value() == row)
+            return Found{m_series.at(m_members.at(it.key()).series), idText(it.key()),
+                         m_members.at(it.key()).day};
     return std::nullopt;
 }
 
@@ -396,18 +485,7 @@ int SeriesLink::rowOf(const GridTable& store, const QString& uid, const QString&
     const int m = memberOf(uid, recurrenceId, day);
     if (m < 0 || m_members.at(m).todo)
         return -1;
-    // The members of the same date linked before it claim their rows first.
-    QList<int> before = m_byDate.values(m_members.at(m).date);
-    std::sort(before.begin(), before.end());
-    QList<int> claimed;
-    for (const int other : std::as_const(before)) {
-        const int r = resolve(store, other, &claimed);
-        if (other == m)
-            return r;
-        if (r >= 0)
-            claimed.append(r);
-    }
-    return -1;
+    return resolve(store, m);
 }
 
 int SeriesLink::todoRowOf(const GridTable& todos, const QString& uid,
@@ -439,43 +517,70 @@ QList<SeriesLink::Occurrence> SeriesLink::occurrencesOf(const GridTable& store,
 
 void SeriesLink::rebind(const GridTable& store)
 {
-    QList<int> dates = m_byDate.uniqueKeys();
-    for (const int date : std::as_const(dates)) {
-        QList<int> members = m_byDate.values(date);
-        std::sort(members.begin(), members.end());
-        QList<int> claimed;
-        for (const int m : std::as_const(members)) {
-            const int r = resolve(store, m, &claimed);
-            if (r < 0)
-                continue;
-            claimed.append(r);
+    ensureIndex();
+    const QList<int> dates = m_byDate.uniqueKeys();
+    for (const int date : dates) {
+        const QHash<int, int> rows = resolvedDate(store, date);
+        for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
             int d = 0, s = -1;
-            if (plainKey(store.cell(StoreColumn::Key, r).toUtf8(), d, s) && d == date)
-                m_members[m].sequence = s;
+            if (plainKey(store.cell(StoreColumn::Key, it.value()).toUtf8(), d, s) && d == date)
+                m_members[it.key()].sequence = s;
         }
     }
+    changed();
 }
 
 QByteArray SeriesLink::toBytes() const
 {
     QByteArray out = kHeader + QByteArray::number(Version) + '\n';
-    out.reserve(int(m_members.size()) * 40 + 64);
+    out.reserve(int(m_members.size()) * 48 + 64);
     for (const Series& s : m_series)
         out += "S\t" + escaped(s.uid) + '\t' + escaped(s.rule) + '\n';
-    char hex[9];
+    // Written digit by digit: a hundred thousand links in a few milliseconds.
+    char line[96];
+    auto number = [](char* at, qint64 value) { return std::to_chars(at, at + 24, value).ptr; };
+    auto two = [](char* at, int value) {
+        at[0] = char('0' + value / 10);
+        at[1] = char('0' + value % 10);
+        return at + 2;
+    };
     for (int i = 0; i < m_members.size(); ++i) {
         const Member& m = m_members.at(i);
-        out += "T\t";
-        if (m.todo)
-            out += "todo";
-        else if (m.sequence >= 0)
-            out += QByteArray::number(m.date) + '.' + QByteArray::number(m.sequence);
-        else
-            out += QByteArray::number(m.date);
-        std::snprintf(hex, sizeof hex, "%08x", m.fingerprint);
-        out += '\t';
-        out += hex;
-        out += '\t' + QByteArray::number(m.series) + '\t' + escaped(idText(i));
+        char* p = line;
+        *p++ = 'T';
+        *p++ = '\t';
+        if (m.todo) {
+            std::memcpy(p, "todo", 4);
+            p += 4;
+        } else {
+            p = number(p, m.date);
+            if (m.sequence >= 0) {
+                *p++ = '.';
+                p = number(p, m.sequence);
+            }
+        }
+        *p++ = '\t';
+        for (int shift = 28; shift >= 0; shift -= 4)
+            *p++ = "0123456789abcdef"[(m.fingerprint >> shift) & 0xF];
+        *p++ = '\t';
+        p = number(p, m.series);
+        *p++ = '\t';
+        if (m.kind != IdKind::None && m.kind != IdKind::Text) {
+            int y = 0, mo = 0, d = 0;
+            QDate::fromJulianDay(m.id / 86400).getDate(&y, &mo, &d);
+            p = two(two(p, y / 100), y % 100);
+            p = two(two(p, mo), d);
+            if (m.kind != IdKind::Date) {
+                const int t = int(m.id % 86400);
+                *p++ = 'T';
+                p = two(two(two(p, t / 3600), t / 60 % 60), t % 60);
+                if (m.kind == IdKind::Utc)
+                    *p++ = 'Z';
+            }
+        }
+        out.append(line, p - line);
+        if (m.kind == IdKind::Text)
+            out += escaped(m_textIds.value(i));
         if (m.day)
             out += '\t' + QByteArray::number(m.day);
         out += '\n';

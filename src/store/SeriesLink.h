@@ -142,16 +142,25 @@ private:
     int seriesIndex(const QString& uid) const { return m_byUid.value(uid, -1); }
     int addMember(const Member& member, const QString& textId);
     void removeMember(int index);
-    // The row of the member among the store rows of its date, or -1; claimed rows are passed
-    // over.
-    int resolve(const GridTable& store, int memberIndex, const QList<int>* claimed) const;
+    // The rows of the members of a date: each member in the order linked takes the row of
+    // its date with its key and fingerprint, else the first row left with its fingerprint.
+    // Kept until the store or the link changes.
+    const QHash<int, int>& resolvedDate(const GridTable& store, int date) const;
+    int resolve(const GridTable& store, int memberIndex) const;
     void index();
+    // The look-up tables of the members, made at the first look-up.
+    void ensureIndex() const;
+    void changed() const { m_resolved.clear(); }
 
     QList<Series> m_series;
     QHash<QString, int> m_byUid;
     QList<Member> m_members;
     QHash<int, QString> m_textIds; // member -> occurrence text of another form
-    QHash<IdKey, int> m_byId;      // occurrence -> member
-    QMultiHash<int, int> m_byDate; // date -> members
+    mutable QHash<IdKey, int> m_byId;      // occurrence -> member
+    mutable QMultiHash<int, int> m_byDate; // date -> members
+    mutable bool m_indexed = false;
     bool m_keepFile = false;
+    mutable QHash<int, QHash<int, int>> m_resolved; // date -> member -> row
+    mutable const GridTable* m_resolvedFor = nullptr;
+    mutable quint64 m_resolvedStamp = 0;
 };

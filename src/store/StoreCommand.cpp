@@ -8,6 +8,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,27 +53,45 @@ bool hasControlCharacter(const QString& text)
 
 StoreCommandResult refused(const QString& error)
 {
-    return {StoreCommandResult::Status::Refused, QString(), error};
+    return {StoreCommandResult::Status::Refused, QString(), error, QString()};
 }
 
 StoreCommandResult notFound(const QString& key)
 {
     return {StoreCommandResult::Status::NotFound, QString(),
-            QStringLiteral("No task has the key %1").arg(key)};
+            QStringLiteral("No task has the key %1").arg(key), QString()};
 }
 
-// The first store row whose key is the text, or -1.
-int storeRowOfKey(const GridTable& store, const QString& key)
+// The store rows of the date, in store order, and where they start.
+struct DateRows
 {
-    const int date = KeyDate(key);
-    for (int r = LowerBoundOfDate(store, date); r < store.rowCount(); ++r) {
-        const QString& cell = store.cell(StoreColumn::Key, r);
-        if (cell == key)
-            return r;
-        if (KeyDate(cell) != date)
-            break;
-    }
-    return -1;
+    int first = 0;
+    QList<QStringList> rows;
+};
+
+DateRows rowsOfDate(const GridTable& store, int date)
+{
+    DateRows of;
+    of.first = LowerBoundOfDate(store, date);
+    for (int r = of.first; r < store.rowCount() && RowDate(store, r) == date; ++r)
+        of.rows.append(store.row(r));
+    return of;
+}
+
+// The sequence of a store key (the number after its first "."), 0 for none.
+int sequenceOf(const QString& key)
+{
+    const qsizetype dot = key.indexOf(QLatin1Char('.'));
+    return dot < 0 ? 0 : StrToIntDef0(key.mid(dot + 1));
+}
+
+// Minutes after midnight of a stored time; -1 for a task without a time (or one that does
+// not read as a time), which comes before the timed tasks.
+int minutesOf(const QString& time)
+{
+    bool ok = false;
+    const QTime t = time.isEmpty() ? QTime() : StrToTime(time, &ok);
+    return ok && t.isValid() ? t.hour() * 60 + t.minute() : -1;
 }
 
 void removeOrEmpty(GridTable& table, int row)
@@ -81,32 +102,59 @@ void removeOrEmpty(GridTable& table, int row)
         table.removeRow(row);
 }
 
-StoreCommandResult addTask(TaskStore& tasks, const StoreCommand& command)
+void tellKey(const StoreCommands::BeforeSave& beforeSave, const QString& key)
+{
+    if (beforeSave)
+        beforeSave(key);
+}
+
+StoreCommandResult addTask(TaskStore& tasks, const StoreCommand& command,
+                           const StoreCommands::BeforeSave& beforeSave)
 {
     QString error;
     const auto notes = StoreCommands::NotesText(command.text, &error);
     if (!notes)
         return refused(error);
-    if (command.date <= 0 || !command.time.isValid())
-        return refused(QStringLiteral("The task needs a date and a valid time"));
+    if (command.date <= 0)
+        return refused(QStringLiteral("The task needs a date"));
     if (command.category.size() > kMaxCategoryLength || hasControlCharacter(command.category))
         return refused(QStringLiteral("A category is one line of at most 20 characters"));
-    GridTable& store = tasks.store();
-    const QString key = MakeKey(command.date, tasks.FindNextStoreFraction(command.date));
-    // The new task is the last of its date: it goes in front of the next date's rows.
-    int row = LowerBoundOfDate(store, command.date + 1);
-    // A store without tasks holds one empty data row, which the new task takes.
-    if (store.rowCount() == 2 && store.isRowEmpty(1))
-        row = 1;
-    else
-        store.insertRow(row);
-    store.setRow(row, {key, FormatTime(QStringLiteral("t"), command.time), command.category, *notes,
-                       YesNo(false), YesNo(command.alarm)});
-    tasks.SortGridStore();
-    return {StoreCommandResult::Status::Done, key, QString()};
+    DateRows day = rowsOfDate(tasks.store(), command.date);
+    // After the last task that is not later, as a sort by time puts a task added last.
+    const int minutes =
+        command.time.isValid() ? command.time.hour() * 60 + command.time.minute() : -1;
+    qsizetype at = 0;
+    for (qsizetype i = 0; i < day.rows.size(); ++i)
+        if (minutesOf(day.rows.at(i).value(StoreColumn::Time)) <= minutes)
+            at = i + 1;
+    // The sequence after the task before it (100 for the first of a date, as from the
+    // window); the tasks after it move up while they would not stay in order.
+    int sequence = at > 0 ? sequenceOf(day.rows.at(at - 1).value(StoreColumn::Key)) + 1 : 100;
+    sequence = std::max(sequence, 100);
+    const QString key = MakeKey(command.date, sequence);
+    QStringList moved;
+    for (qsizetype i = at, last = sequence; i < day.rows.size(); ++i) {
+        QString& otherKey = day.rows[i][StoreColumn::Key];
+        if (sequenceOf(otherKey) > last)
+            break;
+        const QString newKey = MakeKey(command.date, int(++last));
+        moved << QStringLiteral("%1 is now %2").arg(otherKey, newKey);
+        otherKey = newKey;
+    }
+    day.rows.insert(
+        at,
+        {key, command.time.isValid() ? FormatTime(QStringLiteral("t"), command.time) : QString(),
+         command.category, *notes, YesNo(false), YesNo(command.alarm)});
+    tellKey(beforeSave, key);
+    tasks.replaceRowsOfDate(command.date, day.rows);
+    const QString note = moved.isEmpty() ? QString()
+                                         : QStringLiteral("The day stays in time order: ") +
+                                               moved.join(QLatin1String(", "));
+    return {StoreCommandResult::Status::Done, key, QString(), note};
 }
 
-StoreCommandResult addTodo(TaskStore& tasks, const StoreCommand& command)
+StoreCommandResult addTodo(TaskStore& tasks, const StoreCommand& command,
+                           const StoreCommands::BeforeSave& beforeSave)
 {
     QString error;
     const auto notes = StoreCommands::NotesText(command.text, &error);
@@ -117,13 +165,17 @@ StoreCommandResult addTodo(TaskStore& tasks, const StoreCommand& command)
     GridTable& todo = tasks.nonday();
     const int row = FindOrAddEmptyRow(todo);
     todo.setRow(row, {command.category, *notes, YesNo(false)});
+    tellKey(beforeSave, StoreCommands::TodoKey(row));
     tasks.saveNonday();
-    return {StoreCommandResult::Status::Done, StoreCommands::TodoKey(row), QString()};
+    return {StoreCommandResult::Status::Done, StoreCommands::TodoKey(row), QString(), QString()};
 }
 
-StoreCommandResult changeTask(TaskStore& tasks, const StoreCommand& command)
+StoreCommandResult changeTask(TaskStore& tasks, const StoreCommand& command,
+                              const StoreCommands::BeforeSave& beforeSave)
 {
     const bool remove = command.kind == StoreCommand::Kind::Delete;
+    const StoreCommandResult done{StoreCommandResult::Status::Done, command.key, QString(),
+                                  QString()};
     if (const int todoRow = StoreCommands::TodoRow(command.key); todoRow > 0) {
         GridTable& todo = tasks.nonday();
         if (todoRow >= todo.rowCount() || todo.isRowEmpty(todoRow))
@@ -132,21 +184,28 @@ StoreCommandResult changeTask(TaskStore& tasks, const StoreCommand& command)
             removeOrEmpty(todo, todoRow);
         else
             todo.setCell(TodoColumn::Done, todoRow, YesNo(true));
+        tellKey(beforeSave, command.key);
         tasks.saveNonday();
-        return {StoreCommandResult::Status::Done, command.key, QString()};
+        return done;
     }
     if (command.key.isEmpty())
         return notFound(command.key);
-    GridTable& store = tasks.store();
-    const int row = storeRowOfKey(store, command.key);
-    if (row < 0)
+    // Only the task's date changes, in the splice the window's own changes make: the rest of
+    // the store is written as it was read.
+    const int date = KeyDate(command.key);
+    DateRows day = rowsOfDate(tasks.store(), date);
+    qsizetype at = 0;
+    while (at < day.rows.size() && day.rows.at(at).value(StoreColumn::Key) != command.key)
+        ++at;
+    if (at == day.rows.size())
         return notFound(command.key);
     if (remove)
-        removeOrEmpty(store, row);
+        day.rows.removeAt(at);
     else
-        store.setCell(StoreColumn::Done, row, YesNo(true));
-    tasks.SortGridStore();
-    return {StoreCommandResult::Status::Done, command.key, QString()};
+        day.rows[at][StoreColumn::Done] = YesNo(true);
+    tellKey(beforeSave, command.key);
+    tasks.replaceRowsOfDate(date, day.rows);
+    return done;
 }
 
 } // namespace
@@ -157,9 +216,12 @@ QByteArray StoreCommand::toJson() const
     o[QLatin1String("command")] = QLatin1String(kindName(kind));
     if (kind == Kind::Add) {
         o[QLatin1String("date")] = date;
-        o[QLatin1String("time")] = time.toString(QStringLiteral("HH:mm"));
+        o[QLatin1String("time")] =
+            time.isValid() ? time.toString(QStringLiteral("HH:mm")) : QString();
         o[QLatin1String("alarm")] = alarm;
     }
+    if (wait > 0)
+        o[QLatin1String("wait")] = wait;
     if (kind == Kind::Add || kind == Kind::TodoAdd) {
         o[QLatin1String("category")] = category;
         o[QLatin1String("text")] = text;
@@ -187,6 +249,7 @@ std::optional<StoreCommand> StoreCommand::fromJson(const QByteArray& json)
     command.category = o.value(QLatin1String("category")).toString();
     command.text = o.value(QLatin1String("text")).toString();
     command.key = o.value(QLatin1String("key")).toString();
+    command.wait = std::max(0, o.value(QLatin1String("wait")).toInt());
     return command;
 }
 
@@ -198,6 +261,8 @@ QByteArray StoreCommandResult::toJson() const
                                                               : QLatin1String("refused");
     o[QLatin1String("key")] = key;
     o[QLatin1String("error")] = error;
+    if (!note.isEmpty())
+        o[QLatin1String("note")] = note;
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -219,6 +284,7 @@ std::optional<StoreCommandResult> StoreCommandResult::fromJson(const QByteArray&
         return std::nullopt;
     result.key = o.value(QLatin1String("key")).toString();
     result.error = o.value(QLatin1String("error")).toString();
+    result.note = o.value(QLatin1String("note")).toString();
     return result;
 }
 
@@ -267,22 +333,65 @@ std::optional<QString> NotesText(const QString& text, QString* error)
     return notes;
 }
 
-StoreCommandResult ApplyStoreCommand(TaskStore& tasks, const StoreCommand& command)
+StoreCommandResult ApplyStoreCommand(TaskStore& tasks, const StoreCommand& command,
+                                     const BeforeSave& beforeSave)
 {
+    // What the tables held before, to put back when the save fails (copies share the rows
+    // read from the file, so this costs a few bytes a row).
+    const GridTable store = tasks.store();
+    const GridTable todo = tasks.nonday();
     try {
         switch (command.kind) {
         case StoreCommand::Kind::Add:
-            return addTask(tasks, command);
+            return addTask(tasks, command, beforeSave);
         case StoreCommand::Kind::TodoAdd:
-            return addTodo(tasks, command);
+            return addTodo(tasks, command, beforeSave);
         case StoreCommand::Kind::Done:
         case StoreCommand::Kind::Delete:
-            return changeTask(tasks, command);
+            return changeTask(tasks, command, beforeSave);
         }
     } catch (const FileError& e) {
-        return refused(e.message());
+        tasks.store() = store;
+        tasks.nonday() = todo;
+        return refused(e.message() + QStringLiteral("; nothing was changed"));
     }
     return refused(QStringLiteral("Unknown command"));
+}
+
+bool IsKeyText(const QString& key)
+{
+    static const QRegularExpression form(
+        QStringLiteral("^(todo\\.[1-9][0-9]{0,8}|[0-9]{1,7}\\.[0-9]{1,9})$"));
+    return form.match(key).hasMatch();
+}
+
+QByteArray ProgressLine(const Progress& progress)
+{
+    QJsonObject o;
+    o[QLatin1String("progress")] =
+        progress.held ? QLatin1String("held") : QLatin1String("applying");
+    if (!progress.held)
+        o[QLatin1String("key")] = progress.key;
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Progress> ProgressOf(const QByteArray& line)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(line);
+    if (!doc.isObject())
+        return std::nullopt;
+    const QString kind = doc.object().value(QLatin1String("progress")).toString();
+    if (kind == QLatin1String("held"))
+        return Progress{true, QString()};
+    if (kind == QLatin1String("applying"))
+        return Progress{false, doc.object().value(QLatin1String("key")).toString()};
+    return std::nullopt;
+}
+
+int WaitOf(const QByteArray& request)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(request);
+    return doc.isObject() ? std::max(0, doc.object().value(QLatin1String("wait")).toInt()) : 0;
 }
 
 } // namespace StoreCommands

@@ -20,6 +20,15 @@ int rowDate(const GridTable& store, int row)
 {
     return RowDate(store, row);
 }
+
+// Whether a cell holds "Yes", read from the file's bytes when the row still holds them.
+bool cellIsYes(const GridTable& store, int column, int row)
+{
+    std::string_view bytes;
+    if (store.loadedCellBytes(column, row, bytes))
+        return bytes == "Yes";
+    return store.cell(column, row) == QLatin1String("Yes");
+}
 } // namespace
 
 namespace {
@@ -141,6 +150,15 @@ int RowDate(const GridTable& store, int row)
     return KeyDate(store.cell(StoreColumn::Key, row));
 }
 
+bool PlainKeyDate(std::string_view key, int& date)
+{
+    KeyValue plain;
+    if (!parsePlainKey(key.data(), static_cast<qsizetype>(key.size()), plain))
+        return false;
+    date = dateOfPlainKey(plain);
+    return true;
+}
+
 int CompareStoreTail(const GridTable& store, int a, int b)
 {
     for (int c = StoreColumn::Time; c < StoreColumn::Count; ++c) {
@@ -193,53 +211,30 @@ int FindOrAddEmptyRow(GridTable& table)
     return table.appendRow();
 }
 
+bool DayRowHoldsTask(const GridTable& day, int row)
+{
+    return !day.isCellEmpty(DayColumn::Time, row) || !day.isCellEmpty(DayColumn::Category, row) ||
+           !day.isCellEmpty(DayColumn::Notes, row);
+}
+
+int FindOrAddEmptyDayRow(GridTable& day)
+{
+    for (int r = 1; r < day.rowCount(); ++r)
+        if (!DayRowHoldsTask(day, r))
+            return r;
+    return day.appendRow();
+}
+
 int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter)
 {
-    const int last = store.rowCount() - 1;
-    int lo = 1;
-    int hi = last;
-    int found = -1;
-    while (lo <= hi) {
-        const int mid = lo + (hi - lo) / 2;
-        const int d = rowDate(store, mid);
-        if (d == date) {
-            found = mid;
-            break;
-        }
-        if (d < date)
-            lo = mid + 1;
-        else
-            hi = mid - 1;
-    }
-    if (found < 0)
-        return -1;
-
-    int candidate = -1;
-    if (passes(store, found, filter)) {
-        candidate = found;
-    } else {
-        for (int r = found + 1; r <= last && rowDate(store, r) == date; ++r) {
-            if (passes(store, r, filter)) {
-                candidate = r;
-                break;
-            }
-        }
-        if (candidate < 0) {
-            for (int r = found - 1; r >= 1 && rowDate(store, r) == date; --r) {
-                if (passes(store, r, filter)) {
-                    candidate = r;
-                    break;
-                }
-            }
-        }
-    }
-    if (candidate < 0)
-        return -1;
-    int result = candidate;
-    for (int r = candidate - 1; r >= 1 && rowDate(store, r) == date; --r)
+    // The date's rows lie together: the first of them that passes is the lowest such row. (A
+    // search that lands inside the block and walks back costs a row read for every task of the
+    // date before it, for every calendar day drawn.)
+    for (int r = LowerBoundOfDate(store, date); r < store.rowCount() && rowDate(store, r) == date;
+         ++r)
         if (passes(store, r, filter))
-            result = r;
-    return result;
+            return r;
+    return -1;
 }
 
 int CountRowsOfDate(const GridTable& store, int first, const FilterState& filter)
@@ -269,7 +264,7 @@ int FindDayDoneState(const GridTable& store, int date, bool doneFlag, bool notDo
     for (int r = first; r < store.rowCount() && rowDate(store, r) == date; ++r) {
         if (!passes(store, r, filter))
             continue;
-        const bool isDone = store.cell(StoreColumn::Done, r) == QLatin1String("Yes");
+        const bool isDone = cellIsYes(store, StoreColumn::Done, r);
         if (isDone && doneFlag)
             return 1;
         if (!isDone && notDoneFlag)

@@ -71,6 +71,8 @@ int KeyDate(const QString& key);
 // holds them (no text is decoded).
 KeyValue RowKey(const GridTable& store, int row);
 int RowDate(const GridTable& store, int row);
+// The date of a key as the file holds it, when it is in the plain form "digits.digits".
+bool PlainKeyDate(std::string_view key, int& date);
 // The order of two store rows with equal keys: the following columns in turn, as numbers
 // when both are numbers, else as text (<0, 0, >0).
 int CompareStoreTail(const GridTable& store, int a, int b);
@@ -85,6 +87,12 @@ int LowerBoundOfDate(const GridTable& store, int date);
 void ClearGridRows(GridTable& table);
 // The first data row whose columns 0 and 1 are both empty, appending one when there is none.
 int FindOrAddEmptyRow(GridTable& table);
+// Whether a day-list row holds a task: a time, a category or a text. A task without a time (a
+// whole-day task from a calendar or the shell) is one too; the empty row of a day without
+// tasks is none.
+bool DayRowHoldsTask(const GridTable& day, int row);
+// The first day-list row that holds no task, appending one when there is none.
+int FindOrAddEmptyDayRow(GridTable& day);
 // The lowest store row of the date that passes the filter, or -1. The store is sorted.
 int FindFirstRowOfDate(const GridTable& store, int date, const FilterState& filter);
 // 1 plus the following rows of the same date as row first that pass the filter.

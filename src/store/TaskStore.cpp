@@ -2,6 +2,7 @@
 
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/ReadOnlyFile.h"
 #include "store/DamagedFile.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
@@ -9,8 +10,10 @@
 #include "store/Utility.h"
 
 #include <algorithm>
+#include <new>
 #include <numeric>
 #include <optional>
+#include <stdexcept>
 
 namespace {
 
@@ -61,6 +64,36 @@ void dropEmptyRows(GridTable& table)
     table = std::move(compact);
 }
 
+// One past the last store row of the date, from its first row.
+int endOfDate(const GridTable& store, int first, int date)
+{
+    int end = first;
+    while (end < store.rowCount() && RowDate(store, end) == date)
+        ++end;
+    return end;
+}
+
+// Puts the rows firstRow..lastRow in key order, equal keys by the following columns.
+void sortRows(GridTable& store, int firstRow, int lastRow)
+{
+    if (lastRow - firstRow < 1)
+        return;
+    std::vector<KeyValue> keys(lastRow + 1);
+    for (int r = firstRow; r <= lastRow; ++r)
+        keys[r] = RowKey(store, r);
+    auto less = [&](int a, int b) {
+        if (keys[a] != keys[b])
+            return keys[a] < keys[b];
+        return CompareStoreTail(store, a, b) < 0;
+    };
+    std::vector<int> order(lastRow - firstRow + 1);
+    std::iota(order.begin(), order.end(), firstRow);
+    if (std::is_sorted(order.begin(), order.end(), less))
+        return;
+    std::sort(order.begin(), order.end(), less);
+    store.permuteRows(firstRow, order);
+}
+
 } // namespace
 
 TaskStore::TaskStore(const FilterState& filter)
@@ -77,6 +110,7 @@ TaskStore::TaskStore(const FilterState& filter)
 
 void TaskStore::setPaths(const QString& storePath, const QString& nondayPath)
 {
+    awaitWholeStore();
     m_storePath = storePath;
     m_nondayPath = nondayPath;
 }
@@ -89,9 +123,113 @@ void TaskStore::load()
 
 void TaskStore::loadStore()
 {
-    StoreKeyOrderWatch order;
-    DamagedFile::LoadGridFile(m_store, m_storePath, &order);
-    if (order.held) {
+    awaitWholeStore();
+    const ReadOnlyFile file(m_storePath);
+    const QString warning = installStore(readStoreFile(file, m_storePath, m_store));
+    if (!warning.isEmpty())
+        WarningBox(warning);
+}
+
+TaskStore::LoadedStore TaskStore::readStoreFile(const ReadOnlyFile& file, const QString& path,
+                                                const GridTable& shape)
+{
+    const QString cannotOpen = QStringLiteral("Cannot open file ") + path;
+    LoadedStore loaded;
+    loaded.table = GridTable(shape.columnCount(), shape.rowCount());
+    for (int c = 0; c < shape.columnCount(); ++c)
+        loaded.table.setColumnWidth(c, shape.columnWidth(c));
+    // Only a file error leaves here: a file too large for memory is one that cannot be read.
+    try {
+        QByteArray bytes;
+        if (file.isOpen() ? !file.readAll(bytes) : !GridFile::readFileBytes(path, bytes))
+            throw FileError(cannotOpen);
+        StoreKeyOrderWatch order;
+        bool dropped = false;
+        GridFile::fromBytes(loaded.table, bytes, path, &dropped, &order);
+        if (dropped)
+            loaded.damaged = bytes;
+        loaded.ordered = order.held;
+    } catch (const std::bad_alloc&) {
+        throw FileError(cannotOpen);
+    } catch (const std::length_error&) {
+        throw FileError(cannotOpen);
+    }
+    return loaded;
+}
+
+QString TaskStore::installStore(LoadedStore&& loaded)
+{
+    const QString warning =
+        loaded.damaged.isEmpty() ? QString() : DamagedFile::keepCopy(m_storePath, loaded.damaged);
+    m_complete = nullptr;
+    m_loadError.clear();
+    m_store = std::move(loaded.table);
+    if (loaded.ordered) {
+        m_orderedStamp = m_store.contentStamp();
+    } else {
+        // The by-date look-ups need the rows in key order even in a hand-edited file. (Here,
+        // not while reading: keys in other number forms read with the locale of this thread.)
+        dropEmptyRows(m_store);
+        sortStoreRows();
+    }
+    return warning;
+}
+
+void TaskStore::holdRange(GridTable rows, int firstDate, int lastDate,
+                          std::function<void()> complete)
+{
+    m_store = std::move(rows);
+    m_rangeFirst = firstDate;
+    m_rangeLast = lastDate;
+    m_complete = std::move(complete);
+    m_loadError.clear();
+}
+
+bool TaskStore::completeLoad()
+{
+    awaitWholeStore();
+    return !loadFailed();
+}
+
+GridTable& TaskStore::store()
+{
+    awaitWholeStore();
+    return m_store;
+}
+
+void TaskStore::awaitWholeStore()
+{
+    if (!m_complete)
+        return;
+    // The call puts the whole store in place or fails the load; either clears m_complete.
+    const std::function<void()> complete = m_complete;
+    complete();
+    m_complete = nullptr;
+}
+
+void TaskStore::failLoad(const QString& message)
+{
+    m_complete = nullptr;
+    m_loadError = message;
+}
+
+void TaskStore::refuseSaveAfterFailedLoad() const
+{
+    if (loadFailed())
+        throw FileError(m_loadError);
+}
+
+void TaskStore::saveStore()
+{
+    awaitWholeStore();
+    refuseSaveAfterFailedLoad();
+    GridFile::SaveGridFile(m_store, m_storePath);
+}
+
+void TaskStore::adoptStore(GridTable store, bool inKeyOrder)
+{
+    m_store = std::move(store);
+    if (inKeyOrder) {
         m_orderedStamp = m_store.contentStamp();
         return;
     }
@@ -106,6 +244,8 @@ void TaskStore::loadNonday()
 
 void TaskStore::readFromStore(int date)
 {
+    if (date < m_rangeFirst || date > m_rangeLast)
+        awaitWholeStore();
     const QStringList headings = m_day.row(0);
     const int first = FindFirstRowOfDate(m_store, date, m_filter);
     const int count = first < 0 ? 1 : std::max(1, CountRowsOfDate(m_store, first, m_filter));
@@ -127,27 +267,44 @@ void TaskStore::readFromStore(int date)
 
 void TaskStore::writeToStore(int date)
 {
+    awaitWholeStore();
     // The date's rows lie together in the sorted store. The rows the filter hides stay, the
-    // day list's rows replace the others, renumbered in list order; the block is put back in
-    // key order in one splice, so the rest of the store does not move twice.
-    const bool wasOrdered = m_store.contentStamp() == m_orderedStamp;
+    // day list's rows replace the others, renumbered in list order.
     const int first = LowerBoundOfDate(m_store, date);
-    int end = first;
-    while (end < m_store.rowCount() && RowDate(m_store, end) == date)
-        ++end;
+    const int end = endOfDate(m_store, first, date);
     QList<QStringList> block;
     for (int r = first; r < end; ++r)
         if (!m_filter.PassesFilter(m_store.cell(StoreColumn::Done, r),
                                    m_store.cell(StoreColumn::Category, r)))
             block.append(m_store.row(r));
     for (int r = 1; r < m_day.rowCount(); ++r) {
-        if (m_day.cell(DayColumn::Time, r).isEmpty())
+        if (!DayRowHoldsTask(m_day, r))
             continue;
         QStringList row{MakeKey(date, r + 100)};
         for (int c = 0; c < DayColumn::Count; ++c)
             row.append(m_day.cell(c, r));
         block.append(row);
     }
+    spliceDate(first, end, block);
+    // The day list shows what the store now holds: a task the filter hides leaves it, so a
+    // later write-back cannot store it a second time.
+    readFromStore(date);
+    SortGridStore();
+}
+
+void TaskStore::replaceRowsOfDate(int date, const QList<QStringList>& rows)
+{
+    awaitWholeStore();
+    const int first = LowerBoundOfDate(m_store, date);
+    spliceDate(first, endOfDate(m_store, first, date), rows);
+    SortGridStore();
+}
+
+void TaskStore::spliceDate(int first, int end, const QList<QStringList>& block)
+{
+    // The block is put back in key order in one splice, so the rest of the store does not
+    // move twice.
+    const bool wasOrdered = m_store.contentStamp() == m_orderedStamp;
     m_store.spliceRows(first, end - first, static_cast<int>(block.size()));
     for (int i = 0; i < block.size(); ++i)
         m_store.setRow(first + i, block.at(i));
@@ -159,10 +316,6 @@ void TaskStore::writeToStore(int date)
     // store stays ordered, unless its one empty data row now has rows beside it.
     if (wasOrdered && !(m_store.rowCount() > 2 && m_store.isCellEmpty(StoreColumn::Key, 1)))
         m_orderedStamp = m_store.contentStamp();
-    // The day list shows what the store now holds: a task the filter hides leaves it, so a
-    // later write-back cannot store it a second time.
-    readFromStore(date);
-    SortGridStore();
 }
 
 void TaskStore::sortStoreRows()
@@ -172,26 +325,13 @@ void TaskStore::sortStoreRows()
 
 void TaskStore::sortStoreRows(int firstRow, int lastRow)
 {
-    if (lastRow - firstRow < 1)
-        return;
-    std::vector<KeyValue> keys(lastRow + 1);
-    for (int r = firstRow; r <= lastRow; ++r)
-        keys[r] = RowKey(m_store, r);
-    auto less = [&](int a, int b) {
-        if (keys[a] != keys[b])
-            return keys[a] < keys[b];
-        return CompareStoreTail(m_store, a, b) < 0;
-    };
-    std::vector<int> order(lastRow - firstRow + 1);
-    std::iota(order.begin(), order.end(), firstRow);
-    if (std::is_sorted(order.begin(), order.end(), less))
-        return;
-    std::sort(order.begin(), order.end(), less);
-    m_store.permuteRows(firstRow, order);
+    sortRows(m_store, firstRow, lastRow);
 }
 
 void TaskStore::SortGridStore()
 {
+    awaitWholeStore();
+    refuseSaveAfterFailedLoad();
     // A store known to be in order and without keyless rows is saved as it is.
     if (m_store.contentStamp() != m_orderedStamp) {
         for (int r = m_store.rowCount() - 1; r >= 1; --r)
@@ -247,6 +387,7 @@ int TaskStore::countRepeats(int date, const QString& category, const QString& no
 void TaskStore::removeRepeats(int date, const QString& category, const QString& notes,
                               const QString& done)
 {
+    awaitWholeStore();
     for (int r = m_store.rowCount() - 1; r >= 1; --r) {
         if (RowDate(m_store, r) > date && m_store.cell(StoreColumn::Category, r) == category &&
             m_store.cell(StoreColumn::Notes, r) == notes &&
@@ -258,6 +399,7 @@ void TaskStore::removeRepeats(int date, const QString& category, const QString& 
 TaskStore::DeleteResult TaskStore::deleteEntry(List list, int row, bool writeBack,
                                                bool skipQuestion, int date)
 {
+    awaitWholeStore();
     DeleteResult result;
     GridTable& table = list == List::Day ? m_day : m_nonday;
     if (row < 1 || row >= table.rowCount())
@@ -294,6 +436,7 @@ TaskStore::DeleteResult TaskStore::deleteEntry(List list, int row, bool writeBac
 
 void TaskStore::moveTask(List list, int row, int oldDate, int newDate, const QStringList& dayCells)
 {
+    awaitWholeStore();
     try {
         deleteEntry(list, row, true, true, oldDate);
     } catch (const FileError&) {

@@ -19,12 +19,19 @@
 namespace {
 
 constexpr int kMultigetBatch = 200;
-// PUTs under way at once (as many as the network layer opens connections to one host).
+// PUTs under way at once to a server elsewhere (as many as the network layer opens connections
+// to one host), which hides the network's round trips. A server on this machine gets them one
+// at a time: there are no round trips to hide, and requests at once only compete for its
+// processor.
 constexpr int kPutsInFlight = 6;
 // What a reply's handlers found out, kept on the reply until it is read.
 constexpr char kUntrusted[] = "orvendaUntrusted";
 constexpr char kPastDeadline[] = "orvendaPastDeadline";
 constexpr char kCancelled[] = "orvendaCancelled";
+constexpr char kTooLarge[] = "orvendaTooLarge";
+// The largest answer taken: a server that sends more is cut off (a calendar of 50 000 events
+// lists in a few MB; the multiget batches stay far below it too).
+constexpr qint64 kMaxAnswerBytes = 64 * 1024 * 1024;
 
 bool isLoopback(const QUrl& url)
 {
@@ -52,6 +59,10 @@ QString statusText(int status)
         return QStringLiteral("The server does not allow this (403).");
     case 404:
         return QStringLiteral("The server does not have the calendar (404).");
+    case 413:
+        return QStringLiteral("The server refused an event as too large (413).");
+    case 507:
+        return QStringLiteral("The server is full: it has no room for more events (507).");
     default:
         break;
     }
@@ -105,6 +116,21 @@ QString CalDavClient::hrefOf(const QUrl& collection, const QString& href) const
     return resolve(collection, href).path(QUrl::FullyEncoded);
 }
 
+QString CalDavClient::memberOf(const QUrl& collection, const QString& href) const
+{
+    // Only an object right inside the collection is the sync's: an answer naming anything else
+    // (another collection, a parent, another host) is not followed, read or written.
+    const QUrl url = resolve(collection, href);
+    if (url.host() != collection.host() || url.port() != collection.port())
+        return {};
+    const QString own = collection.path(QUrl::FullyEncoded);
+    const QString path = url.path(QUrl::FullyEncoded);
+    if (!path.startsWith(own) || path.size() == own.size() ||
+        path.indexOf(QLatin1Char('/'), own.size()) >= 0)
+        return {};
+    return path;
+}
+
 QNetworkReply* CalDavClient::begin(const QByteArray& verb, const QUrl& url, const QByteArray& body,
                                    const QList<QPair<QByteArray, QByteArray>>& headers)
 {
@@ -136,6 +162,12 @@ QNetworkReply* CalDavClient::begin(const QByteArray& verb, const QUrl& url, cons
             else
                 reply->setProperty(kUntrusted, digest);
         });
+    QObject::connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received) {
+        if (received > kMaxAnswerBytes) {
+            reply->setProperty(kTooLarge, true);
+            reply->abort();
+        }
+    });
     // setTransferTimeout() ends a request only when nothing comes for that long; the deadline
     // also ends one whose answer comes a byte at a time.
     auto* deadline = new QTimer(reply);
@@ -180,6 +212,9 @@ CalDavClient::Answer CalDavClient::finish(QNetworkReply* reply)
             untrusted);
     if (reply->property(kCancelled).toBool())
         throw CalDavError(0, QStringLiteral("The sync was stopped."));
+    if (reply->property(kTooLarge).toBool())
+        throw CalDavError(0, QStringLiteral("The server's answer is larger than %1 MB; not taken.")
+                                 .arg(kMaxAnswerBytes / (1024 * 1024)));
     if (reply->property(kPastDeadline).toBool() || error == QNetworkReply::OperationCanceledError ||
         error == QNetworkReply::TimeoutError)
         throw CalDavError(0, QStringLiteral("The server did not answer in time."));
@@ -219,7 +254,7 @@ CalDavClient::Answer CalDavClient::sendChecked(const QByteArray& verb, const QUr
     return answer;
 }
 
-CalDavClient::Collection CalDavClient::discover()
+CalDavClient::Collection CalDavClient::discover(bool makeMissing)
 {
     QUrl start = m_account.server;
     if (start.path().isEmpty())
@@ -283,6 +318,10 @@ CalDavClient::Collection CalDavClient::discover()
         segment = QStringLiteral("orvenda");
     Collection collection;
     collection.url = homeUrl.resolved(QUrl(segment + QLatin1Char('/')));
+    if (!makeMissing) {
+        collection.missing = true;
+        return collection;
+    }
     QByteArray body;
     QXmlStreamWriter xml(&body);
     xml.writeStartDocument();
@@ -303,6 +342,7 @@ CalDavClient::Collection CalDavClient::discover()
     xml.writeEndDocument();
     sendChecked("MKCALENDAR", collection.url, body,
                 {{"Content-Type", "application/xml; charset=utf-8"}});
+    collection.created = true;
     answer = sendChecked("PROPFIND", collection.url,
                          propfindBody({QStringLiteral("supported-report-set")}, {}), kXmlDepth0);
     status = CalDavMultistatus::parse(answer.body);
@@ -330,14 +370,14 @@ CalDavClient::Changes CalDavClient::syncCollection(const QUrl& collection, const
         throw CalDavError(answer.status, QStringLiteral("The server's list of changes is broken."));
     Changes changes;
     changes.token = status.syncToken;
-    const QString own = collection.path();
     for (const CalDavResponse& response : status.responses) {
-        if (resolve(collection, response.href).path() == own)
+        const QString href = memberOf(collection, response.href);
+        if (href.isEmpty())
             continue;
         if (response.status == 404 || response.etag.isEmpty())
-            changes.removed << hrefOf(collection, response.href);
+            changes.removed << href;
         else
-            changes.changed.insert(hrefOf(collection, response.href), response.etag);
+            changes.changed.insert(href, response.etag);
     }
     return changes;
 }
@@ -351,9 +391,11 @@ QHash<QString, QString> CalDavClient::listEtags(const QUrl& collection)
     if (!status.ok)
         throw CalDavError(answer.status, QStringLiteral("The server's list of events is broken."));
     QHash<QString, QString> etags;
-    for (const CalDavResponse& response : status.responses)
-        if (!response.isCollection && !response.etag.isEmpty())
-            etags.insert(hrefOf(collection, response.href), response.etag);
+    for (const CalDavResponse& response : status.responses) {
+        const QString href = memberOf(collection, response.href);
+        if (!href.isEmpty() && !response.isCollection && !response.etag.isEmpty())
+            etags.insert(href, response.etag);
+    }
     return etags;
 }
 
@@ -381,10 +423,12 @@ QList<CalDavClient::Object> CalDavClient::multiget(const QUrl& collection, const
         const CalDavMultistatus status = CalDavMultistatus::parse(answer.body);
         if (!status.ok)
             throw CalDavError(answer.status, QStringLiteral("The server's events are broken."));
-        for (const CalDavResponse& response : status.responses)
-            if (response.status >= 200 && response.status < 300 && !response.calendarData.isEmpty())
-                objects << Object{hrefOf(collection, response.href), response.etag,
-                                  response.calendarData};
+        for (const CalDavResponse& response : status.responses) {
+            const QString href = memberOf(collection, response.href);
+            if (!href.isEmpty() && response.status >= 200 && response.status < 300 &&
+                !response.calendarData.isEmpty())
+                objects << Object{href, response.etag, response.calendarData};
+        }
     }
     return objects;
 }
@@ -426,13 +470,27 @@ void CalDavClient::putAll(const QUrl& collection, QList<PutJob>& jobs,
     qsizetype next = 0;
     int running = 0;
     QEventLoop loop;
+    const int inFlight = m_account.putsInFlight > 0 ? m_account.putsInFlight
+                         : isLoopback(collection)   ? 1
+                                                    : kPutsInFlight;
+    const auto bodyOf = [&](qsizetype index) -> const QByteArray& {
+        PutJob& job = jobs[index];
+        if (job.data.isEmpty() && job.makeData)
+            job.data = job.makeData();
+        return job.data;
+    };
     std::function<void()> startNext = [&] {
         const qsizetype index = next++;
         PutJob& job = jobs[index];
         QNetworkReply* reply =
-            begin("PUT", resolve(collection, job.href), job.data, putHeaders(job.etag));
+            begin("PUT", resolve(collection, job.href), bodyOf(index), putHeaders(job.etag));
         ++running;
-        QObject::connect(reply, &QNetworkReply::finished, &loop, [&, reply, index] {
+        // The next body is made while this request is under way.
+        if (next < jobs.size())
+            bodyOf(next);
+        // (The reply, not the loop, is the context: thousands of connections to one object
+        // would make each disconnection slower.)
+        QObject::connect(reply, &QNetworkReply::finished, reply, [&, reply, index] {
             --running;
             try {
                 const Answer answer = finish(reply);
@@ -457,7 +515,7 @@ void CalDavClient::putAll(const QUrl& collection, QList<PutJob>& jobs,
                 loop.quit();
         });
     };
-    while (running < kPutsInFlight && next < jobs.size())
+    while (running < inFlight && next < jobs.size())
         startNext();
     if (running > 0)
         loop.exec(QEventLoop::ExcludeUserInputEvents);

@@ -56,21 +56,23 @@ void readComponentSet(QXmlStreamReader& xml, CalDavResponse& response)
 
 void readReportSet(QXmlStreamReader& xml, CalDavResponse& response)
 {
-    // supported-report / report / <name/>
-    int level = 1;
-    bool inReport = false;
-    while (level > 0 && !xml.atEnd()) {
-        xml.readNext();
-        if (xml.isStartElement()) {
-            ++level;
-            if (inReport)
+    // supported-report / report / <name/>; some servers (Xandikos) leave out the report
+    // element: supported-report / <name/>.
+    while (xml.readNextStartElement()) {
+        if (xml.name() != QLatin1String("supported-report")) {
+            xml.skipCurrentElement();
+            continue;
+        }
+        while (xml.readNextStartElement()) {
+            if (xml.name() == QLatin1String("report")) {
+                while (xml.readNextStartElement()) {
+                    response.supportedReports << xml.name().toString();
+                    xml.skipCurrentElement();
+                }
+            } else {
                 response.supportedReports << xml.name().toString();
-            if (xml.name() == QLatin1String("report"))
-                inReport = true;
-        } else if (xml.isEndElement()) {
-            --level;
-            if (xml.name() == QLatin1String("report"))
-                inReport = false;
+                xml.skipCurrentElement();
+            }
         }
     }
 }

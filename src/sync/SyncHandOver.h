@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/MassDeletion.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -12,12 +14,16 @@ namespace SyncHandOver {
 struct Answer
 {
     bool ok = false;
-    QString text;   // the status bar's line
-    QString detail; // what the details tell
+    QString text;         // the status bar's line
+    QString detail;       // what the details tell
+    bool stopped = false; // stopped before a mass deletion; the choice decides next time
+    bool anyHere = false; // (then) the deletions were to be made here
 };
 
-QByteArray request();
+QByteArray request(MassDeletion choice = MassDeletion::Ask);
 bool isRequest(const QByteArray& json);
+// The request's choice for a mass deletion.
+MassDeletion choiceOf(const QByteArray& json);
 QByteArray toJson(const Answer& answer);
 std::optional<Answer> fromJson(const QByteArray& json);
 

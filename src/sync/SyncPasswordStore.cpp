@@ -1,6 +1,7 @@
 #include "sync/SyncPasswordStore.h"
 
 #include <QEventLoop>
+#include <QFileInfo>
 
 #include <qt6keychain/keychain.h>
 
@@ -24,8 +25,22 @@ void runJob(QKeychain::Job& job)
 
 } // namespace
 
+bool SyncPasswordStore::reachable()
+{
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+        return true;
+    // The bus of the user's session where no address is set (systemd's user bus).
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    return !runtime.isEmpty() && QFileInfo(runtime + QStringLiteral("/bus")).exists();
+}
+
 QString SyncPasswordStore::read(const QString& server, const QString& user, QString* error)
 {
+    if (!reachable()) {
+        if (error)
+            *error = QStringLiteral("there is no desktop session (D-Bus) to reach it");
+        return {};
+    }
     QKeychain::ReadPasswordJob job(kService);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);
@@ -42,6 +57,11 @@ QString SyncPasswordStore::read(const QString& server, const QString& user, QStr
 bool SyncPasswordStore::write(const QString& server, const QString& user, const QString& password,
                               QString* error)
 {
+    if (!reachable()) {
+        if (error)
+            *error = QStringLiteral("there is no desktop session (D-Bus) to reach it");
+        return false;
+    }
     QKeychain::WritePasswordJob job(kService);
     job.setAutoDelete(false);
     job.setInsecureFallback(false);

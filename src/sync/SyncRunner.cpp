@@ -1,5 +1,6 @@
 #include "sync/SyncRunner.h"
 
+#include "store/SeriesLink.h"
 #include "store/TaskStore.h"
 #include "sync/CalDavSyncEngine.h"
 
@@ -20,7 +21,7 @@ SyncRunner::~SyncRunner()
 }
 
 bool SyncRunner::start(const CalDavAccount& account, const TaskStore& tasks,
-                       const QString& statePath)
+                       const QString& statePath, MassDeletion choice)
 {
     if (m_thread)
         return false;
@@ -32,6 +33,9 @@ bool SyncRunner::start(const CalDavAccount& account, const TaskStore& tasks,
     m_nondayBefore = tasks.nonday();
     m_engine = std::make_unique<CalDavSyncEngine>(account, m_mapping, *m_copy, statePath);
     m_engine->setProgress([this](int done, int total) { Q_EMIT progress(done, total); });
+    m_engine->setMassDeletion(choice);
+    // Read here: a damaged link file is told in a message box, which the worker must not show.
+    m_engine->setSeriesLink(SeriesLink::load(SeriesLink::pathFor(tasks.storePath())));
     m_cancel = false;
     m_engine->setCancelFlag(&m_cancel);
     m_summary = {};

@@ -3,6 +3,7 @@
 #include "store/FilterState.h"
 #include "store/GridTable.h"
 #include "sync/CalDavClient.h"
+#include "sync/MassDeletion.h"
 #include "sync/SyncSummary.h"
 
 #include <QObject>
@@ -30,7 +31,8 @@ public:
 
     bool isRunning() const { return m_thread != nullptr; }
     // Starts a sync of a copy of the tables; false when one is running.
-    bool start(const CalDavAccount& account, const TaskStore& tasks, const QString& statePath);
+    bool start(const CalDavAccount& account, const TaskStore& tasks, const QString& statePath,
+               MassDeletion choice = MassDeletion::Ask);
     // After finished(): the summary; the live tables take the synced ones when they are as
     // they were at the start (liveTablesTaken() tells), and the files and the state are saved.
     SyncSummary takeResult(TaskStore& live);

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QMap>
 #include <QString>
 
 // What the last sync left: the collection, its sync token, and per calendar object its UID,
-// ETag and the digest of the task as it was synced. Kept in one file in the program folder.
+// ETag and the task (or a series' tasks) as it was synced. Kept in one file in the program
+// folder.
 class SyncState final
 {
 public:
@@ -16,11 +18,27 @@ public:
         QString uid;
         QString etag;
         SyncTask task;          // the task as it was when last synced
-        bool recurring = false; // the server's object repeats; we never rewrite it
+        bool shown = true;      // a task here stands for the object
+        bool recurring = false; // a repeating to-do: shown as one task, never rewritten
+        // A series: its occurrences as they were synced, by RECURRENCE-ID, read from the day
+        // seriesFrom (a date serial) on.
+        bool series = false;
+        QMap<QString, SyncTask> occurrences;
+        int seriesFrom = 0;
+        // A series: its object as last synced, to send it whole again when the calendar was
+        // lost on the server.
+        QByteArray text;
+        bool unreadable = false; // the object could not be read (too large, broken): we
+                                 // never rewrite or delete it
     };
 
-    QString collection;
+    QString account;             // the account the collection was found for
+    QString collection;          // its address
+    bool syncCollection = false; // it offers the sync-collection report
     QString token;
+    // The next sync merges: it binds the tasks here and the server's objects by their content
+    // only, and deletes nothing on either side (set by a restore of old data).
+    bool merge = false;
     QHash<QString, Item> items; // by href
 
     // The file's default place: "caldav-sync.json" in the program folder.
@@ -30,4 +48,11 @@ public:
     static SyncState load(const QString& path);
     // Writes the whole state atomically; false when that failed (the old file stays).
     bool save(const QString& path) const;
+    // The file's bytes, and the state they hold (bytes that do not read give an empty state).
+    QByteArray toBytes() const;
+    static SyncState fromBytes(const QByteArray& bytes);
+
+    // Marks the state file so that the next sync merges (or, when it cannot be written,
+    // removes it); true when the next sync merges.
+    static bool requestMerge(const QString& path);
 };

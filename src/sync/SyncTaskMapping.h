@@ -3,10 +3,16 @@
 #include "sync/SyncTask.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
-// Turns a task into a calendar object (an iCalendar text with one VEVENT or VTODO) and back.
+#include <optional>
+
+// Turns a task into a calendar object (an iCalendar text with one VEVENT or VTODO) and back,
+// and a repeating event (a series) into its dated tasks and a change of one of them back into
+// the series.
 class SyncTaskMapping
 {
 public:
@@ -18,15 +24,45 @@ public:
     virtual QByteArray toCalendarObject(const SyncTask& task, const QString& uid,
                                         const QByteArray& previous) const = 0;
 
+    // One dated task of a series, known by its RECURRENCE-ID.
+    struct Occurrence
+    {
+        QString recurrenceId;
+        SyncTask task;
+    };
     struct Parsed
     {
-        bool ok = false; // the text holds a VEVENT or a VTODO
-        SyncTask task;
+        bool ok = false; // the text holds a VEVENT or a VTODO (a series read whole)
+        SyncTask task;   // a series: its first occurrence as the rule gives it
         QString uid;
-        bool recurring = false; // has RRULE/RDATE: shown as its first date, never rewritten
+        // A repeating event (RRULE, RDATE): its occurrences from seriesFrom on, as far as
+        // the Repeat dialog reaches, in time order (overrides in place of the occurrence
+        // they replace, EXDATEs left out). A repeating to-do is shown as one task.
+        bool series = false;
+        QList<Occurrence> occurrences;
+        QDate seriesFrom;
+        QString rule;           // DTSTART, RRULE, RDATE and EXDATE lines of the series
+        QString problem;        // why the object could not be read (a series too large, say)
+        bool recurring = false; // a repeating to-do: never rewritten
         QDateTime lastModified; // LAST-MODIFIED, else DTSTAMP (invalid when neither)
     };
-    virtual Parsed fromCalendarObject(const QByteArray& text) const = 0;
+    // A series is read from the later of its start and from (when valid) on.
+    virtual Parsed fromCalendarObject(const QByteArray& text, const QDate& from = {}) const = 0;
+
+    // The series' object with occurrences changed: each to its task (an override), or, for
+    // none, left out (an EXDATE). Empty when the object holds no such series.
+    struct OccurrenceChange
+    {
+        QString recurrenceId;
+        std::optional<SyncTask> task;
+    };
+    virtual QByteArray withOccurrences(const QByteArray& object, const QString& uid,
+                                       const QList<OccurrenceChange>& changes) const = 0;
+
+    // The task as it reads back from its calendar object: what a server gives back for it
+    // (blanks around a text, line breaks, the time's form). Tasks with equal canonical forms
+    // are the same task to the sync.
+    virtual SyncTask canonical(const SyncTask& task) const = 0;
 
     // The UID of a task new here: it follows from the task, so that a run that stopped after
     // the server stored the object finds it again. occurrence (from 1) tells apart tasks that

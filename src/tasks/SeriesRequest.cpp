@@ -38,12 +38,12 @@ const char* scopeName(SeriesEdit::Scope scope)
 
 StoreCommandResult refused(const QString& error)
 {
-    return {StoreCommandResult::Status::Refused, QString(), error};
+    return {StoreCommandResult::Status::Refused, QString(), error, QString()};
 }
 
 StoreCommandResult notFound(const QString& error)
 {
-    return {StoreCommandResult::Status::NotFound, QString(), error};
+    return {StoreCommandResult::Status::NotFound, QString(), error, QString()};
 }
 
 } // namespace
@@ -57,6 +57,7 @@ QByteArray SeriesRequest::toJson() const
     o[QLatin1String("series")] = QLatin1String(scopeName(scope));
     if (kind == Kind::Move)
         o[QLatin1String("date")] = date;
+    o[QLatin1String("wait")] = wait;
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -84,6 +85,7 @@ std::optional<SeriesRequest> SeriesRequest::fromJson(const QByteArray& json)
     r.scope = *named;
     r.key = o.value(QLatin1String("key")).toString();
     r.date = o.value(QLatin1String("date")).toInt();
+    r.wait = o.value(QLatin1String("wait")).toInt();
     return r;
 }
 
@@ -124,7 +126,7 @@ StoreCommandResult SeriesRequest::apply(TaskStore& tasks, SeriesEdit& edit) cons
             return refused(QStringLiteral("The task needs a date to move to"));
         change.days = date - keyDate;
         if (change.days == 0)
-            return {StoreCommandResult::Status::Done, key, QString()};
+            return {StoreCommandResult::Status::Done, key, QString(), QString()};
         break;
     }
     try {
@@ -132,7 +134,7 @@ StoreCommandResult SeriesRequest::apply(TaskStore& tasks, SeriesEdit& edit) cons
         if (!outcome.refusal.isEmpty())
             return refused(outcome.refusal);
         return {StoreCommandResult::Status::Done, outcome.key.isEmpty() ? key : outcome.key,
-                QString()};
+                QString(), QString()};
     } catch (const FileError& e) {
         return refused(e.message());
     }

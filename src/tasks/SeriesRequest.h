@@ -27,6 +27,9 @@ struct SeriesRequest
     QString key;  // a store key "date.sequence"
     int date = 0; // Move: the date serial the task moves to
     SeriesEdit::Scope scope = SeriesEdit::Scope::One;
+    // Seconds the sender waits while the running organiser holds the request (a dialog is
+    // open); 0: it does not wait.
+    int wait = 0;
 
     QByteArray toJson() const;
     // Nothing for a line that is not a series request (another StoreCommand, a sync request).

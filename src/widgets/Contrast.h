@@ -7,6 +7,9 @@
 namespace Contrast {
 
 constexpr double MinimumRatio = 4.5;
+// Where a colour has to be changed to be read, it is changed this far: the edges of painted
+// letters come out fainter than their colour, most of all in small or thin type.
+constexpr double AdjustedRatio = 7.0;
 
 double relativeLuminance(const QColor& color);
 // From 1 (the same luminance) to 21 (black on white).

@@ -4,8 +4,9 @@
 
 class QPushButton;
 
-// A dialog's push button with its control name and optional hint. It never becomes the
-// automatic default, so Enter in a list or an edit does not press it.
+// A dialog's push button with its control name and optional hint. Return or Enter presses it
+// while it has the focus; it never becomes the dialog's default by itself, so Return in a list
+// or an edit presses the default button the dialog names (setDefault once it is in the dialog).
 QPushButton* makeDialogButton(const QString& caption, const QString& name,
                               const QString& hint = {});
 

@@ -53,6 +53,7 @@ void ShadowLabel::paintEvent(QPaintEvent*)
     // light window every colour stays as it is.
     const QColor background = palette().color(backgroundRole());
     const bool dark = Contrast::textOn(background) == QColor(Qt::white);
-    painter.setPen(dark ? Contrast::readable(m_color, background) : m_color);
+    painter.setPen(dark ? Contrast::readable(m_color, background, Contrast::AdjustedRatio)
+                        : m_color);
     painter.drawText(area, flags, shown);
 }

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void dailyAlarmsRoundTripAndBadValues();
     void missedAlarmsAfterSleep();
     void clockJumpsBackMissNothing();
+    void alarmHeldBackIsNotAnnouncedWhenItsTimeComesAgain();
+    void answeredAlarmsAreSkippedByTheCatchUp();
     void snoozeDelays();
 };
 
@@ -327,11 +329,62 @@ void tst_AlarmScheduler::clockJumpsBackMissNothing()
     AlarmScheduler scheduler(store, filter, dailies);
     scheduler.scan(at(12, 0));
     QVERIFY(scheduler.scan(at(11, 0)).missed.isEmpty());
-    QCOMPARE(scheduler.scan(at(11, 30)).kind, AlarmScheduler::Kind::Task);
+    // Announced at 12:00 by the catch-up: not again when the clock shows 11:30 once more.
+    QCOMPARE(scheduler.scan(at(11, 30)).kind, AlarmScheduler::Kind::None);
     // A day forward: the gap is searched, and the date change reported.
     const AlarmScheduler::ScanResult next = scheduler.scan(at(11, 0, kToday.addDays(1)));
     QVERIFY(next.dateChanged);
     QCOMPARE(next.missed.size(), 0); // the task was today's, its minute already seen
+}
+
+void tst_AlarmScheduler::alarmHeldBackIsNotAnnouncedWhenItsTimeComesAgain()
+{
+    TestEnvironment env(at(10, 0));
+    const GridTable store = storeOf({{"10:30", "Call Anna", "Yes"}, {"10:50", "Post", "Yes"}});
+    FilterState filter;
+    DailyAlarms dailies;
+    dailies.set(0, daily(10, 31, QStringLiteral("Pills")));
+    AlarmScheduler scheduler(store, filter, dailies);
+    scheduler.scan(at(10, 0));
+    // The missed-alarms panel was up from 10:29 to 10:40: the scans were skipped.
+    for (int minute = 29; minute <= 40; ++minute)
+        scheduler.markScanned(at(10, minute));
+    QCOMPARE(scheduler.scan(at(10, 41)).kind, AlarmScheduler::Kind::None);
+    // The clock put back an hour: 10:30 and 10:31 come round again and stay quiet; 10:50
+    // was not due yet and rings.
+    for (int minute = 42; minute < 60; ++minute)
+        QCOMPARE(scheduler.scan(at(9, minute)).kind, AlarmScheduler::Kind::None);
+    for (int minute = 2; minute < 50; ++minute)
+        QCOMPARE(scheduler.scan(at(10, minute)).kind, AlarmScheduler::Kind::None);
+    const AlarmScheduler::ScanResult post = scheduler.scan(at(10, 50));
+    QCOMPARE(post.kind, AlarmScheduler::Kind::Task);
+    QCOMPARE(post.description, QStringLiteral("Post"));
+    // The next day the alarms ring again.
+    QCOMPARE(scheduler.scan(at(10, 31, kToday.addDays(1))).kind, AlarmScheduler::Kind::Daily);
+}
+
+void tst_AlarmScheduler::answeredAlarmsAreSkippedByTheCatchUp()
+{
+    TestEnvironment env(at(15, 0));
+    const GridTable store =
+        storeOf({{"09:00", "First", "Yes"}, {"11:00", "Second", "Yes"}, {"16:00", "Later", "Yes"}});
+    FilterState filter;
+    DailyAlarms dailies;
+    {
+        AlarmScheduler scheduler(store, filter, dailies);
+        // "First" was answered in an earlier run today: the catch-up announces "Second".
+        scheduler.restoreAnswered(kToday, {AlarmScheduler::alarmKey(false, QTime(9, 0), "First")});
+        const AlarmScheduler::ScanResult result = scheduler.scan(at(15, 0));
+        QCOMPARE(result.kind, AlarmScheduler::Kind::Task);
+        QCOMPARE(result.description, QStringLiteral("Second"));
+        QCOMPARE(result.key, AlarmScheduler::alarmKey(false, QTime(11, 0), "Second"));
+    }
+    AlarmScheduler scheduler(store, filter, dailies);
+    scheduler.restoreAnswered(kToday, {AlarmScheduler::alarmKey(false, QTime(9, 0), "First"),
+                                       AlarmScheduler::alarmKey(false, QTime(11, 0), "Second")});
+    QCOMPARE(scheduler.scan(at(15, 0)).kind, AlarmScheduler::Kind::None);
+    QVERIFY(!scheduler.startupCatchUp());
+    QCOMPARE(scheduler.scan(at(16, 0)).description, QStringLiteral("Later"));
 }
 
 void tst_AlarmScheduler::snoozeDelays()

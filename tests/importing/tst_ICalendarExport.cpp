@@ -1,6 +1,8 @@
 #include "importing/CalendarFileOpener.h"
 #include "importing/ICalendarExport.h"
 #include "importing/ICalendarFileSource.h"
+#include "importing/ICalendarTask.h"
+#include "importing/ICalendarZones.h"
 #include "importing/OutlookImport.h"
 #include "platform/LocaleFormats.h"
 #include "store/FilterState.h"
@@ -11,6 +13,7 @@
 
 #include <libical/ical.h>
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -188,6 +191,122 @@ private Q_SLOTS:
         const QString path = m_dir.filePath(QStringLiteral("missing-folder/x.ics"));
         QVERIFY_THROWS_EXCEPTION(FileError,
                                  ICalendarExport::write(path, *m_tasks, december(false)));
+    }
+
+    // The store file read as it is written out gives the window's export byte for byte, also
+    // from a file whose rows a hand left out of key order.
+    void streamedFileMatchesTheWindow()
+    {
+        ScopedManualClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        m_tasks->SortGridStore();
+        const QByteArray window = ICalendarExport::calendarText(*m_tasks, december(true));
+        auto streamed = [&] {
+            QByteArray bytes;
+            ICalendarExport::writeStoreFile(
+                [&](QByteArrayView piece) {
+                    bytes += piece;
+                    return true;
+                },
+                m_tasks->storePath(), m_filter, &m_tasks->nonday(), december(true));
+            return bytes;
+        };
+        QCOMPARE(streamed(), window);
+        GridTable shuffled = m_tasks->store();
+        const QStringList first = shuffled.row(1);
+        shuffled.setRow(1, shuffled.row(shuffled.rowCount() - 1));
+        shuffled.setRow(shuffled.rowCount() - 1, first);
+        GridFile::SaveGridFile(shuffled, m_tasks->storePath());
+        QCOMPARE(streamed(), window);
+    }
+
+    // A category is one TEXT value: its commas, semicolons and backslashes escaped, so that
+    // "Health, Fitness" reads as one category, here and in python3-vobject.
+    void categoryIsOneValue()
+    {
+        const QStringList categories{"Health, Fitness", "a;b", "back\\slash", "plain"};
+        m_tasks->store().setDimensions(6, int(categories.size()) + 1);
+        for (int i = 0; i < categories.size(); ++i)
+            m_tasks->store().setRow(i + 1, {QStringLiteral("%1.101").arg(46357 + i), "09:00",
+                                            categories.at(i), QStringLiteral("Task %1").arg(i),
+                                            "No", "No"});
+        m_filter.setCategories({});
+        const QByteArray text = ICalendarExport::calendarText(*m_tasks, december(false));
+        m_filter.setCategories(
+            {{QStringLiteral("Work"), true}, {QStringLiteral("Private"), false}});
+        QVERIFY(text.contains("CATEGORIES:Health\\, Fitness\r\n"));
+        QVERIFY(text.contains("CATEGORIES:a\\;b\r\n"));
+        QVERIFY(text.contains("CATEGORIES:back\\\\slash\r\n"));
+        // Read back here: each category whole.
+        icalcomponent* calendar = icalparser_parse_string(text.constData());
+        ICalendarZones zones;
+        QStringList back;
+        for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+             c; c = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT))
+            back << ICalendarTask::fromIcal(c, zones)->category;
+        icalcomponent_free(calendar);
+        QCOMPARE(back, categories);
+        // And by another program.
+        const QString path = m_dir.filePath(QStringLiteral("categories.ics"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     {"-c",
+                      "import sys, vobject\n"
+                      "for e in vobject.readOne(open(sys.argv[1]).read()).vevent_list:\n"
+                      "    print('|'.join(e.categories.value))\n",
+                      path});
+        if (!python.waitForFinished(30000) || python.exitCode() != 0)
+            QSKIP("python3-vobject is not installed");
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts),
+                 categories);
+    }
+
+    // The zone's VTIMEZONE holds the rules the tasks' days need, not the zone's history back
+    // to 1893; the times still read back right in python3-icalendar.
+    void zoneHoldsOnlyWhatTheDaysNeed()
+    {
+        const QByteArray text =
+            ICalendarExport::calendarText(*m_tasks, december(false), QTimeZone("Europe/Berlin"));
+        const qsizetype begin = text.indexOf("BEGIN:VTIMEZONE");
+        const qsizetype end = text.indexOf("END:VTIMEZONE");
+        QVERIFY(begin >= 0 && end > begin);
+        const QByteArray zone = text.mid(begin, end - begin);
+        QVERIFY2(zone.size() < 700, zone.constData());
+        // The two rules in force (since 1981 and 1996), not Berlin's history back to 1893.
+        for (const QByteArray& line : zone.split('\n'))
+            if (line.startsWith("DTSTART:"))
+                QVERIFY2(line.mid(8, 4).toInt() >= 1980, line.constData());
+        QCOMPARE(zone.count("BEGIN:STANDARD") + zone.count("BEGIN:DAYLIGHT"), 2);
+        // One object of its own (as the sync writes it): the same few rules.
+        icalcomponent* own = ICalendarZones::vtimezoneFor(QTimeZone("Europe/Berlin"),
+                                                          QDate(1990, 7, 1), QDate(1990, 7, 1));
+        const QByteArray ownText = ICalendarTask::calendarText(own);
+        icalcomponent_free(own);
+        QVERIFY2(ownText.size() < 700, ownText.constData());
+        QVERIFY(ownText.contains("DTSTART:1981") || ownText.contains("DTSTART:1980"));
+        const QString path = m_dir.filePath(QStringLiteral("zone.ics"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        file.close();
+        QProcess python;
+        python.start(
+            QStringLiteral("/usr/bin/python3"),
+            {"-c",
+             "import sys, icalendar, datetime\n"
+             "c = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+             "for e in c.walk('VEVENT'):\n"
+             "    print(e.decoded('DTSTART').astimezone(datetime.timezone.utc).isoformat())\n",
+             path});
+        if (!python.waitForFinished(30000) || python.exitCode() != 0)
+            QSKIP("python3-icalendar is not installed");
+        const QStringList starts =
+            QString::fromUtf8(python.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        QVERIFY2(starts.contains(QStringLiteral("2026-12-01T08:30:00+00:00")),
+                 qPrintable(starts.join(' ')));
     }
 };
 

@@ -34,6 +34,7 @@ private Q_SLOTS:
     void placementIsStoredAndRestored();
     void placementRecordFormsAreTolerated_data();
     void placementRecordFormsAreTolerated();
+    void placementOffTheScreenIsBroughtBack();
     void secondStartHandsOver();
 };
 
@@ -69,8 +70,9 @@ void tst_PasteHelperWindow::placementIsStoredAndRestored()
     {
         PasteHelperWindow window("pw");
         window.show();
-        // With no record the window starts at the top right corner.
-        QCOMPARE(window.frameGeometry().right(), screen.right());
+        // With no record the window starts at the top right corner, its frame in the screen
+        // once the frame is known.
+        QTRY_COMPARE(window.frameGeometry().right(), screen.right());
         QCOMPARE(window.frameGeometry().top(), screen.top());
         window.move(100, 120);
         window.close();
@@ -108,6 +110,21 @@ void tst_PasteHelperWindow::placementRecordFormsAreTolerated()
     QCOMPARE(window.pos() == QPoint(50, 60), applied);
     if (!applied)
         QCOMPARE(window.pos(), before);
+}
+
+void tst_PasteHelperWindow::placementOffTheScreenIsBroughtBack()
+{
+    // Above the top of the screen, as the records of an older build crept there.
+    TestEnvironment env;
+    SettingsStore(PasteHelperWindow::placementKeyPath())
+        .WriteString(QStringLiteral("Paste"), QStringLiteral("Paste"),
+                     QStringLiteral("0 1 0 0 0 0 949 -80 1278 77 "));
+    PasteHelperWindow window("pw");
+    window.show();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    // Its frame at the top of the screen, the whole window on it.
+    QCOMPARE(window.frameGeometry().top(), area.top());
+    QVERIFY(area.contains(window.geometry()));
 }
 
 void tst_PasteHelperWindow::secondStartHandsOver()

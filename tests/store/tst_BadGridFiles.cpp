@@ -119,6 +119,9 @@ void tst_BadGridFiles::droppedContentIsTold_data()
         << "garbage_after_header.grd" << true << 2 << "39085.101";
     QTest::newRow("Ctrl-Z padding at the end") << "ctrl_z_padding.grd" << false << 2 << "39085.101";
     QTest::newRow("far rows") << "header_rows_9999999.grd" << false << 9999999 << "39085.101";
+    // Ten digits do not fit an int: the lines are left out, the number not read past its end.
+    QTest::newRow("ten-digit row and column")
+        << "ten_digit_numbers.grd" << true << 3 << "39085.101";
 }
 
 void tst_BadGridFiles::droppedContentIsTold()

@@ -1,3 +1,4 @@
+#include "store/GridFile.h"
 #include "store/GridTable.h"
 #include "store/StoreTables.h"
 #include "store/Utility.h"
@@ -40,6 +41,8 @@ private Q_SLOTS:
     void findOrAddEmptyRow();
     void rowsPastTheDenseBlock_data();
     void rowsPastTheDenseBlock();
+    void copiesOfALoadedTableChangeApart_data();
+    void copiesOfALoadedTableChangeApart();
 };
 
 void tst_GridTable::rowOperations_data()
@@ -267,6 +270,53 @@ void tst_GridTable::rowsPastTheDenseBlock()
     for (int r = table.nextStoredRow(0); r < table.rowCount(); r = table.nextStoredRow(r + 1))
         copy.setRow(r, table.row(r));
     QVERIFY(copy == table);
+}
+
+void tst_GridTable::copiesOfALoadedTableChangeApart_data()
+{
+    QTest::addColumn<QString>("operation");
+    QTest::addColumn<bool>("onTheCopy");
+    for (const char* operation : {"set", "remove", "insert", "reverse", "shrink", "clear"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 on the original").arg(operation)))
+            << operation << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 on the copy").arg(operation)))
+            << operation << true;
+    }
+}
+
+void tst_GridTable::copiesOfALoadedTableChangeApart()
+{
+    QFETCH(QString, operation);
+    QFETCH(bool, onTheCopy);
+    GridTable written(3, 41);
+    for (int r = 1; r < written.rowCount(); ++r)
+        written.setRow(r,
+                       {QString::number(r), QStringLiteral("text %1").arg(r), QStringLiteral("x")});
+    const QByteArray bytes = GridFile::toBytes(written);
+    GridTable original;
+    GridFile::fromBytes(original, bytes);
+    QVERIFY(!original.loadedRowLines(5).empty());
+    GridTable copy = original;
+    GridTable& changed = onTheCopy ? copy : original;
+    const GridTable& kept = onTheCopy ? original : copy;
+    if (operation == QLatin1String("set")) {
+        changed.setCell(1, 5, QStringLiteral("changed"));
+    } else if (operation == QLatin1String("remove")) {
+        changed.removeRows(3, 10);
+    } else if (operation == QLatin1String("insert")) {
+        changed.insertRow(2);
+    } else if (operation == QLatin1String("reverse")) {
+        std::vector<int> order(40);
+        std::iota(order.rbegin(), order.rend(), 1);
+        changed.permuteRows(1, order);
+    } else if (operation == QLatin1String("shrink")) {
+        changed.setRowCount(7);
+    } else {
+        changed.clearCells();
+    }
+    QVERIFY(GridFile::toBytes(changed) != bytes);
+    QCOMPARE(GridFile::toBytes(kept), bytes);
+    QCOMPARE(kept.cell(1, 5), QStringLiteral("text 5"));
 }
 
 QTEST_GUILESS_MAIN(tst_GridTable)

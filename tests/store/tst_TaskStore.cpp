@@ -65,6 +65,8 @@ private Q_SLOTS:
     void dateWithoutTasks();
     void writeBackRenumbersInListOrder();
     void writeBackOfAnEmptyDayRemovesTheDate();
+    void writeBackKeepsTasksWithoutATime();
+    void replacingADateLeavesTheRestAsRead();
     void writeBackKeepsTasksTheFilterHides();
     void sortRemovesKeylessRowsAndSaves();
     void sortBreaksTiesByTheFollowingColumns();
@@ -223,6 +225,47 @@ void tst_TaskStore::writeBackOfAnEmptyDayRemovesTheDate()
     QFile file(storeFile());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(file.readAll().startsWith("6,2\r\n"));
+}
+
+void tst_TaskStore::writeBackKeepsTasksWithoutATime()
+{
+    // A whole-day task from a calendar or the shell has no time; the day's empty row has
+    // nothing at all.
+    setStore({task("39083.100", "", "", "Holiday"), task("39083.101", "08:00", "", "a")});
+    m_tasks->readFromStore(39083);
+    m_tasks->day().setCell(DayColumn::Notes, 2, QStringLiteral("a, edited"));
+    const int row = FindOrAddEmptyDayRow(m_tasks->day());
+    QCOMPARE(row, 3);
+    m_tasks->writeToStore(39083);
+    const Rows expected{task("39083.101", "", "", "Holiday"),
+                        task("39083.102", "08:00", "", "a, edited")};
+    QCOMPARE(rowsOf(m_tasks->store()), expected);
+    QCOMPARE(savedRows(), expected);
+}
+
+void tst_TaskStore::replacingADateLeavesTheRestAsRead()
+{
+    // A store as the organiser writes it, read in key order: only the date's rows change.
+    setStore({task("39082.101", "07:00", "", "before"), task("39083.101", "08:00", "", "a"),
+              task("39083.102", "09:00", "", "b"), task("39084.101", "07:00", "", "after")});
+    m_tasks->SortGridStore();
+    GridTable read;
+    StoreKeyOrderWatch order;
+    GridFile::LoadGridFile(read, storeFile(), nullptr, &order);
+    QVERIFY(order.held);
+    m_tasks->adoptStore(std::move(read), true);
+    m_tasks->replaceRowsOfDate(
+        39083, {task("39083.101", "08:00", "", "a", "Yes"), task("39083.103", "10:00", "", "c")});
+    const Rows expected{
+        task("39082.101", "07:00", "", "before"), task("39083.101", "08:00", "", "a", "Yes"),
+        task("39083.103", "10:00", "", "c"), task("39084.101", "07:00", "", "after")};
+    QCOMPARE(rowsOf(m_tasks->store()), expected);
+    QCOMPARE(savedRows(), expected);
+    // Rows put in out of order are put in order.
+    m_tasks->replaceRowsOfDate(
+        39083, {task("39083.103", "10:00", "", "c"), task("39083.101", "08:00", "", "a")});
+    QCOMPARE(keysOf(m_tasks->store()),
+             (QStringList{"39082.101", "39083.101", "39083.103", "39084.101"}));
 }
 
 void tst_TaskStore::writeBackKeepsTasksTheFilterHides()

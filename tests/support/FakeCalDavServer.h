@@ -10,6 +10,7 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QSslSocket>
+#include <QStringList>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -33,11 +34,12 @@ public:
 
     enum class Fault
     {
-        Status,       // answers `status` with a short text body
-        Silent,       // reads the request and never answers
-        Trickle,      // answers 200 and then one byte of the body every 100 ms, without end
-        DropMidBody,  // sends the headers and half of the real answer, then closes
-        StoreThenDrop // does the request, then closes without answering
+        Status,        // answers `status` with a short text body
+        Silent,        // reads the request and never answers
+        Trickle,       // answers 200 and then one byte of the body every 100 ms, without end
+        DropMidBody,   // sends the headers and half of the real answer, then closes
+        StoreThenDrop, // does the request, then closes without answering
+        Body           // answers `status` with the given body (a multistatus of its own)
     };
 
     struct Object
@@ -73,9 +75,10 @@ public:
 
     // The `skip`+1-th request of the verb from now on (any verb when empty) gets the fault;
     // each fault is used once, in the order they were added.
-    void addFault(const QByteArray& verb, int skip, Fault fault, int status = 0)
+    void addFault(const QByteArray& verb, int skip, Fault fault, int status = 0,
+                  const QByteArray& body = {})
     {
-        m_faults.append(Scripted{verb, skip, fault, status});
+        m_faults.append(Scripted{verb, skip, fault, status, body});
     }
     void clearFaults()
     {
@@ -83,6 +86,8 @@ public:
         m_trickling.clear();
         m_trickle.stop();
     }
+    // Every answer comes this many milliseconds late, as from a server across a network.
+    void setAnswerDelay(int ms) { m_delayMs = ms; }
     // Whether the sync-collection report is offered (else the client lists with PROPFIND).
     void setSyncCollection(bool offered) { m_syncCollection = offered; }
 
@@ -99,6 +104,9 @@ public:
         m_changed.insert(href, ++m_revision);
     }
     int requests() const { return m_requests; }
+    // Every request as "VERB path", in order, and the hrefs calendar-multiget asked for.
+    const QStringList& requestLog() const { return m_log; }
+    const QStringList& fetchedHrefs() const { return m_fetchedHrefs; }
     // How many connections carried PUT requests (several when they were sent at once).
     int putConnections() const { return int(m_putSockets.size()); }
 
@@ -132,6 +140,7 @@ private:
         int skip;
         Fault fault;
         int status;
+        QByteArray body;
     };
     struct Request
     {
@@ -178,6 +187,7 @@ private:
             request.body = buffer.mid(end + 4, length);
             buffer.remove(0, end + 4 + length);
             ++m_requests;
+            m_log << QString::fromLatin1(request.verb) + QLatin1Char(' ') + request.path;
             if (request.verb == "PUT")
                 m_putSockets.insert(socket);
             if (!respond(socket, request))
@@ -224,7 +234,15 @@ private:
                 socket->disconnectFromHost();
                 m_buffers.remove(socket);
                 return false;
+            case Fault::Body:
+                send(socket, Answer{fault.status, fault.body, {}});
+                return true;
             }
+        }
+        if (m_delayMs > 0) {
+            const QByteArray bytes = wire(handle(request));
+            QTimer::singleShot(m_delayMs, socket, [socket, bytes] { socket->write(bytes); });
+            return true;
         }
         send(socket, handle(request));
         return true;
@@ -392,6 +410,7 @@ private:
                 xml.name() != QLatin1String("href"))
                 continue;
             const QString href = QUrl::fromEncoded(xml.readElementText().trimmed().toUtf8()).path();
+            m_fetchedHrefs << href;
             const auto object = m_objects.constFind(href);
             if (object == m_objects.cend())
                 out += "<d:response><d:href>" + escape(href.toUtf8()) +
@@ -415,6 +434,9 @@ private:
     int m_revision = 0;
     int m_etags = 0;
     int m_requests = 0;
+    QStringList m_log;
+    QStringList m_fetchedHrefs;
     QSet<QTcpSocket*> m_putSockets;
     bool m_syncCollection = true;
+    int m_delayMs = 0;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LocalCalDavServer.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -14,7 +16,7 @@
 
 // A Radicale CalDAV server of its own for a test: a free loopback port, a temporary storage
 // folder and a user file with one user. available() is false when radicale is not installed.
-class RadicaleServer final
+class RadicaleServer final : public LocalCalDavServer
 {
 public:
     static constexpr const char* user() { return "alice"; }
@@ -28,7 +30,14 @@ public:
         Memory
     };
 
-    explicit RadicaleServer(Storage storage = Storage::Disk)
+    // Whether it checks the password (else it takes any, as a server on a trusted network).
+    enum class Auth
+    {
+        Password,
+        None
+    };
+
+    explicit RadicaleServer(Storage storage = Storage::Disk, Auth auth = Auth::Password)
         : m_dir(storage == Storage::Memory && QFileInfo(QStringLiteral("/dev/shm")).isWritable()
                     ? QStringLiteral("/dev/shm/orvenda-radicale-XXXXXX")
                     : QDir::tempPath() + QStringLiteral("/orvenda-radicale-XXXXXX"))
@@ -49,26 +58,31 @@ public:
         QFile config(m_dir.filePath(QStringLiteral("config")));
         if (!config.open(QIODevice::WriteOnly))
             return;
-        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n"
-                                    "[auth]\ntype = htpasswd\nhtpasswd_filename = %2\n"
-                                    "htpasswd_encryption = plain\ndelay = 0\n"
+        m_checksPasswords = auth == Auth::Password;
+        const QString authentication =
+            auth == Auth::None ? QStringLiteral("[auth]\ntype = none\n")
+                               : QStringLiteral("[auth]\ntype = htpasswd\nhtpasswd_filename = %1\n"
+                                                "htpasswd_encryption = plain\ndelay = 0\n")
+                                     .arg(m_dir.filePath(QStringLiteral("users")));
+        config.write(QStringLiteral("[server]\nhosts = 127.0.0.1:%1\n%2"
                                     "[rights]\ntype = owner_only\n"
                                     "[storage]\nfilesystem_folder = %3\n"
                                     "[web]\ntype = none\n"
                                     "[logging]\nlevel = warning\n")
                          .arg(m_port)
-                         .arg(m_dir.filePath(QStringLiteral("users")),
-                              m_dir.filePath(QStringLiteral("storage")))
+                         .arg(authentication, m_dir.filePath(QStringLiteral("storage")))
                          .toUtf8());
         config.close();
         m_available = true;
     }
-    ~RadicaleServer() { stop(); }
+    // (The server ends before its folder goes.)
+    ~RadicaleServer() override { stop(); }
     RadicaleServer(const RadicaleServer&) = delete;
     RadicaleServer& operator=(const RadicaleServer&) = delete;
 
-    bool available() const { return m_available; }
-    QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    bool available() const override { return m_available; }
+    QString name() const override { return QStringLiteral("Radicale"); }
+    bool checksPasswords() const override { return m_checksPasswords; }
     // The folder of the user's calendar `name`, for writing objects straight into it.
     QString collectionFolder(const QString& name) const
     {
@@ -77,39 +91,15 @@ public:
     }
 
     // Starts the server and waits (bounded) until it takes connections.
-    bool start()
+    bool start() override
     {
-        if (!m_available)
-            return false;
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(m_program,
-                        {QStringLiteral("--config"), m_dir.filePath(QStringLiteral("config"))});
-        if (!m_process.waitForStarted(10000))
-            return false;
-        QElapsedTimer waited;
-        waited.start();
-        while (waited.elapsed() < 20000 && m_process.state() == QProcess::Running) {
-            QTcpSocket socket;
-            socket.connectToHost(QHostAddress::LocalHost, m_port);
-            if (socket.waitForConnected(200))
-                return true;
-            m_process.waitForFinished(100);
-        }
-        return false;
-    }
-
-    void stop()
-    {
-        if (m_process.state() == QProcess::NotRunning)
-            return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
+        return m_available && run(m_program, {QStringLiteral("--config"),
+                                              m_dir.filePath(QStringLiteral("config"))});
     }
 
 private:
     QTemporaryDir m_dir;
     QString m_program;
-    quint16 m_port = 0;
     bool m_available = false;
-    QProcess m_process;
+    bool m_checksPasswords = true;
 };

@@ -56,10 +56,11 @@ public:
         out.sort();
         return out;
     }
-    int rowOf(const QString& notes) const
+    // The first store row from `from` on with these notes.
+    int rowOf(const QString& notes, int from = 1) const
     {
         const GridTable& store = m_tasks.store();
-        for (int r = 1; r < store.rowCount(); ++r)
+        for (int r = from; r < store.rowCount(); ++r)
             if (store.cell(StoreColumn::Notes, r) == notes)
                 return r;
         return -1;

@@ -57,6 +57,9 @@ private Q_SLOTS:
     void endingTheProgramAbandonsAHangingRequest();
     void sendsSeveralTasksAtOnce();
     void objectsOfOtherPrograms();
+    void badAnswers_data();
+    void badAnswers();
+    void oversizedAndRunawayObjectsAreLeftAlone();
     void largeCalendar();
     void untrustedCertificateNeedsAYes();
 
@@ -131,30 +134,42 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole_data()
     QTest::addColumn<int>("status");
     QTest::addColumn<int>("errorStatus");
     QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("discover");
 
-    // The requests of the faulty run: PROPFIND x3 (discovery), REPORT (changes), REPORT
-    // (the changed objects), then one PUT per task to send.
-    QTest::newRow("403 on discovery") << QByteArray("PROPFIND") << 0 << Fault::Status << 403 << 403
-                                      << QStringLiteral("The server does not allow this (403).");
+    // The requests of the faulty run: PROPFIND x3 (discovery, only when the state does not
+    // name the collection), REPORT (changes), REPORT (the changed objects), then one PUT per
+    // task to send.
+    QTest::newRow("403 on discovery")
+        << QByteArray("PROPFIND") << 0 << Fault::Status << 403 << 403
+        << QStringLiteral("The server does not allow this (403).") << true;
     QTest::newRow("404 on the collection")
         << QByteArray("REPORT") << 0 << Fault::Status << 404 << 404
-        << QStringLiteral("The server does not have the calendar (404).");
+        << QStringLiteral("The server does not have the calendar (404).") << true;
+    // The collection of the last sync answers 404: found again by discovery, and synced.
+    QTest::newRow("404 on the known collection")
+        << QByteArray("REPORT") << 0 << Fault::Status << 404 << 0 << QString() << false;
     QTest::newRow("403 on a write mid-way")
         << QByteArray("PUT") << 2 << Fault::Status << 403 << 403
-        << QStringLiteral("The server does not allow this (403).");
+        << QStringLiteral("The server does not allow this (403).") << false;
+    QTest::newRow("507 mid-way") << QByteArray("PUT") << 2 << Fault::Status << 507 << 507
+                                 << QStringLiteral(
+                                        "The server is full: it has no room for more events (507).")
+                                 << false;
     QTest::newRow("500 mid-way") << QByteArray("PUT") << 3 << Fault::Status << 500 << 500
-                                 << QStringLiteral("The server failed (500).");
+                                 << QStringLiteral("The server failed (500).") << false;
     QTest::newRow("no answer") << QByteArray("PUT") << 1 << Fault::Silent << 0 << 0
-                               << QStringLiteral("The server did not answer in time.");
-    QTest::newRow("answer trickles in") << QByteArray("REPORT") << 1 << Fault::Trickle << 0 << 0
-                                        << QStringLiteral("The server did not answer in time.");
-    QTest::newRow("dropped mid-answer") << QByteArray("REPORT") << 1 << Fault::DropMidBody << 0 << 0
-                                        << QStringLiteral("The connection to the server broke off");
+                               << QStringLiteral("The server did not answer in time.") << false;
+    QTest::newRow("answer trickles in")
+        << QByteArray("REPORT") << 1 << Fault::Trickle << 0 << 0
+        << QStringLiteral("The server did not answer in time.") << false;
+    QTest::newRow("dropped mid-answer")
+        << QByteArray("REPORT") << 1 << Fault::DropMidBody << 0 << 0
+        << QStringLiteral("The connection to the server broke off") << false;
     QTest::newRow("listing dropped mid-answer")
         << QByteArray("REPORT") << 0 << Fault::DropMidBody << 0 << 0
-        << QStringLiteral("The connection to the server broke off");
+        << QStringLiteral("The connection to the server broke off") << false;
     QTest::newRow("stored, answer lost")
-        << QByteArray("PUT") << 1 << Fault::StoreThenDrop << 0 << 0 << QString();
+        << QByteArray("PUT") << 1 << Fault::StoreThenDrop << 0 << 0 << QString() << false;
 }
 
 void tst_CalDavFaults::faultLeavesBothSidesWhole()
@@ -165,6 +180,7 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole()
     QFETCH(int, status);
     QFETCH(int, errorStatus);
     QFETCH(QString, message);
+    QFETCH(bool, discover);
 
     // A first sync against the good server.
     SyncOrganiser here;
@@ -187,6 +203,12 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole()
     m_server->putObject(QStringLiteral("phone-2.ics"),
                         calendarEvent(QStringLiteral("phone-2"), "20070104", "Lunch"));
     const QStringList before = here.tasksText();
+    if (discover) {
+        // Set up for another account: the collection is looked for again.
+        SyncState state = SyncState::load(here.statePath());
+        state.account = QStringLiteral("another account");
+        QVERIFY(state.save(here.statePath()));
+    }
     QFile stateFile(here.statePath());
     QVERIFY(stateFile.open(QIODevice::ReadOnly));
     const QByteArray stateBefore = stateFile.readAll();
@@ -218,7 +240,7 @@ void tst_CalDavFaults::faultLeavesBothSidesWhole()
     QVERIFY(stateFile.open(QIODevice::ReadOnly));
     const bool stateUnchanged = stateFile.readAll() == stateBefore;
     stateFile.close();
-    if (status != 0 && (verb == "PROPFIND" || verb == "REPORT"))
+    if (status != 0 && !message.isEmpty() && (verb == "PROPFIND" || verb == "REPORT"))
         QVERIFY(stateUnchanged);
     verifyStateMatchesServer(here.statePath());
     // Nothing lost there: what the server had is still there.
@@ -302,31 +324,42 @@ void tst_CalDavFaults::endingTheProgramAbandonsAHangingRequest()
 
 void tst_CalDavFaults::sendsSeveralTasksAtOnce()
 {
+    // To a server on this machine one at a time (they would only compete for its processor).
+    SyncOrganiser local;
+    local.addDated(kDay, {}, QStringLiteral("Alone"));
+    local.addDated(kDay + 1, {}, QStringLiteral("Alone too"));
+    QCOMPARE(sync(local).sent, 2);
+    QCOMPARE(m_server->putConnections(), 1);
+    // Elsewhere several at once, as here with the account's setting.
+    CalDavAccount remote = account();
+    remote.putsInFlight = 6;
     SyncOrganiser here;
     for (int i = 0; i < 30; ++i)
         here.addDated(kDay + i, {}, QStringLiteral("Task %1").arg(i));
-    const SyncSummary first = sync(here);
+    CalDavSyncEngine engine(remote, m_mapping, here.tasks(), here.statePath());
+    const SyncSummary first = engine.run();
     QVERIFY2(first.ok, qPrintable(first.error));
     QCOMPARE(first.sent, 30);
-    QVERIFY(m_server->putConnections() > 1);
-    QVERIFY(m_server->putConnections() <= 6);
+    QVERIFY(m_server->putConnections() - 1 > 1);
+    QVERIFY(m_server->putConnections() - 1 <= 6);
     // Changes too.
     for (int i = 0; i < 30; ++i)
         here.tasks().store().setCell(StoreColumn::Notes,
                                      here.rowOf(QStringLiteral("Task %1").arg(i)),
                                      QStringLiteral("Task %1 changed").arg(i));
-    const SyncSummary second = sync(here);
+    CalDavSyncEngine again(remote, m_mapping, here.tasks(), here.statePath());
+    const SyncSummary second = again.run();
     QVERIFY2(second.ok, qPrintable(second.error));
     QCOMPARE(second.sent, 30);
-    QCOMPARE(serverNotes().size(), 30);
+    QCOMPARE(serverNotes().size(), 32);
     QVERIFY(serverNotes().contains(QStringLiteral("Task 17 changed")));
     verifyStateMatchesServer(here.statePath());
 }
 
 void tst_CalDavFaults::objectsOfOtherPrograms()
 {
-    const QByteArray weekly =
-        calendarEvent(QStringLiteral("weekly-1"), "20070102", "Standup", "RRULE:FREQ=WEEKLY\r\n");
+    const QByteArray weekly = calendarEvent(QStringLiteral("weekly-1"), "20070102", "Standup",
+                                            "RRULE:FREQ=WEEKLY;COUNT=2\r\n");
     const QByteArray marsTime =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:mars-1\r\n"
         "DTSTAMP:20070101T000000Z\r\nDTSTART;TZID=Mars/Olympus_Mons:20070105T090000\r\n"
@@ -346,40 +379,180 @@ void tst_CalDavFaults::objectsOfOtherPrograms()
     SyncOrganiser here;
     const SyncSummary first = sync(here);
     QVERIFY2(first.ok, qPrintable(first.error));
-    QCOMPARE(first.received, 4);
-    // The repeating event at its first date; the unknown zone's time as written.
+    QCOMPARE(first.received, 5);
+    // The repeating event as its two dates; the unknown zone's time as written.
     QVERIFY(here.tasksText().contains(QStringLiteral("D %1  Standup No").arg(kDay + 1)));
+    QVERIFY(here.tasksText().contains(QStringLiteral("D %1  Standup No").arg(kDay + 8)));
     const int rover = here.rowOf(QStringLiteral("Rover call"));
     QVERIFY(rover > 0);
     QCOMPARE(KeyDate(here.tasks().store().cell(StoreColumn::Key, rover)), kDay + 4);
     QVERIFY(here.tasksText().contains(QStringLiteral("D %1  Twice A No").arg(kDay + 5)));
     QVERIFY(here.tasksText().contains(QStringLiteral("D %1  Twice B No").arg(kDay + 6)));
 
-    // Edited here: the repeating event is never rewritten; the others keep what we do not know.
+    // Edited here: one meeting of the series goes back as an override of it; the others keep
+    // what we do not know.
     GridTable& store = here.tasks().store();
-    store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Standup")),
-                  QStringLiteral("Standup moved"));
+    int standup = here.rowOf(QStringLiteral("Standup"));
+    if (KeyDate(store.cell(StoreColumn::Key, standup)) != kDay + 1)
+        standup = here.rowOf(QStringLiteral("Standup"), standup + 1);
+    store.setCell(StoreColumn::Notes, standup, QStringLiteral("Standup moved"));
     store.setCell(StoreColumn::Notes, rover, QStringLiteral("Rover call, bring snacks"));
     store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Twice A")),
                   QStringLiteral("Twice A edited"));
     const SyncSummary second = sync(here);
     QVERIFY2(second.ok, qPrintable(second.error));
+    QCOMPARE(second.conflicts, 0);
     const auto text = [this](const char* name) {
         return m_server->objects()
             .value(FakeCalDavServer::collectionPath() + QLatin1String(name))
             .data;
     };
-    QCOMPARE(text("weekly-1.ics"), weekly);
+    QVERIFY(text("weekly-1.ics").contains("RRULE:FREQ=WEEKLY;COUNT=2\r\n"));
+    QVERIFY(text("weekly-1.ics").contains("SUMMARY:Standup\r\n"));
+    QVERIFY(text("weekly-1.ics").contains("RECURRENCE-ID;VALUE=DATE:20070102\r\n"));
+    QVERIFY(text("weekly-1.ics").contains("SUMMARY:Standup moved\r\n"));
     QVERIFY(text("mars-1.ics").contains("X-PHONE-COLOUR:red"));
     QVERIFY(text("mars-1.ics").contains("Mars/Olympus_Mons"));
     QVERIFY(text("mars-1.ics").contains("SUMMARY:Rover call\\, bring snacks"));
     QVERIFY(text("twice-a.ics").contains("SUMMARY:Twice A edited"));
     QVERIFY(text("twice-a.ics").contains("UID:twice"));
     QCOMPARE(text("twice-b.ics"), twiceB);
-    QVERIFY(serverNotes().contains(QStringLiteral("Conflict copy: Standup moved")));
+    QCOMPARE(m_server->objects().size(), 4);
     const SyncSummary third = sync(here);
     QVERIFY(third.ok);
     QCOMPARE(third.text(), QStringLiteral("Synced: no changes."));
+}
+
+void tst_CalDavFaults::badAnswers_data()
+{
+    QTest::addColumn<int>("skip"); // REPORTs of the run before the bad one
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("message"); // empty: the sync goes through, taking nothing
+    const QByteArray head = "<?xml version=\"1.0\"?><d:multistatus xmlns:d=\"DAV:\">";
+    QTest::newRow("garbage for the changes")
+        << 0 << QByteArray("\x01<<garbage>>\xff")
+        << QStringLiteral("The server's list of changes is broken.");
+    QTest::newRow("a web page for the changes")
+        << 0 << QByteArray("<html><body>Welcome</body></html>")
+        << QStringLiteral("The server's list of changes is broken.");
+    QTest::newRow("events cut off") << 1 << head + "<d:response><d:href>/dav/alice/tasks/"
+                                    << QStringLiteral("The server's events are broken.");
+    QByteArray thousands = head;
+    for (int i = 0; i < 20000; ++i)
+        thousands += "<d:response><d:href>/dav/alice/tasks/ghost-" + QByteArray::number(i) +
+                     ".ics</d:href><d:propstat><d:prop><d:getetag>\"g" + QByteArray::number(i) +
+                     "\"</d:getetag></d:prop><d:status>HTTP/1.1 200 OK</d:status></d:propstat>"
+                     "</d:response>";
+    QTest::newRow("20 000 objects that are not there")
+        << 0 << thousands + "<d:sync-token>http://fake/sync/1</d:sync-token></d:multistatus>"
+        << QString();
+    QByteArray outside = head;
+    for (const char* href :
+         {"/dav/bob/tasks/x.ics", "/dav/alice/", "/dav/alice/tasks/sub/y.ics",
+          "https://elsewhere.example/dav/alice/tasks/z.ics", "../../../etc/passwd"})
+        outside += QByteArray("<d:response><d:href>") + href +
+                   "</d:href><d:propstat><d:prop><d:getetag>\"o\"</d:getetag></d:prop>"
+                   "<d:status>HTTP/1.1 200 OK</d:status></d:propstat></d:response>";
+    QTest::newRow("objects outside the calendar")
+        << 0 << outside + "<d:sync-token>http://fake/sync/1</d:sync-token></d:multistatus>"
+        << QString();
+}
+
+// Answers that are not what they should be: a clear message, bounded time, and nothing
+// changed here or there.
+void tst_CalDavFaults::badAnswers()
+{
+    QFETCH(int, skip);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, message);
+    SyncOrganiser here;
+    here.addDated(kDay, {}, QStringLiteral("Dentist"));
+    here.addTodo(QStringLiteral("Buy milk"));
+    QVERIFY(sync(here).ok);
+    here.tasks().store().setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Dentist")),
+                                 QStringLiteral("Dentist at ten"));
+    m_server->putObject(QStringLiteral("phone-1.ics"),
+                        calendarEvent(QStringLiteral("phone-1"), "20070103", "Call mum"));
+    const QStringList before = here.tasksText();
+    QFile stateFile(here.statePath());
+    QVERIFY(stateFile.open(QIODevice::ReadOnly));
+    const QByteArray stateBefore = stateFile.readAll();
+    stateFile.close();
+    const QMap<QString, FakeCalDavServer::Object> serverBefore = m_server->objects();
+
+    m_server->addFault("REPORT", skip, Fault::Body, 207, body);
+    const qsizetype logged = m_server->requestLog().size();
+    const qsizetype fetchedBefore = m_server->fetchedHrefs().size();
+    QElapsedTimer took;
+    took.start();
+    const SyncSummary bad = sync(here);
+    QVERIFY(took.elapsed() < 20000);
+    // Nothing outside the calendar is asked for, written or deleted.
+    for (const QString& request : m_server->requestLog().mid(logged))
+        QVERIFY2(
+            request.section(QLatin1Char(' '), 1).startsWith(FakeCalDavServer::collectionPath()),
+            qPrintable(request));
+    for (const QString& href : m_server->fetchedHrefs().mid(fetchedBefore))
+        QVERIFY2(
+            href.startsWith(FakeCalDavServer::collectionPath()) &&
+                !href.mid(FakeCalDavServer::collectionPath().size()).contains(QLatin1Char('/')),
+            qPrintable(href));
+    if (!message.isEmpty()) {
+        QVERIFY(!bad.ok);
+        QCOMPARE(bad.error, message);
+        QCOMPARE(here.tasksText(), before);
+        QVERIFY(stateFile.open(QIODevice::ReadOnly));
+        QCOMPARE(stateFile.readAll(), stateBefore);
+        stateFile.close();
+        QCOMPARE(m_server->objects().keys(), serverBefore.keys());
+    } else {
+        QVERIFY2(bad.ok, qPrintable(bad.text()));
+        QCOMPARE(bad.received, 0);
+    }
+    // The next good answer does the work.
+    m_server->clearFaults();
+    const SyncSummary good = sync(here);
+    QVERIFY2(good.ok, qPrintable(good.text()));
+    QCOMPARE(serverNotes(), sorted({QStringLiteral("Buy milk"), QStringLiteral("Call mum"),
+                                    QStringLiteral("Dentist at ten")}));
+    QCOMPARE(here.tasksText().size(), 3);
+}
+
+// A calendar object of 10 MB and a rule that repeats every second a billion times: each is
+// left as it is, with a word in the summary, in bounded time; the rest syncs.
+void tst_CalDavFaults::oversizedAndRunawayObjectsAreLeftAlone()
+{
+    m_server->putObject(QStringLiteral("huge.ics"),
+                        calendarEvent(QStringLiteral("huge"), "20070103", "Huge",
+                                      "DESCRIPTION:" + QByteArray(10 * 1024 * 1024, 'x') + "\r\n"));
+    const QByteArray runaway =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:runaway\r\n"
+        "DTSTAMP:20070101T000000Z\r\nDTSTART:20070104T090000Z\r\n"
+        "RRULE:FREQ=SECONDLY;COUNT=1000000000\r\nSUMMARY:Every second\r\nEND:VEVENT\r\n"
+        "END:VCALENDAR\r\n";
+    m_server->putObject(QStringLiteral("runaway.ics"), runaway);
+    m_server->putObject(QStringLiteral("fine.ics"),
+                        calendarEvent(QStringLiteral("fine"), "20070105", "Fine"));
+    const QMap<QString, FakeCalDavServer::Object> before = m_server->objects();
+    SyncOrganiser here;
+    here.addDated(kDay, {}, QStringLiteral("Dentist"));
+    CalDavAccount patient = account();
+    patient.timeoutMs = 20000;
+    patient.requestLimitMs = 60000;
+    QElapsedTimer took;
+    took.start();
+    CalDavSyncEngine engine(patient, m_mapping, here.tasks(), here.statePath());
+    const SyncSummary first = engine.run();
+    QVERIFY(took.elapsed() < 30000);
+    QVERIFY2(first.ok, qPrintable(first.text()));
+    QCOMPARE(first.text(),
+             QStringLiteral("Synced: 1 received, 1 sent, 2 events of the server left unread."));
+    QCOMPARE(here.tasksText(), sorted({QStringLiteral("D %1  Dentist No").arg(kDay),
+                                       QStringLiteral("D %1  Fine No").arg(kDay + 4)}));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(m_server->objects().value(it.key()).data, it->data);
+    CalDavSyncEngine again(patient, m_mapping, here.tasks(), here.statePath());
+    QCOMPARE(again.run().text(), QStringLiteral("Synced: no changes."));
 }
 
 void tst_CalDavFaults::largeCalendar()

@@ -5,11 +5,16 @@
 #include "support/RadicaleServer.h"
 #include "support/SyncOrganiser.h"
 #include "support/TestEnvironment.h"
+#include "support/XandikosServer.h"
 #include "sync/CalDavClient.h"
 #include "sync/CalDavSyncEngine.h"
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncRunner.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -33,6 +38,7 @@ class tst_CalDavSync final : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase_data();
     void init();
     void cleanup();
     void firstSyncBothWays();
@@ -51,6 +57,7 @@ private Q_SLOTS:
     void lostSyncTokenFallsBackToAFullListing();
     void workerThreadResult_data();
     void workerThreadResult();
+    void anotherClientAndThisOne();
 
 private:
     CalDavAccount account() const;
@@ -61,18 +68,34 @@ private:
     QHash<QString, QByteArray> serverTexts();
     QStringList serverNotes();
     QString hrefOf(const QString& notes);
+    // The href of an object of that name in the calendar.
+    QString hrefIn(const QString& name);
+    // python3-caldav as another client of the calendar: what it prints.
+    QByteArray peer(const QStringList& arguments);
 
     std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<RadicaleServer> m_server;
+    std::unique_ptr<LocalCalDavServer> m_server;
     SyncICalendarMapping m_mapping;
 };
 
+// Every case against each server.
+void tst_CalDavSync::initTestCase_data()
+{
+    QTest::addColumn<QString>("server");
+    QTest::newRow("Radicale") << QStringLiteral("radicale");
+    QTest::newRow("Xandikos") << QStringLiteral("xandikos");
+}
+
 void tst_CalDavSync::init()
 {
+    QFETCH_GLOBAL(QString, server);
     m_env = std::make_unique<TestEnvironment>();
-    m_server = std::make_unique<RadicaleServer>();
+    if (server == QLatin1String("radicale"))
+        m_server = std::make_unique<RadicaleServer>();
+    else
+        m_server = std::make_unique<XandikosServer>();
     if (!m_server->available())
-        QSKIP("radicale is not installed");
+        QSKIP(qPrintable(server + QStringLiteral(" is not installed")));
     QVERIFY(m_server->start());
 }
 
@@ -131,6 +154,27 @@ QStringList tst_CalDavSync::serverNotes()
         notes << parsed.task.notes;
     notes.sort();
     return notes;
+}
+
+QString tst_CalDavSync::hrefIn(const QString& name)
+{
+    CalDavClient client(account());
+    return client.discover().url.path() + name;
+}
+
+QByteArray tst_CalDavSync::peer(const QStringList& arguments)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 QStringList{fixture(QStringLiteral("sync/caldav_peer.py")),
+                             m_server->url().toString(), account().user, account().password,
+                             account().calendar} +
+                     arguments);
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        qWarning("%s", python.readAllStandardError().constData());
+        return {};
+    }
+    return python.readAllStandardOutput();
 }
 
 QString tst_CalDavSync::hrefOf(const QString& notes)
@@ -206,6 +250,7 @@ void tst_CalDavSync::firstSyncBothWays()
     const SyncSummary again = sync(here);
     QVERIFY(again.ok);
     QCOMPARE(again.text(), QStringLiteral("Synced: no changes."));
+    QCOMPARE(again.requests, 1); // one sync-collection report
     QCOMPARE(serverNotes().size(), 3);
 }
 
@@ -443,10 +488,15 @@ void tst_CalDavSync::twoOrganisersConverge()
 
 void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
 {
-    const QByteArray weekly = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
-                              "BEGIN:VEVENT\r\nUID:weekly-1\r\nDTSTAMP:20070101T000000Z\r\n"
-                              "DTSTART:20070102T090000\r\nRRULE:FREQ=WEEKLY\r\nSUMMARY:Standup\r\n"
-                              "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    // A weekly series of three, its second meeting moved by another program.
+    const QByteArray weekly =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
+        "BEGIN:VEVENT\r\nUID:weekly-1\r\nDTSTAMP:20070101T000000Z\r\n"
+        "DTSTART:20070102T090000\r\nRRULE:FREQ=WEEKLY;COUNT=3\r\nSUMMARY:Standup\r\n"
+        "X-PHONE-COLOUR:teal\r\nEND:VEVENT\r\n"
+        "BEGIN:VEVENT\r\nUID:weekly-1\r\nDTSTAMP:20070101T000000Z\r\n"
+        "RECURRENCE-ID:20070109T090000\r\nDTSTART:20070110T090000\r\n"
+        "SUMMARY:Standup (Wednesday)\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
     const QByteArray extra =
         "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\n"
         "BEGIN:VEVENT\r\nUID:extra-1\r\nDTSTAMP:20070101T000000Z\r\n"
@@ -462,30 +512,51 @@ void tst_CalDavSync::unknownPropertiesAndRecurrenceAreKept()
     }
     SyncOrganiser here;
     QVERIFY(sync(here).ok);
-    QCOMPARE(here.tasksText().size(), 2);
-    // Both edited here: the repeating one is never rewritten, the other keeps its property.
-    here.tasks().store().setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Standup")),
-                                 QStringLiteral("Standup moved"));
-    here.tasks().store().setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Lunch")),
-                                 QStringLiteral("Lunch with Ann"));
+    // The series as its dated tasks, the moved one on its new day.
+    QCOMPARE(here.tasksText(),
+             sorted({QStringLiteral("D %1 09:00 Standup No").arg(kDay + 1),
+                     QStringLiteral("D %1 09:00 Standup (Wednesday) No").arg(kDay + 9),
+                     QStringLiteral("D %1 09:00 Standup No").arg(kDay + 15),
+                     QStringLiteral("D %1  Lunch No").arg(kDay + 2)}));
+    // One occurrence done, another renamed, the lone event edited.
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 1)
+            store.setCell(StoreColumn::Done, r, QStringLiteral("Yes"));
+    store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Standup (Wednesday)")),
+                  QStringLiteral("Standup (Wednesday, room 4)"));
+    store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Lunch")),
+                  QStringLiteral("Lunch with Ann"));
     const SyncSummary summary = sync(here);
     QVERIFY2(summary.ok, qPrintable(summary.error));
+    QCOMPARE(summary.conflicts, 0);
+    QCOMPARE(summary.sent, 3);
     const QHash<QString, QByteArray> texts = serverTexts();
-    QVERIFY(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("RRULE:FREQ=WEEKLY"));
-    QVERIFY(texts.value(QStringLiteral("/alice/tasks/weekly-1.ics")).contains("SUMMARY:Standup\n"));
-    QVERIFY(
-        texts.value(QStringLiteral("/alice/tasks/extra-1.ics")).contains("X-PHONE-COLOUR:teal"));
-    QVERIFY(
-        texts.value(QStringLiteral("/alice/tasks/extra-1.ics")).contains("SUMMARY:Lunch with Ann"));
-    // The edit of the repeating event is kept as a task of its own.
-    QVERIFY(serverNotes().contains(QStringLiteral("Conflict copy: Standup moved")));
-    QVERIFY(here.rowOf(QStringLiteral("Standup")) > 0);
-    QVERIFY(here.rowOf(QStringLiteral("Conflict copy: Standup moved")) > 0);
-    QCOMPARE(summary.conflicts, 1);
+    QCOMPARE(texts.size(), 2);
+    QString series = QString::fromUtf8(texts.value(hrefIn(QStringLiteral("weekly-1.ics"))));
+    series.replace(QLatin1String("\r\n"), QLatin1String("\n")); // (as the XML answer gives it)
+    series.replace(QLatin1String("\n "), QString());
+    // The series stays whole: its rule and text, the changes as overrides of it.
+    QVERIFY2(series.contains(QLatin1String("RRULE:FREQ=WEEKLY;COUNT=3")), qPrintable(series));
+    QVERIFY(series.contains(QLatin1String("SUMMARY:Standup\n")));
+    QVERIFY(series.contains(QLatin1String("X-PHONE-COLOUR:teal")));
+    QVERIFY(series.contains(QLatin1String("RECURRENCE-ID:20070102T090000")));
+    QVERIFY(series.contains(QLatin1String("RECURRENCE-ID:20070109T090000")));
+    QVERIFY(series.contains(QLatin1String("SUMMARY:Standup (Wednesday\\, room 4)")));
+    QCOMPARE(series.count(QLatin1String("BEGIN:VEVENT")), 3);
+    QVERIFY(texts.value(hrefIn(QStringLiteral("extra-1.ics"))).contains("X-PHONE-COLOUR:teal"));
+    QVERIFY(texts.value(hrefIn(QStringLiteral("extra-1.ics"))).contains("SUMMARY:Lunch with Ann"));
+    // Another organiser gets the series with the changes.
+    SyncOrganiser laptop;
+    QVERIFY(sync(laptop).ok);
+    QCOMPARE(laptop.tasksText(), here.tasksText());
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
 }
 
 void tst_CalDavSync::wrongPasswordChangesNothing()
 {
+    if (!m_server->checksPasswords())
+        QSKIP("this server leaves passwords to a proxy in front of it");
     SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     CalDavAccount wrong = account();
@@ -500,6 +571,7 @@ void tst_CalDavSync::wrongPasswordChangesNothing()
 
 void tst_CalDavSync::lostSyncTokenFallsBackToAFullListing()
 {
+    // (Both servers offer the sync-collection report.)
     SyncOrganiser here;
     here.addDated(kDay, {}, QStringLiteral("Dentist"));
     QVERIFY(sync(here).ok);
@@ -556,6 +628,97 @@ void tst_CalDavSync::workerThreadResult()
                      QStringLiteral("D %1  Lunch No").arg(kDay), QStringLiteral("T Buy milk No")}));
     QCOMPARE(serverNotes(), sorted({QStringLiteral("Buy milk"), QStringLiteral("Dentist"),
                                     QStringLiteral("Lunch")}));
+}
+
+// python3-caldav as the user's other program on the same calendar: it reads what this
+// organiser sends (categories, alarms), and what it adds, renames, deletes and repeats arrives
+// here; a meeting of its series marked done here goes back into its series, and its alarms
+// and categories stay as it wrote them.
+void tst_CalDavSync::anotherClientAndThisOne()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/caldav")))
+        QSKIP("python3-caldav is not installed");
+    const auto listed = [this] {
+        QHash<QString, QJsonObject> out; // summary (and recurrence id) -> what it read
+        for (const QJsonValue& v :
+             QJsonDocument::fromJson(peer({QStringLiteral("list")})).array()) {
+            const QJsonObject o = v.toObject();
+            out.insert(o.value(QLatin1String("summary")).toString() +
+                           o.value(QLatin1String("recurrence-id")).toString(),
+                       o);
+        }
+        return out;
+    };
+    SyncOrganiser here;
+    here.addDated(kDay, QStringLiteral("10:00"), QStringLiteral("Dentist"), true);
+    // (A category with a comma is written escaped, as one; python3-icalendar 4.0 splits it.)
+    here.tasks().store().setCell(StoreColumn::Category, here.rowOf(QStringLiteral("Dentist")),
+                                 QStringLiteral("Health"));
+    here.addTodo(QStringLiteral("Buy milk"));
+    QVERIFY(sync(here).ok);
+    QHash<QString, QJsonObject> there = listed();
+    QCOMPARE(there.size(), 2);
+    const QJsonObject dentist = there.value(QStringLiteral("Dentist"));
+    QCOMPARE(dentist.value(QLatin1String("kind")).toString(), QStringLiteral("VEVENT"));
+    QCOMPARE(dentist.value(QLatin1String("categories")).toArray(),
+             QJsonArray{QStringLiteral("Health")});
+    // (The alarm at the start, as python3-icalendar writes a zero length.)
+    QCOMPARE(dentist.value(QLatin1String("triggers")).toArray(), QJsonArray{QStringLiteral("P0D")});
+    QCOMPARE(there.value(QStringLiteral("Buy milk")).value(QLatin1String("status")).toString(),
+             QStringLiteral("NEEDS-ACTION"));
+
+    // It adds an event and a weekly series, renames one, deletes another.
+    QVERIFY(!peer({QStringLiteral("add"), QStringLiteral("py-1"), QStringLiteral("20070105"),
+                   QStringLiteral("From python")})
+                 .isNull());
+    QVERIFY(!peer({QStringLiteral("add"), QStringLiteral("py-series"), QStringLiteral("20070108"),
+                   QStringLiteral("Weekly review"), QStringLiteral("FREQ=WEEKLY;COUNT=3")})
+                 .isNull());
+    QVERIFY(!peer({QStringLiteral("rename"), dentist.value(QLatin1String("uid")).toString(),
+                   QStringLiteral("Dentist at ten")})
+                 .isNull());
+    QVERIFY(!peer({QStringLiteral("delete"),
+                   there.value(QStringLiteral("Buy milk")).value(QLatin1String("uid")).toString()})
+                 .isNull());
+    const SyncSummary received = sync(here);
+    QVERIFY2(received.ok, qPrintable(received.text()));
+    QCOMPARE(received.text(), QStringLiteral("Synced: 5 received, 1 deleted here."));
+    QCOMPARE(here.tasksText(),
+             sorted({QStringLiteral("D %1 10:00 Dentist at ten No").arg(kDay),
+                     QStringLiteral("D %1 09:00 From python No").arg(kDay + 4),
+                     QStringLiteral("D %1 09:00 Weekly review No").arg(kDay + 7),
+                     QStringLiteral("D %1 09:00 Weekly review No").arg(kDay + 14),
+                     QStringLiteral("D %1 09:00 Weekly review No").arg(kDay + 21)}));
+    const int fromPython = here.rowOf(QStringLiteral("From python"));
+    QCOMPARE(here.tasks().store().cell(StoreColumn::Category, fromPython),
+             QStringLiteral("Health,Fitness"));
+    QCOMPARE(here.tasks().store().cell(StoreColumn::Alarm, fromPython), QStringLiteral("Yes"));
+
+    // The second review done here, the event of the other program edited here.
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 14)
+            store.setCell(StoreColumn::Done, r, QStringLiteral("Yes"));
+    store.setCell(StoreColumn::Notes, fromPython, QStringLiteral("From python, bring snacks"));
+    const SyncSummary sent = sync(here);
+    QVERIFY2(sent.ok, qPrintable(sent.text()));
+    QCOMPARE(sent.text(), QStringLiteral("Synced: 2 sent."));
+    there = listed();
+    const QJsonObject series = there.value(QStringLiteral("Weekly review"));
+    QCOMPARE(series.value(QLatin1String("rrule")).toString(),
+             QStringLiteral("FREQ=WEEKLY;COUNT=3"));
+    const QJsonObject done = there.value(QStringLiteral("Weekly review20070115"));
+    QCOMPARE(done.value(QLatin1String("uid")).toString(), QStringLiteral("py-series"));
+    QCOMPARE(done.value(QLatin1String("status")).toString(), QStringLiteral("COMPLETED"));
+    QCOMPARE(done.value(QLatin1String("triggers")).toArray(), QJsonArray{QStringLiteral("-PT15M")});
+    const QJsonObject edited = there.value(QStringLiteral("From python, bring snacks"));
+    QCOMPARE(edited.value(QLatin1String("uid")).toString(), QStringLiteral("py-1"));
+    QCOMPARE(edited.value(QLatin1String("triggers")).toArray(),
+             QJsonArray{QStringLiteral("-PT15M")});
+    QCOMPARE(edited.value(QLatin1String("categories")).toArray(),
+             (QJsonArray{QStringLiteral("Health"), QStringLiteral("Fitness")}));
+    QCOMPARE(there.size(), 4); // Dentist, the event, the series and its one override
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
 }
 
 QTEST_GUILESS_MAIN(tst_CalDavSync)

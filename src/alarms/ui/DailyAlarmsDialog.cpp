@@ -17,7 +17,9 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QTimeEdit>
+
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 QIcon noteIcon()
@@ -195,7 +197,8 @@ void DailyAlarmsDialog::TurnOnMP3Bitmaps()
 
 bool DailyAlarmsDialog::checkSettings()
 {
-    for (const Row& row : m_rows) {
+    for (int n = 1; n <= DailyAlarms::Count; ++n) {
+        const Row& row = m_rows.at(static_cast<size_t>(n - 1));
         if (!row.enabled->isChecked())
             continue;
         QString message;
@@ -207,6 +210,14 @@ bool DailyAlarmsDialog::checkSettings()
         } else if (row.time->time().hour() == 0 && row.time->time().minute() == 0) {
             message = QStringLiteral("The alarm time must be set");
             box = row.time;
+        } else if (std::none_of(row.days.cbegin(), row.days.cend(),
+                                [](const QCheckBox* day) { return day->isChecked(); })) {
+            // Such an alarm would never sound, and nothing would say why.
+            message = QStringLiteral("Daily alarm %1 is enabled but no day of the week is "
+                                     "ticked, so it never sounds.  Tick the days it is to "
+                                     "sound on.")
+                          .arg(n);
+            box = row.days.front();
         }
         if (box) {
             box->setFocus();

@@ -100,18 +100,10 @@ void SoundFileDialog::setTitleStyle(int shadowDepth, const QColor& colour)
     lblTitle->setTextColor(colour);
 }
 
-void SoundFileDialog::dropTopmost()
-{
-    // Changing the flag hides a shown window; it comes back at once.
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, false);
-    if (visible)
-        show();
-}
-
 void SoundFileDialog::search()
 {
-    dropTopmost();
+    // The chooser and the error box below are shown over this dialog and stay above it: the
+    // dialog keeps being topmost (changing that while it is shown would end it).
     const QFileInfo current(Edit1->text());
     const std::optional<QString> chosen = Pickers::instance().openFileName(
         this, QStringLiteral("Sound file"), current.absolutePath(),
@@ -141,7 +133,6 @@ void SoundFileDialog::accept()
 {
     const QString name = Edit1->text();
     if (!IsBlank(name) && !QFileInfo(name).isFile()) {
-        dropTopmost();
         ErrorBox(QStringLiteral("The sound file - \"") + name +
                  QStringLiteral("\" does not exist.  Correct the entry."));
         Edit1->setFocus();

@@ -35,8 +35,6 @@ private:
     void search();
     void test();
     void stopSound();
-    // The dialog stops being topmost (before a box or a chooser opens over it).
-    void dropTopmost();
 
     ShadowLabel* lblTitle = nullptr;
     QLineEdit* Edit1 = nullptr;

@@ -81,7 +81,7 @@ VersionCheckDialog::VersionCheckDialog(const QString& base, QWidget* parent)
     btCheck = makeDialogButton(QStringLiteral("Check version now"), QStringLiteral("btCheck"));
     btUpdate = makeDialogButton(QStringLiteral("Goto update page"), QStringLiteral("btUpdate"));
     btUpdate->setEnabled(false);
-    auto* btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
     buttons->addWidget(btCheck);
     buttons->addWidget(btUpdate);
     buttons->addStretch(1);
@@ -91,6 +91,8 @@ VersionCheckDialog::VersionCheckDialog(const QString& base, QWidget* parent)
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     layout->addWidget(StatusBar1);
+    // Return checks; once the check has run, Return closes.
+    btCheck->setDefault(true);
 
     connect(btCheck, &QPushButton::clicked, this, &VersionCheckDialog::checkVersionNow);
     connect(btUpdate, &QPushButton::clicked, this, &VersionCheckDialog::gotoUpdatePage);
@@ -186,6 +188,7 @@ void VersionCheckDialog::CheckTheVersion()
     StatusBar1->showMessage(status);
     btUpdate->setEnabled(true);
     btCheck->setEnabled(false);
+    btClose->setDefault(true);
     SettingsStore settings;
     write(settings, Opt::Days, DateSerial::fromDate(Clock::today()));
 }

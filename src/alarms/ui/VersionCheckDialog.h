@@ -44,5 +44,6 @@ private:
     QListWidget* lbVersion = nullptr;
     QPushButton* btCheck = nullptr;
     QPushButton* btUpdate = nullptr;
+    QPushButton* btClose = nullptr;
     QStatusBar* StatusBar1 = nullptr;
 };

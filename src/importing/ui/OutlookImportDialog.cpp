@@ -1,7 +1,9 @@
 #include "importing/ui/OutlookImportDialog.h"
 
 #include "importing/CalendarFileOpener.h"
+#include "importing/ICalendarImport.h"
 #include "importing/OutlookImport.h"
+#include "importing/PstFileSource.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -10,6 +12,7 @@
 #include "store/CategoryFile.h"
 #include "store/FileError.h"
 #include "store/TaskStore.h"
+#include "widgets/DialogButton.h"
 #include "widgets/LocaleDateEdit.h"
 #include "widgets/ShadowLabel.h"
 
@@ -52,9 +55,7 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     edFile->setObjectName(QStringLiteral("edFile"));
     edFile->setPlaceholderText(QStringLiteral(".pst, .ost or .ics"));
     lblFile->setBuddy(edFile);
-    btBrowse = new QPushButton(QStringLiteral("&Browse..."));
-    btBrowse->setObjectName(QStringLiteral("btBrowse"));
-    btBrowse->setAutoDefault(false);
+    btBrowse = makeDialogButton(QStringLiteral("&Browse..."), QStringLiteral("btBrowse"));
 
     cbTasks = new QCheckBox(QStringLiteral("Include Daily Calendar Events"));
     cbTasks->setObjectName(QStringLiteral("cbTasks"));
@@ -86,9 +87,7 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     btStart = new QPushButton(QStringLiteral("Start"));
     btStart->setObjectName(QStringLiteral("btStart"));
     btStart->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
 
     auto* fileRow = new QHBoxLayout;
     fileRow->addWidget(edFile, 1);
@@ -146,6 +145,13 @@ QString OutlookImportDialog::connectError(const QString& path)
         .arg(QFileInfo(path).fileName());
 }
 
+QString OutlookImportDialog::notFoundError(const QString& path)
+{
+    return QStringLiteral("The file \"%1\" was not found.  Choose an Outlook data file (.pst, "
+                          ".ost) or an iCalendar file (.ics) that exists.")
+        .arg(path);
+}
+
 void OutlookImportDialog::showEvent(QShowEvent* event)
 {
     const bool shadows = read(SettingsStore(), Opt::Shadows);
@@ -190,10 +196,24 @@ void OutlookImportDialog::startImport()
         ErrorBox(QStringLiteral("You must check one of the options"));
         return;
     }
+    const QString path = fileName();
+    // A name that names no file is said so; the dialog stays as it was for another name.
+    if (!path.isEmpty() && !QFileInfo::exists(path)) {
+        ErrorBox(notFoundError(path));
+        edFile->setFocus();
+        edFile->selectAll();
+        return;
+    }
     btStart->setEnabled(false);
     m_running = true;
-    const QString path = fileName();
     lblStatus->setText(QStringLiteral("Reading ") + QFileInfo(path).fileName());
+    if (!PstFileSource::looksLikeOutlookData(path) && QFileInfo(path).isFile()) {
+        importICalendar(path);
+        m_running = false;
+        if (m_cancelled)
+            QDialog::reject();
+        return;
+    }
     const std::shared_ptr<CalendarSource> source =
         CalendarFileOpener::open(path, [this] { return keepGoing(); });
     if (!m_cancelled) {
@@ -215,8 +235,10 @@ void OutlookImportDialog::startImport()
             m_calendarAdded = import.calendarAdded();
             m_todosAdded = import.todosAdded();
             if (outcome == OutlookImport::Outcome::ConnectFailed) {
+                // Nothing was imported: Start stays usable for another file.
                 lblStatus->clear();
                 ErrorBox(connectError(path));
+                btStart->setEnabled(true);
             }
         } catch (const FileError& e) {
             m_ran = true;
@@ -228,6 +250,50 @@ void OutlookImportDialog::startImport()
     m_running = false;
     if (m_cancelled)
         QDialog::reject();
+}
+
+void OutlookImportDialog::importICalendar(const QString& path)
+{
+    // Series, whole-day events, and a second import of the same file: the iCalendar import.
+    ICalendarImport import(m_tasks);
+    ICalendarImport::Request request;
+    request.path = path;
+    request.events = cbTasks->isChecked();
+    request.todos = cbTodo->isChecked();
+    request.after = dtAfter->date();
+    request.category = cbCategory->currentText();
+    request.todoRow = m_todoRow;
+    ICalendarImport::Result result;
+    try {
+        result = import.run(
+            request, [this] { return keepGoing(); },
+            [this](bool todo, const QString& text) {
+                (todo ? lblStatusTodo : lblStatus)->setText(text);
+            });
+    } catch (const FileError& e) {
+        m_ran = true;
+        ErrorBox(e.message());
+        return;
+    }
+    if (result.failed) {
+        // Nothing was imported: Start stays usable for another file.
+        lblStatus->clear();
+        ErrorBox(QFileInfo(path).isReadable() ? connectError(path) : result.error);
+        btStart->setEnabled(true);
+        return;
+    }
+    m_ran = true;
+    m_calendarAdded = result.added;
+    m_todosAdded = result.todosAdded;
+    lblStatus->setText(request.events ? result.calendarText() : QString());
+    lblStatusTodo->setText(request.todos ? result.todoText() : QString());
+    if (!result.problems.isEmpty()) {
+        QStringList told = result.problems.mid(0, 12);
+        if (result.problems.size() > told.size())
+            told << QStringLiteral("... and %1 more.").arg(result.problems.size() - told.size());
+        WarningBox(QStringLiteral("Not everything in %1 could be imported:\n\n%2")
+                       .arg(QFileInfo(path).fileName(), told.join(QLatin1Char('\n'))));
+    }
 }
 
 void OutlookImportDialog::reject()

@@ -32,6 +32,8 @@ public:
 
     // The connect error for the file.
     static QString connectError(const QString& path);
+    // The message for a file name that names no file.
+    static QString notFoundError(const QString& path);
 
 public Q_SLOTS:
     void reject() override;
@@ -42,6 +44,7 @@ protected:
 
 private:
     void startImport();
+    void importICalendar(const QString& path);
     void chooseFile();
     void showDateField();
     // Lets pending window messages run; false once the user cancelled.

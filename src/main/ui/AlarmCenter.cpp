@@ -22,6 +22,7 @@
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Notifications.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
@@ -41,6 +42,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
+
+#include <utility>
 
 static void initSoundResources()
 {
@@ -62,7 +65,7 @@ QString missedLine(const AlarmScheduler::MissedAlarm& missed)
 
 AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
     : QObject(&window), m_window(window), m_options(options),
-      m_scheduler(window.tasks().store(), window.tasks().filter(), m_daily),
+      m_scheduler(std::as_const(window.tasks()).store(), window.tasks().filter(), m_daily),
       m_sound(std::make_unique<AlarmSound>(options))
 {
     initSoundResources();
@@ -70,6 +73,7 @@ AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
         SettingsStore settings;
         m_daily.ReadDailyAlarmSettings(settings);
     }
+    readAnswered();
     // The alarm panel and the popup summary are built when they first show.
     window.centralWidget()->installEventFilter(this);
     window.installEventFilter(this);
@@ -81,7 +85,10 @@ AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
     watchPointer();
 }
 
-AlarmCenter::~AlarmCenter() = default;
+AlarmCenter::~AlarmCenter()
+{
+    Notifications::instance().withdraw();
+}
 
 void AlarmCenter::connectActions()
 {
@@ -320,6 +327,7 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
     }
     m_hasAlarm = alarm;
     m_alarmText = text;
+    m_alarmKey = alarm ? result.key : QString();
     // The window grows when the panel needs more room than it has.
     const int need = panel.AdjustAlarmScreenComponents();
     if (m_window.centralWidget()->height() < need)
@@ -327,6 +335,34 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
                         m_window.height() + need - m_window.centralWidget()->height());
     ForceForeground(&m_window);
     panel.focusDelays();
+    notifyAlarm(panel.caption(), missedLines);
+}
+
+void AlarmCenter::notifyAlarm(const QString& caption, const QStringList& missedLines)
+{
+    const int notification = ++m_notification;
+    const int delay = alarmPanel().snoozeIndex();
+    const QStringList delays = AlarmScheduler::snoozeItems();
+    QStringList body{caption};
+    body << missedLines;
+    if (delay >= 0 && delay < delays.size())
+        body << QStringLiteral("Repeat the alarm? (%1)").arg(delays.at(delay));
+    Notifications::Message message{
+        QStringLiteral("Orvenda"),
+        body.join(u'\n'),
+        {{QStringLiteral("repeat"), QStringLiteral("Repeat")},
+         {QStringLiteral("do-not-repeat"), QStringLiteral("Do not repeat")},
+         {QStringLiteral("default"), QStringLiteral("Show")}}};
+    Notifications::instance().show(message, [this, notification](const QString& key) {
+        if (notification != m_notification || !m_alarmShowing)
+            return;
+        if (key == QLatin1String("repeat"))
+            btSnoozeClick(true);
+        else if (key == QLatin1String("do-not-repeat"))
+            btSnoozeClick(false);
+        else
+            m_tray->restoreWindow();
+    });
 }
 
 void AlarmCenter::onPanelFlash()
@@ -340,6 +376,12 @@ void AlarmCenter::btSnoozeClick(bool repeat)
     TurnOffAlarm();
     m_options.setValue(Opt::SnoozeIndex, alarmPanel().snoozeIndex());
     const QList<AlarmScheduler::MissedAlarm> missed = std::exchange(m_missed, {});
+    QStringList answered;
+    if (m_hasAlarm)
+        answered << m_alarmKey;
+    for (const AlarmScheduler::MissedAlarm& alarm : missed)
+        answered << AlarmScheduler::alarmKey(alarm);
+    rememberAnswered(answered);
     if (!repeat)
         return;
     const QDateTime now = Clock::now();
@@ -348,6 +390,29 @@ void AlarmCenter::btSnoozeClick(bool repeat)
         m_scheduler.addRepeat(now, m_lastAlarmDaily, minutes, m_alarmText);
     for (const AlarmScheduler::MissedAlarm& alarm : missed)
         m_scheduler.addRepeat(now, alarm.daily, minutes, alarm.description);
+}
+
+void AlarmCenter::readAnswered()
+{
+    SettingsStore settings;
+    const QStringList stored = read(settings, Opt::Alarms::Answered).split(u'\t');
+    const QDate today = Clock::today();
+    if (stored.first() == today.toString(QStringLiteral("yyyyMMdd")))
+        m_scheduler.restoreAnswered(today, stored.mid(1));
+}
+
+void AlarmCenter::rememberAnswered(const QStringList& keys)
+{
+    // Only today's are kept: the catch-up looks at today's tasks alone.
+    const QString today = Clock::today().toString(QStringLiteral("yyyyMMdd"));
+    SettingsStore settings;
+    QStringList stored = read(settings, Opt::Alarms::Answered).split(u'\t');
+    if (stored.first() != today)
+        stored = {today};
+    for (const QString& key : keys)
+        if (!key.isEmpty() && !stored.contains(key))
+            stored << key;
+    write(settings, Opt::Alarms::Answered, stored.join(u'\t'));
 }
 
 void AlarmCenter::TurnOffAlarm()
@@ -363,6 +428,7 @@ void AlarmCenter::TurnOffAlarm()
         m_panel->hide();
     playAlarmSound(QString(), false, false);
     m_alarmShowing = false;
+    Notifications::instance().withdraw();
     m_tray->setAlarmAnimation(false);
     m_tray->UpdateTrayIcon();
 }

@@ -72,6 +72,11 @@ private:
     void watchPointer();
     void dayChangeWork();
     void showAlarm(const AlarmScheduler::ScanResult& result);
+    // The alarm on the panel as a desktop notification too, answered like the panel.
+    void notifyAlarm(const QString& caption, const QStringList& missedLines);
+    // The alarms of today the user answered, kept in the settings for later starts.
+    void readAnswered();
+    void rememberAnswered(const QStringList& keys);
     void setPopupEnabled(bool on);
     void fitPanel();
     // The panels, built on first use.
@@ -96,5 +101,9 @@ private:
     // False while the panel shows only missed alarms.
     bool m_hasAlarm = false;
     QString m_alarmText;
+    // Counts the notifications, so that an answer to an older one is not taken for this one.
+    int m_notification = 0;
+    // The name of the alarm on screen (empty while the panel shows only missed alarms).
+    QString m_alarmKey;
     QList<AlarmScheduler::MissedAlarm> m_missed;
 };

@@ -3,6 +3,7 @@
 #include "store/CalendarMath.h"
 
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QToolBar>
 
 CalendarPanel::CalendarPanel(QToolBar* monthNav, QWidget* parent)
@@ -22,6 +23,11 @@ CalendarPanel::CalendarPanel(QToolBar* monthNav, QWidget* parent)
                 [this, i](const QDate& date, const QMimeData* data) {
                     Q_EMIT taskDropped(i, date, data);
                 });
+        cal->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(cal, &QWidget::customContextMenuRequested, this, [this, cal](const QPoint& at) {
+            if (m_popupMenu)
+                m_popupMenu->popup(cal->mapToGlobal(at));
+        });
         m_cals[i] = cal;
     }
     m_nav = new QWidget(this);

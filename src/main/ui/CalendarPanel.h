@@ -9,6 +9,7 @@
 #include <array>
 #include <functional>
 
+class QMenu;
 class QToolBar;
 
 // The left part of the main window: the month calendars cal1 to cal4, two by two, for four
@@ -42,6 +43,8 @@ public:
     // painted again.
     void ColorAllCalendars(bool all = true);
     void resizeCalendars();
+    // The menu each calendar opens on a right-click or the menu key (popPopup).
+    void setPopupMenu(QMenu* menu) { m_popupMenu = menu; }
 
 Q_SIGNALS:
     // The selected date changed by a click on a calendar.
@@ -61,6 +64,7 @@ private:
     std::array<MonthCalendar*, 4> m_cals{};
     QWidget* m_nav = nullptr;
     QToolBar* m_monthNav = nullptr;
+    QMenu* m_popupMenu = nullptr;
     std::function<QColor(const QDate&)> m_backgroundRule;
     int m_selected = 1;
     bool m_syncing = false;

@@ -1,4 +1,5 @@
 #include "main/ui/FindDialog.h"
+#include "widgets/DialogButton.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -43,9 +44,7 @@ FindDialog::FindDialog(QWidget* parent) : QDialog(parent)
     btFindNext = new QPushButton(QStringLiteral("&Find Next"));
     btFindNext->setObjectName(QStringLiteral("btFindNext"));
     btFindNext->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
     connect(btFindNext, &QPushButton::clicked, this, &FindDialog::requestFindNext);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(this, &QDialog::finished, this, [this] { Q_EMIT closed(); });

@@ -365,13 +365,18 @@ void MainActions::nameButtonsByHint(QToolBar* bar)
     for (QAction* action : bar->actions())
         if (QWidget* button = bar->widgetForAction(action); button && !action->toolTip().isEmpty())
             button->setAccessibleName(action->toolTip());
+    // The button a narrow bar shows for the buttons that do not fit.
+    for (QWidget* more : bar->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button"),
+                                                     Qt::FindDirectChildrenOnly))
+        more->setAccessibleName(QStringLiteral("More buttons"));
 }
 
-QToolBar* MainActions::makeToolBar(QWidget* parent, const QString& name,
+QToolBar* MainActions::makeToolBar(QWidget* parent, const QString& name, const QString& title,
                                    Qt::Orientation orientation, int iconSize)
 {
-    auto* bar = new QToolBar(parent);
+    auto* bar = new QToolBar(title, parent);
     bar->setObjectName(name);
+    bar->setAccessibleName(title);
     bar->setOrientation(orientation);
     bar->setMovable(false);
     bar->setFloatable(false);
@@ -382,7 +387,8 @@ QToolBar* MainActions::makeToolBar(QWidget* parent, const QString& name,
 
 QToolBar* MainActions::buildMainToolBar(QWidget* parent)
 {
-    QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar1"), Qt::Horizontal, 24);
+    QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar1"), QStringLiteral("Main toolbar"),
+                                Qt::Horizontal, 24);
     bar->addActions({dailyAlarms, find, filterTasks, printRange, publishWebCalendar, clepsaButton,
                      viewCompletedTasks, programOptions, holidays, charts, twelveMonthCalendar,
                      hideCalendarButton});
@@ -392,7 +398,8 @@ QToolBar* MainActions::buildMainToolBar(QWidget* parent)
 
 QToolBar* MainActions::buildDayToolBar(QWidget* parent)
 {
-    QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar2"), Qt::Vertical, 20);
+    QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar2"),
+                                QStringLiteral("Day list toolbar"), Qt::Vertical, 20);
     bar->addActions({insertNewTask, editExistingTask, markDayCompleted, deleteExistingTask,
                      cloneDay, toggleAlarm, printDay, goToToday});
     nameButtonsByHint(bar);
@@ -401,7 +408,8 @@ QToolBar* MainActions::buildDayToolBar(QWidget* parent)
 
 QToolBar* MainActions::buildTodoToolBar(QWidget* parent)
 {
-    QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar3"), Qt::Vertical, 20);
+    QToolBar* bar = makeToolBar(parent, QStringLiteral("ToolBar3"),
+                                QStringLiteral("To-do list toolbar"), Qt::Vertical, 20);
     bar->addActions({insertNewTodo, editExistingTodo, markTodoCompleted, deleteExistingTodo,
                      cloneTodo, printTodo});
     nameButtonsByHint(bar);
@@ -411,7 +419,8 @@ QToolBar* MainActions::buildTodoToolBar(QWidget* parent)
 QToolBar* MainActions::buildMonthNavBar(QWidget* parent)
 {
     // Small buttons: the bar must fit under two calendars side by side.
-    QToolBar* bar = makeToolBar(parent, QStringLiteral("tbMonthNav"), Qt::Horizontal, 16);
+    QToolBar* bar = makeToolBar(parent, QStringLiteral("tbMonthNav"),
+                                QStringLiteral("Month navigation"), Qt::Horizontal, 16);
     bar->addActions({priorYear, priorMonth, priorHighlightedTask});
     bar->addSeparator();
     bar->addAction(goToToday);

@@ -153,8 +153,9 @@ private:
                                 QAction* clone, QAction* remove, QAction* print, QAction* html,
                                 QAction* csv, QAction* complete);
     static void nameButtonsByHint(QToolBar* bar);
-    QToolBar* makeToolBar(QWidget* parent, const QString& name, Qt::Orientation orientation,
-                          int iconSize);
+    // A toolbar with its control name and the name a screen reader says (title).
+    QToolBar* makeToolBar(QWidget* parent, const QString& name, const QString& title,
+                          Qt::Orientation orientation, int iconSize);
 
     QList<QAction*> m_all;
 };

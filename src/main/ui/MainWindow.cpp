@@ -3,6 +3,7 @@
 
 #include "main/HighlightedDates.h"
 #include "main/TaskFinder.h"
+#include "main/ui/AfterFirstPaint.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
@@ -13,6 +14,7 @@
 #include "main/ui/OutputCommands.h"
 #include "main/ui/RecordCommands.h"
 #include "main/ui/SeriesCommands.h"
+#include "main/ui/StoreStart.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
@@ -58,6 +60,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -70,8 +73,8 @@
 namespace {
 constexpr int kTodoHeight = 241;
 constexpr int kMinimumWidthAt96Dpi = 396;
-// When no paint comes (a window the system never exposes), the rest of the start runs anyway.
-constexpr int kFirstPaintWaitMs = 2000;
+// The minute scan runs this long after each minute of the clock begins.
+constexpr int kScanAfterMinuteMs = 250;
 // Light yellow: behind the date heading while filters hide tasks, and behind the notes of a
 // task not yet done.
 const QColor kLightYellow(248, 252, 201);
@@ -99,6 +102,29 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     m_dayModel = new GridTableModel(m_tasks.day(), this);
     m_todoModel = new GridTableModel(m_tasks.nonday(), this);
     m_dialogs = new MainDialogs(m_filter, m_options, this);
+    // A dialog or a message box may be open: exit() ends its modal loop as well as the main
+    // one, so the session's end or a restart does not wait for an answer nobody gives. A box
+    // of the start comes before the main loop runs: that loop ends as soon as it begins.
+    m_endProgram = [] {
+        QCoreApplication::exit(0);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    };
+    m_storeStart = std::make_unique<StoreStart>(m_tasks);
+    // A store read out of order shows other rows once whole; one that cannot be read whole
+    // ends the program as at the start, reported and not saved over.
+    m_storeStart->setRedraw([this] {
+        if (m_shownOnce) {
+            pnlCalendars->ColorAllCalendars();
+            onDateChanged();
+        }
+    });
+    m_storeStart->setFailure([this](const QString& message) {
+        m_loaded = false;
+        ErrorBox(message);
+        QCoreApplication::exit(1);
+    });
+    m_afterFirstPaint = new AfterFirstPaint(*this, [this] { finishStart(); });
 }
 
 MainWindow::~MainWindow()
@@ -107,7 +133,7 @@ MainWindow::~MainWindow()
     // to load it.
     if (m_loaded) {
         try {
-            GridFile::SaveGridFile(m_tasks.store(), m_tasks.storePath());
+            m_tasks.saveStore();
         } catch (...) {
         }
     }
@@ -139,7 +165,7 @@ bool MainWindow::loadAndBuild()
             ErrorBox(QStringLiteral("Grid.grd file not found!"));
             return false;
         }
-        m_tasks.loadStore();
+        m_storeStart->load(Clock::today());
         if (!nondayFile.exists()) {
             ErrorBox(QStringLiteral("GridNon.grd file not found!"));
             return false;
@@ -185,6 +211,7 @@ void MainWindow::buildRegions()
     pnlTasks->setObjectName(QStringLiteral("pnlTasks"));
     pnlTasks->setChildrenCollapsible(false);
     pnlCalendars = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), pnlTasks);
+    pnlCalendars->setPopupMenu(m_actions->buildCalendarMenu(pnlCalendars));
     pnlTasks->addWidget(pnlCalendars);
     pnlTasks->addWidget(buildDayArea());
     pnlTasks->setStretchFactor(1, 1);
@@ -290,6 +317,8 @@ void MainWindow::createTriggers()
 {
     m_timerPool->add(QStringLiteral("AlarmScanTrigger"), 60000,
                      [this] { m_alarms->onAlarmScan(); });
+    // Alarms sound at the start of their minute, not up to a minute late.
+    m_timerPool->alignToMinute(AlarmScanTrigger, kScanAfterMinuteMs);
     m_timerPool->add(QStringLiteral("PanelFlashTrigger"), 1000,
                      [this] { m_alarms->onPanelFlash(); });
     m_timerPool->add(QStringLiteral("LayoutTrigger"), 40, [this] { onLayoutTick(); });
@@ -414,7 +443,7 @@ void MainWindow::connectListCommands()
     connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
     connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
     connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
-        if (m_tasks.day().cell(DayColumn::Time, 1).isEmpty())
+        if (!DayRowHoldsTask(m_tasks.day(), 1))
             c->Add(List::Day);
         else
             c->Edit(List::Day, false);
@@ -510,12 +539,7 @@ void MainWindow::onFirstShow()
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
     // The weekday archive waits for the first paint: the window shows first.
-    if (isMinimized()) {
-        QTimer::singleShot(0, this, &MainWindow::finishStart);
-    } else {
-        m_waitingForFirstPaint = true;
-        QTimer::singleShot(kFirstPaintWaitMs, this, &MainWindow::finishStart);
-    }
+    m_afterFirstPaint->arm(isMinimized());
 
     updateFilterIndicator();
 
@@ -528,23 +552,11 @@ void MainWindow::onFirstShow()
     m_alarms->versionCheckReminder();
 }
 
-void MainWindow::paintEvent(QPaintEvent* event)
-{
-    QMainWindow::paintEvent(event);
-    if (m_waitingForFirstPaint) {
-        m_waitingForFirstPaint = false;
-        QTimer::singleShot(0, this, &MainWindow::finishStart);
-    }
-}
-
 void MainWindow::finishStart()
 {
-    if (m_startFinished || !m_shownOnce)
-        return;
-    m_startFinished = true;
-    m_waitingForFirstPaint = false;
+    m_storeStart->readTheRest();
     m_alarms->tray()->showInTray();
-    m_records->AutoBackup();
+    m_storeStart->whenWhole([this] { m_records->AutoBackup(); });
 }
 
 QDate MainWindow::selectedDate() const
@@ -580,8 +592,20 @@ void MainWindow::showSelectedNotes()
                             ? palette().color(QPalette::Button)
                             : kLightYellow;
     memoPalette.setColor(QPalette::Base, base);
-    memoPalette.setColor(QPalette::Text, Contrast::readable(palette().color(QPalette::Text), base));
+    // The theme's text colour where it can be read on that colour; else black or white (the
+    // light text of a dark theme, merely darkened, came out faint on the light yellow).
+    const QColor text = palette().color(QPalette::Text);
+    memoPalette.setColor(QPalette::Text, Contrast::ratio(text, base) >= Contrast::MinimumRatio
+                                             ? text
+                                             : Contrast::textOn(base));
     memWhat->setPalette(memoPalette);
+}
+
+bool MainWindow::isEditing() const
+{
+    // Nothing is built before loadAndBuild.
+    return (memWhat && memWhat->document()->isModified()) || (gridDay && gridDay->isDragging()) ||
+           (gridNonday && gridNonday->isDragging());
 }
 
 void MainWindow::storeEditedNotes()
@@ -614,6 +638,9 @@ void MainWindow::UpdateLabels()
     const int todoRows = m_tasks.nonday().rowCount() - 1;
     todoHeading->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
                                       : QString::asprintf("%d To-do Tasks", todoRows));
+    // Screen readers name the lists by the headings the window shows above them.
+    gridNonday->setAccessibleName(todoHeading->text());
+    const auto nameDayList = qScopeGuard([this] { gridDay->setAccessibleName(lblDate->text()); });
 
     const QDate date = selectedDate();
     const QDateTime at(date, QTime());
@@ -637,10 +664,12 @@ void MainWindow::UpdateLabels()
 
 void MainWindow::UpdateStatusClock()
 {
-    // Past midnight the lime mark moves to the new day.
+    // Past midnight, or the clock put to another day, the lime mark moves to the new day and
+    // the date heading says how far the selected date is from it ("Today" no longer).
     if (m_colouring->today().isValid() && m_colouring->today() != Clock::today()) {
         m_colouring->setToday(Clock::today());
         pnlCalendars->ColorAllCalendars();
+        UpdateLabels();
     }
     try {
         statusText->setText(QStringLiteral("Today is ") +
@@ -657,7 +686,10 @@ void MainWindow::TurnOffAlarmSignals()
 void MainWindow::saveBothQuietly()
 {
     // An end that comes before the first paint still leaves the archive of the start.
-    finishStart();
+    m_afterFirstPaint->runNow();
+    m_storeStart->completeNow();
+    if (m_records)
+        m_records->waitForArchive();
     try {
         m_tasks.SortGridStore();
     } catch (...) {
@@ -696,12 +728,17 @@ void MainWindow::SayGoodBye()
 void MainWindow::endSession()
 {
     m_exitRequested = true;
+    m_alarmShowing = true;
     try {
         TurnOffAlarmSignals();
+        Sound::instance().stop();
     } catch (...) {
     }
-    close();
-    QCoreApplication::quit();
+    saveLayoutQuietly();
+    saveBothQuietly();
+    hide();
+    if (m_endProgram)
+        m_endProgram();
 }
 
 void MainWindow::comeForward()

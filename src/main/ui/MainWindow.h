@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 
+class AfterFirstPaint;
 class AlarmCenter;
 class CalendarColouring;
 class CalendarPanel;
@@ -29,6 +30,7 @@ class QSplitter;
 class QTableView;
 class QToolBar;
 class ShadowLabel;
+class StoreStart;
 class TaskDragController;
 class TaskGrid;
 class TaskFinder;
@@ -66,12 +68,16 @@ public:
 
     // File › Exit, Alt+X and the tray's "Exit Orvenda": save everything and end.
     void SayGoodBye();
-    // The end of the user's session: save everything and let the close go through.
+    // The end of the user's session (or SIGTERM): save everything and end, also while a dialog
+    // or a message box is open.
     void endSession();
+    // What ends the program at the end of the session (tests put a recorder in its place).
+    void setProgramEnd(std::function<void()> end) { m_endProgram = std::move(end); }
     // A second start asked this window to come forward.
     void comeForward();
 
     TaskStore& tasks() { return m_tasks; }
+    StoreStart& storeStart() { return *m_storeStart; }
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
@@ -81,6 +87,9 @@ public:
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
+    // While the user is in the middle of a change the lists do not hold yet: typing in the
+    // notes panel that is not written back, or a task row being dragged.
+    bool isEditing() const;
     // Today: cal2 shows the date and is the selected calendar.
     void selectDate(const QDate& date);
     // Moves the selected calendar to the date.
@@ -118,7 +127,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -131,8 +139,8 @@ private:
     void createTriggers();
     void connectActions();
     void onFirstShow();
-    // The start's work that the first frame does not show (the weekday archive): run once,
-    // right after the first paint, or at once when the window starts minimised.
+    // The start's work that the first frame does not show (the tray icon, the weekday archive
+    // once the whole store is in), run once by AfterFirstPaint.
     void finishStart();
     // Refills the day list and, unless only the date moved, the to-do list.
     void refreshLists(bool todoToo = true);
@@ -169,6 +177,8 @@ private:
     FilterState& m_filter;
     OptionValues& m_options;
     TaskStore m_tasks;
+    // Declared after the store it fills, so that it goes first.
+    std::unique_ptr<StoreStart> m_storeStart;
     GridTable m_gridHoliday{1, 2};
     HolidayCalendar m_holidayCalendar;
 
@@ -178,7 +188,9 @@ private:
     QFont m_printFont;
     FindDialog* m_findDialog = nullptr;
     MainDialogs* m_dialogs = nullptr;
+    AfterFirstPaint* m_afterFirstPaint = nullptr;
     std::function<QString(const QDate&)> m_holidayNames;
+    std::function<void()> m_endProgram;
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
@@ -212,8 +224,6 @@ private:
 
     bool m_loaded = false;
     bool m_shownOnce = false;
-    bool m_waitingForFirstPaint = false;
-    bool m_startFinished = false;
     bool m_exitRequested = false;
     bool m_alarmShowing = false;
     bool m_shadowsOn = true;

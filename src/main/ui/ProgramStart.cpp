@@ -9,6 +9,7 @@
 #include "main/ui/ToolIcons.h"
 #include "passwords/ui/PasswordPromptDialog.h"
 #include "platform/LocaleFormats.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesktopServices.h"
@@ -40,6 +41,12 @@ int runOrganiser(int argc, char* argv[])
     DesktopServices::install();
     LocaleFormats::setCurrent(LocaleFormats::fromSystem());
 
+    // A new user's data folder is made here; one that cannot hold the tasks ends the start.
+    if (const QString problem = ProgramFolder::prepare(); !problem.isEmpty()) {
+        ErrorBox(problem);
+        return 1;
+    }
+
     // One copy per data folder: two copies on one folder would save over each other's tasks.
     SingleInstance guard(QStringLiteral("orvenda"), ProgramFolder::path());
     if (!guard.tryBecomePrimary())
@@ -63,10 +70,10 @@ int runOrganiser(int argc, char* argv[])
                      &MainWindow::comeForward);
     // Changes from orvenda-cli are applied here while the window owns the files.
     RemoteCommands remote(frmMain, &sync);
-    guard.setRequestHandler(
-        [&remote](const QByteArray& request, const SingleInstance::Reply& reply) {
-            remote.handle(request, reply);
-        });
+    guard.setRequestHandler([&remote](const QByteArray& request, const SingleInstance::Reply& reply,
+                                      const SingleInstance::Reply& progress) {
+        remote.handle(request, reply, progress);
+    });
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::sessionEnding, &frmMain,
                      &MainWindow::endSession);

@@ -15,6 +15,7 @@
 #include "store/FileError.h"
 #include "store/FilterState.h"
 #include "store/Utility.h"
+#include "sync/SyncState.h"
 #include "tasks/CompletedTasks.h"
 #include "tasks/HolidayList.h"
 #include "tasks/ui/CompletedTasksWindow.h"
@@ -25,6 +26,8 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QStatusBar>
+#include <QStorageInfo>
 
 namespace {
 
@@ -148,8 +151,11 @@ Archive::Sources RecordCommands::sources(const GridTable& completed) const
 
 void RecordCommands::AutoBackup()
 {
+    // A store that could not be read whole is never archived over the last good copy.
+    if (m_window.tasks().loadFailed())
+        return;
     if (m_completed && m_completed->holdsTheFile()) {
-        Archive::AutoBackup(sources(m_completed->table()), Clock::today());
+        writeWeekdayArchive(sources(m_completed->table()));
         return;
     }
     // Without the window, or with one that could not read the file, the file is read for the
@@ -160,7 +166,41 @@ void RecordCommands::AutoBackup()
     } catch (const FileError&) {
         return;
     }
-    Archive::AutoBackup(sources(completed), Clock::today());
+    writeWeekdayArchive(sources(completed));
+}
+
+void RecordCommands::writeWeekdayArchive(const Archive::Sources& sources)
+{
+    const QString base = ProgramFolder::filePath(Archive::autoBackupName(Clock::today()));
+    m_weekdayArchive.start(base, sources, [this](bool written) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, written] {
+                tellSkippedArchive(written);
+                Q_EMIT weekdayArchiveWritten(written);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void RecordCommands::waitForArchive()
+{
+    m_weekdayArchive.wait();
+}
+
+void RecordCommands::tellSkippedArchive(bool written)
+{
+    // Once a run, in the status bar: it must not stop the start, nor repeat every day.
+    if (written || m_archiveSkippedTold)
+        return;
+    m_archiveSkippedTold = true;
+    const QString name = Archive::autoBackupName(Clock::today());
+    const QStorageInfo disk(ProgramFolder::path());
+    const bool full = disk.isValid() &&
+                      disk.bytesAvailable() < 2 * QFileInfo(folderFile("grid.grd")).size() + 65536;
+    m_window.statusBar()->showMessage(
+        QStringLiteral("The weekday archive %1 was not written%2; the one before stays")
+            .arg(name, full ? QStringLiteral(": the disk is full") : QString()));
 }
 
 void RecordCommands::makeBackup()
@@ -212,6 +252,9 @@ void RecordCommands::restoreBackup()
     if (outcome == Archive::RestoreOutcome::MissingFile ||
         outcome == Archive::RestoreOutcome::NotArchivedFirst)
         return;
+    // The next sync merges the restored tasks with the server's, deleting nothing on either
+    // side on account of the restore.
+    SyncState::requestMerge(SyncState::defaultPath());
     // Whatever was restored is shown, also after a table failed: a day list left from the
     // old data would be written back over the restored store by the next edit.
     completed.refresh();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Archive.h"
+#include "store/BackgroundArchive.h"
 #include "store/TaskClearing.h"
 
 #include <QObject>
@@ -29,8 +30,12 @@ public:
     CompletedTasksWindow& completedTasks();
     CompletedTasksWindow* builtCompletedTasks() const { return m_completed; }
 
-    // The archive of the weekday in the program folder; any failure is ignored.
+    // The archive of the weekday in the program folder, written on a second thread from the
+    // tables as they are now (see BackgroundArchive); an archive that could not be written is
+    // told once a run in the status bar.
     void AutoBackup();
+    // Waits for the archive of the weekday being written.
+    void waitForArchive();
     // "Save Archive", then the archive and where it went.
     void makeBackup();
     // "Restore entire system?", "Restore Archive", then the archive back over the data.
@@ -47,16 +52,24 @@ public:
     // Tests replace it.
     void setClearDialog(std::function<std::optional<TaskClearing::Selection>()> dialog);
 
+Q_SIGNALS:
+    // The archive of the weekday was written (or failed, and the last one stays).
+    void weekdayArchiveWritten(bool written);
+
 private:
+    void writeWeekdayArchive(const Archive::Sources& sources);
     // The print range dialog of the output commands in its clear mode.
     std::optional<TaskClearing::Selection> askClearSelection();
     Archive::Sources sources(const GridTable& completed) const;
     // The day list, headings and calendars follow the store.
     void redraw();
+    void tellSkippedArchive(bool written);
 
     MainWindow& m_window;
     FilterState& m_filter;
     OptionValues& m_options;
     CompletedTasksWindow* m_completed = nullptr;
+    bool m_archiveSkippedTold = false;
+    BackgroundArchive m_weekdayArchive;
     std::function<std::optional<TaskClearing::Selection>()> m_clearDialog;
 };

@@ -75,7 +75,7 @@ void SyncCommands::applyInterval()
         m_timer.stop();
 }
 
-void SyncCommands::syncNow(bool byUser)
+void SyncCommands::syncNow(bool byUser, MassDeletion choice)
 {
     if (m_runner.isRunning())
         return;
@@ -87,10 +87,11 @@ void SyncCommands::syncNow(bool byUser)
         tellShell();
         return;
     }
+    m_setup = setup;
     const CalDavAccount& account = *setup.account;
     m_server = account.server.host();
     m_byUser = byUser;
-    if (!m_runner.start(account, m_window.tasks(), SyncState::defaultPath()))
+    if (!m_runner.start(account, m_window.tasks(), SyncState::defaultPath(), choice))
         return;
     m_progress->setRange(0, 0);
     m_progress->show();
@@ -108,6 +109,7 @@ void SyncCommands::onFinished()
 {
     m_progress->hide();
     m_last = m_runner.takeResult(m_window.tasks());
+    m_setup.explain(m_last);
     if (m_runner.liveTablesTaken())
         m_window.changeDate(m_window.selectedDate()); // the lists show the synced tasks
     if (!m_last.ok && m_last.errorStatus == CalDavError::UntrustedCertificate && m_byUser) {
@@ -126,19 +128,64 @@ void SyncCommands::onFinished()
     }
     showResult(m_last.text(), !m_last.ok);
     setPageStatus(m_last.text());
+    if (m_last.massDeletion.stopped && m_byUser && m_shellWaiting.empty()) {
+        askAboutDeletions();
+        return;
+    }
     tellShell();
 }
 
-void SyncCommands::syncForShell(std::function<void(const SyncSummary&, const QString&)> done)
+void SyncCommands::askAboutDeletions()
+{
+    const SyncSummary::MassDeletion& mass = m_last.massDeletion;
+    MessageBoxes::Question question;
+    question.title = QStringLiteral("Sync");
+    question.icon = MessageBoxes::Icon::Warning;
+    question.buttons = {MessageBoxes::Answer::Yes, MessageBoxes::Answer::No,
+                        MessageBoxes::Answer::Cancel};
+    question.defaultButton = MessageBoxes::Answer::Cancel;
+    // Yes is what the question asks; No the other way; Cancel leaves both sides alone.
+    MassDeletion yes = MassDeletion::Delete;
+    MassDeletion no = MassDeletion::Keep;
+    if (mass.serverReset) {
+        question.text =
+            SyncTelling::whatWouldBeDeleted(m_last) +
+            QStringLiteral("\n\nSend the %1 tasks to the server again?\n\nYes sends them "
+                           "again. No deletes them here too. Cancel changes nothing.")
+                .arg(mass.here);
+        std::swap(yes, no);
+    } else if (mass.here > 0) {
+        question.text = SyncTelling::whatWouldBeDeleted(m_last) +
+                        QStringLiteral("\n\nDelete them here too?\n\nYes deletes them. No "
+                                       "keeps them and sends them to the server again. Cancel "
+                                       "changes nothing.");
+    } else {
+        question.text = SyncTelling::whatWouldBeDeleted(m_last) +
+                        QStringLiteral("\n\nDelete them on the server too?\n\nYes deletes "
+                                       "them. No keeps them and takes them back from the "
+                                       "server. Cancel changes nothing.");
+    }
+    const MessageBoxes::Answer answer = MessageBoxes::instance().ask(question);
+    if (answer == MessageBoxes::Answer::Yes)
+        syncNow(true, yes);
+    else if (answer == MessageBoxes::Answer::No)
+        syncNow(true, no);
+    else
+        tellShell();
+}
+
+void SyncCommands::syncForShell(MassDeletion choice,
+                                std::function<void(const SyncSummary&, const QString&)> done)
 {
     // A sync that runs already may have started before the shell's last change: the shell
     // gets the one after it.
     if (m_runner.isRunning()) {
+        m_shellChoice = choice;
         m_shellNext.push_back(std::move(done));
         return;
     }
     m_shellWaiting.push_back(std::move(done));
-    syncNow(false);
+    syncNow(false, choice);
 }
 
 void SyncCommands::tellShell()
@@ -149,7 +196,7 @@ void SyncCommands::tellShell()
     if (m_shellNext.empty())
         return;
     m_shellWaiting = std::exchange(m_shellNext, {});
-    syncNow(false);
+    syncNow(false, std::exchange(m_shellChoice, MassDeletion::Ask));
 }
 
 void SyncCommands::showResult(const QString& text, bool failed)
@@ -161,7 +208,9 @@ void SyncCommands::showResult(const QString& text, bool failed)
 
 void SyncCommands::showDetails()
 {
-    if (m_last.ok)
+    if (m_last.massDeletion.stopped && !m_runner.isRunning())
+        askAboutDeletions();
+    else if (m_last.ok)
         InfoBox(SyncTelling::details(m_last));
     else
         ErrorBox(SyncTelling::details(m_last));

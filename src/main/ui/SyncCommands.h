@@ -2,6 +2,7 @@
 
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncRunner.h"
+#include "sync/SyncSetup.h"
 #include "sync/SyncSummary.h"
 
 #include <QObject>
@@ -28,12 +29,14 @@ public:
     explicit SyncCommands(MainWindow& window, QObject* parent = nullptr);
     ~SyncCommands() override;
 
-    // Starts a sync unless one runs; byUser allows questions (an untrusted certificate).
-    void syncNow(bool byUser = true);
+    // Starts a sync unless one runs; byUser allows questions (an untrusted certificate, many
+    // deletions). choice decides what a sync that would delete many tasks does.
+    void syncNow(bool byUser = true, MassDeletion choice = MassDeletion::Ask);
     // A sync asked for from the shell (orvenda-cli): done gets its summary and the status
     // bar's line when it has ended, or at once when it cannot start. While a sync runs, the
     // next one is started after it and reported instead.
-    void syncForShell(std::function<void(const SyncSummary&, const QString&)> done);
+    void syncForShell(MassDeletion choice,
+                      std::function<void(const SyncSummary&, const QString&)> done);
 
 private:
     // The "Sync" page, added to the options dialog when that is built.
@@ -44,6 +47,9 @@ private:
     void onFinished();
     void applyInterval();
     void showDetails();
+    // Asks what to do with the deletions of a sync that stopped before them; syncs again
+    // unless the answer is Cancel.
+    void askAboutDeletions();
     void showResult(const QString& text, bool failed);
     // Answers the shell's requests waiting for this sync, and starts the next one if asked.
     void tellShell();
@@ -58,7 +64,9 @@ private:
     QToolButton* m_result = nullptr;
     SyncSummary m_last;
     bool m_byUser = false;
+    MassDeletion m_shellChoice = MassDeletion::Ask;
     QString m_server;
+    SyncSetup m_setup; // of the sync under way
     std::vector<std::function<void(const SyncSummary&, const QString&)>> m_shellWaiting;
     std::vector<std::function<void(const SyncSummary&, const QString&)>> m_shellNext;
 };

@@ -242,7 +242,9 @@ void TaskGrid::startRowDrag(int row)
         drag->setPixmap(viewport()->grab(rect));
         drag->setHotSpot(m_pressPos - rect.topLeft());
     }
+    m_dragging = true;
     drag->exec(Qt::MoveAction);
+    m_dragging = false;
     // The button was released inside the drag: no selection by mouse is in progress.
     setState(NoState);
 }

@@ -60,6 +60,9 @@ public:
     void setSelectionHighlighted(bool on);
     bool selectionHighlighted() const { return m_highlighted; }
 
+    // While a row of this list is being dragged (the drop acts on its row number).
+    bool isDragging() const { return m_dragging; }
+
     // The drag data of a row, in the format MonthCalendar::TaskRowMimeType.
     static QMimeData* createRowMimeData(Kind kind, int row);
     // The row a drag carries; nothing for data of another format or a malformed one.
@@ -99,4 +102,5 @@ private:
     // The table row a left-button press landed on (-1: no drag pending) and where.
     int m_pressRow = -1;
     QPoint m_pressPos;
+    bool m_dragging = false;
 };

@@ -112,7 +112,7 @@ void TaskListCommands::Add(List list)
     }
     const TaskEditDialog::Result task = edit.editedTask();
     GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
-    const int row = FindOrAddEmptyRow(table);
+    const int row = list == List::Day ? FindOrAddEmptyDayRow(table) : FindOrAddEmptyRow(table);
     const QString notes = trimmedNotes(task.notes);
     const QString done = YesNo(task.done);
     if (list == List::Day) {
@@ -143,7 +143,7 @@ void TaskListCommands::Edit(List list, bool completion)
     const int notesColumn = column(list, DayColumn::Notes, TodoColumn::Notes);
     const int doneColumn = column(list, DayColumn::Done, TodoColumn::Done);
     const int categoryColumn = column(list, DayColumn::Category, TodoColumn::Category);
-    const bool nothing = list == List::Day ? table.cell(DayColumn::Time, row).isEmpty()
+    const bool nothing = list == List::Day ? !DayRowHoldsTask(table, row)
                                            : table.cell(TodoColumn::Notes, row).isEmpty();
     if (nothing) {
         ErrorBox(
@@ -261,7 +261,7 @@ void TaskListCommands::Clone(List list)
 {
     GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
     const int row = selectedRow(list);
-    const bool nothing = list == List::Day ? table.cell(DayColumn::Time, row).isEmpty()
+    const bool nothing = list == List::Day ? !DayRowHoldsTask(table, row)
                                            : table.cell(TodoColumn::Notes, row).isEmpty();
     if (nothing) {
         ErrorBox(QStringLiteral("There is nothing selected to clone."));
@@ -278,7 +278,7 @@ void TaskListCommands::ToggleAlarm()
 {
     GridTable& day = m_tasks.day();
     const int row = selectedRow(List::Day);
-    if (day.cell(DayColumn::Time, row).isEmpty())
+    if (!DayRowHoldsTask(day, row))
         return;
     const bool on = day.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
     if (series) {

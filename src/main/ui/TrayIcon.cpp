@@ -42,8 +42,11 @@ QPixmap page(const QColor& band, int day)
 } // namespace
 
 TrayIcon::TrayIcon(QWidget* window, QMenu* menu, QObject* parent)
-    : QObject(parent), m_window(window), m_menu(menu), m_animation(new QTimer(this))
+    : QObject(parent), m_window(window), m_menu(menu), m_animation(new QTimer(this)),
+      m_trayWatch(new QTimer(this))
 {
+    m_trayWatch->setInterval(TrayWatchMs);
+    connect(m_trayWatch, &QTimer::timeout, this, &TrayIcon::ensureIcon);
     m_animation->setInterval(AnimationMs);
     connect(m_animation, &QTimer::timeout, this, [this] {
         m_frame = 1 - m_frame;
@@ -67,11 +70,22 @@ QIcon TrayIcon::alarmIcon(int frame)
     return QIcon(page(frame == 0 ? QColor(220, 0, 0) : QColor(0, 0, 255), 0));
 }
 
+bool TrayIcon::inTray() const
+{
+    return m_tray && m_tray->isVisible();
+}
+
 void TrayIcon::ensureIcon()
 {
-    // The tray may come up after the program (a desktop still starting).
-    if (!m_inTray || m_tray || !available())
+    if (!m_inTray || m_tray)
         return;
+    // The tray may come up after the program (a desktop still starting): the icon goes
+    // there as soon as it does.
+    if (!m_trayCheck()) {
+        m_trayWatch->start();
+        return;
+    }
+    m_trayWatch->stop();
     m_tray = new QSystemTrayIcon(this);
     m_tray->setObjectName(QStringLiteral("TrayIcon"));
     m_tray->setContextMenu(m_menu);
@@ -82,7 +96,7 @@ void TrayIcon::ensureIcon()
                     Q_EMIT activated();
                 }
             });
-    m_tray->setIcon(m_dayIcon.isNull() ? dayIcon(0) : m_dayIcon);
+    m_tray->setIcon(animating() ? alarmIcon(m_frame) : m_dayIcon.isNull() ? dayIcon(0) : m_dayIcon);
     m_tray->setToolTip(m_hint);
     m_tray->show();
 }
@@ -140,7 +154,7 @@ bool TrayIcon::animating() const
 void TrayIcon::hideWindow()
 {
     showInTray();
-    if (m_tray && available())
+    if (m_tray && m_trayCheck())
         m_window->hide();
     else
         m_window->showMinimized();

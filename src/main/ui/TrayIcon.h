@@ -3,6 +3,8 @@
 #include <QIcon>
 #include <QObject>
 
+#include <functional>
+
 class QMenu;
 class QSystemTrayIcon;
 class QTimer;
@@ -17,6 +19,9 @@ class TrayIcon final : public QObject
     Q_OBJECT
 public:
     static constexpr int AnimationMs = 900;
+    // How often the icon looks for a tray that was not there yet (a panel that starts after
+    // the organiser, as at login).
+    static constexpr int TrayWatchMs = 1000;
 
     // The icon goes into the tray with showInTray (after the window's first paint) or when
     // the window is first hidden.
@@ -24,6 +29,10 @@ public:
 
     // Whether the desktop has a tray now.
     static bool available();
+    // What tells whether there is a tray (available() unless a test says otherwise).
+    void setTrayCheck(std::function<bool()> check) { m_trayCheck = std::move(check); }
+    // The icon in the tray, once there is one.
+    bool inTray() const;
     // The calendar page bearing the day number (0: the program icon, no number).
     static QIcon dayIcon(int day);
     // Frame 0 (red band) or 1 (blue band) of the alarm animation.
@@ -47,12 +56,15 @@ Q_SIGNALS:
     void activated();
 
 private:
+    // Puts the icon into the tray once there is one; until then it keeps looking.
     void ensureIcon();
 
     QWidget* m_window;
     QMenu* m_menu;
     QSystemTrayIcon* m_tray = nullptr;
     QTimer* m_animation = nullptr;
+    QTimer* m_trayWatch = nullptr;
+    std::function<bool()> m_trayCheck = &TrayIcon::available;
     int m_frame = 0;
     QIcon m_dayIcon;
     // Set once the icon is to be in the tray.

@@ -8,6 +8,7 @@
 #include "platform/OptionalModule.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
+#include "widgets/DialogButton.h"
 #include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
@@ -127,10 +128,8 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
     pages->addTab(gridCat, QStringLiteral("Category list"));
 
     const auto button = [this](const QString& text, const char* name, const QString& hint) {
-        auto* b = new QPushButton(text, this);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        b->setAutoDefault(false);
+        QPushButton* b = makeDialogButton(text, QLatin1String(name), hint);
+        b->setParent(this);
         return b;
     };
     auto* btClose =
@@ -150,6 +149,8 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
     bottom->addStretch();
     bottom->addWidget(btHint);
     bottom->addWidget(btClose);
+    // Return goes back to the organiser.
+    btClose->setDefault(true);
 
     pnlHints = new QFrame(this);
     pnlHints->setObjectName(QStringLiteral("pnlHints"));
@@ -165,8 +166,7 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
                              "Left click and drag mouse from lower right to upper left to reset",
                              "Right click and drag mouse to move graph"})
         hints->addWidget(new QLabel(QLatin1String(line)));
-    auto* hintsOk = new QPushButton(QStringLiteral("OK"));
-    hintsOk->setObjectName(QStringLiteral("btOK"));
+    QPushButton* hintsOk = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     hints->addWidget(hintsOk, 0, Qt::AlignHCenter);
     pnlHints->hide();
 

@@ -1,5 +1,6 @@
 #include "output/ui/DateRangeDialog.h"
 
+#include "widgets/DialogButton.h"
 #include "widgets/LocaleDateEdit.h"
 #include "widgets/ShadowLabel.h"
 
@@ -68,9 +69,8 @@ DateRangeDialog::DateRangeDialog(const QDate& start, const QDate& end, const Cha
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btOK"));
     ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("Cancel"), this);
-    cancel->setObjectName(QStringLiteral("btCancel"));
-    cancel->setAutoDefault(false);
+    QPushButton* cancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    cancel->setParent(this);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(ok);

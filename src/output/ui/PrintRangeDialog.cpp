@@ -2,6 +2,7 @@
 
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
+#include "widgets/DialogButton.h"
 #include "widgets/LocaleDateEdit.h"
 #include "widgets/ShadowLabel.h"
 
@@ -48,15 +49,13 @@ PrintRangeDialog::PrintRangeDialog(const QDate& today, QWidget* parent) : QDialo
     cbNonDate->setObjectName(QStringLiteral("cbNonDate"));
     cbNonDate->setChecked(true);
 
-    btFont = new QPushButton(QStringLiteral("Font"), this);
-    btFont->setObjectName(QStringLiteral("btFont"));
-    btFont->setAutoDefault(false);
+    btFont = makeDialogButton(QStringLiteral("Font"), QStringLiteral("btFont"));
+    btFont->setParent(this);
     btOK = new QPushButton(QStringLiteral("OK"), this);
     btOK->setObjectName(QStringLiteral("btOK"));
     btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btCancel->setAutoDefault(false);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    btCancel->setParent(this);
 
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(btFont);

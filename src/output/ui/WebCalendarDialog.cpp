@@ -9,6 +9,7 @@
 #include "platform/ui/Pickers.h"
 #include "settings/Options.h"
 #include "store/Utility.h"
+#include "widgets/DialogButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -196,11 +197,13 @@ WebCalendarDialog::WebCalendarDialog(WebCalendar& calendar, const QDate& selecte
     tabs->addTab(appearancePage, QStringLiteral("Appearance"));
     tabs->addTab(homePage, QStringLiteral("Home page"));
 
-    btPublish = named(new QPushButton(QStringLiteral("&Publish")), "btPublish");
-    btLaunch = named(new QPushButton(QStringLiteral("Publish then launch &browser")), "btLaunch");
-    btClose = named(new QPushButton(QStringLiteral("Close")), "btClose");
-    for (QPushButton* b : {btPublish, btLaunch, btClose})
-        b->setAutoDefault(false);
+    btPublish = makeDialogButton(QStringLiteral("&Publish"), QStringLiteral("btPublish"));
+    btLaunch = makeDialogButton(QStringLiteral("Publish then launch &browser"),
+                                QStringLiteral("btLaunch"));
+    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    // Return publishes, as the first of the dialog's commands.
+    btPublish->setParent(this);
+    btPublish->setDefault(true);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btPublish);
@@ -217,6 +220,10 @@ WebCalendarDialog::WebCalendarDialog(WebCalendar& calendar, const QDate& selecte
 
     for (QRadioButton* r : {rbMonth, rbYear, rbEntire, rbTruncate})
         connect(r, &QRadioButton::toggled, this, &WebCalendarDialog::updateControls);
+    connect(rbMonth, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            proposeMonthFile();
+    });
     for (QCheckBox* c : {cbDetails, cbWithinDay})
         connect(c, &QCheckBox::toggled, this, &WebCalendarDialog::updateControls);
     for (QSpinBox* s : {edStartYear, edEndYear})
@@ -417,6 +424,33 @@ bool WebCalendarDialog::writePage(const QString& name, const QByteArray& bytes)
     return false;
 }
 
+void WebCalendarDialog::proposeMonthFile()
+{
+    const QFileInfo current(edFile->text());
+    if (!WebCalendar::isYearPublishName(current.fileName()))
+        return;
+    const QString own = WebCalendar::monthFileName(m_selected.year(), m_selected.month());
+    edFile->setText(current.path() == QLatin1String(".") ? own
+                                                         : QDir(current.path()).filePath(own));
+}
+
+bool WebCalendarDialog::mayReplace(const QStringList& files)
+{
+    SettingsStore settings;
+    const QString monthFile = read(settings, Opt::WebCal::MonthFile);
+    const bool month = rbMonth->isChecked();
+    for (const QString& file : files) {
+        // The month's publish replaces its own last page, the year's its own pages.
+        const bool other = month ? file != monthFile : file == monthFile;
+        if (QFileInfo::exists(file) && other)
+            return YesNoBox(windowTitle(),
+                            QStringLiteral("The file \"") + file +
+                                QStringLiteral("\" already exists.  Replace it?"),
+                            MessageBoxes::Icon::Warning);
+    }
+    return true;
+}
+
 bool WebCalendarDialog::PublishIt()
 {
     const bool year = rbYear->isChecked();
@@ -459,11 +493,27 @@ bool WebCalendarDialog::PublishIt()
         return false;
     m_title = *title;
     m_calendar.setOptions(currentOptions());
+    QStringList files;
+    if (!year) {
+        files << absolute(edFile->text());
+    } else {
+        for (int y = edStartYear->value(); y <= edEndYear->value(); ++y) {
+            files << absolute(JoinPath(edFolder->text(), WebCalendar::yearFileName(y)));
+            for (int m = 1; m <= 12; ++m)
+                files << absolute(JoinPath(edFolder->text(), WebCalendar::monthFileName(y, m)));
+        }
+    }
+    if (!mayReplace(files))
+        return false;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     bool ok = true;
     if (!year) {
         ok = writePage(edFile->text(), m_calendar.monthPage(m_selected.year(), m_selected.month()));
+        if (ok) {
+            SettingsStore settings;
+            write(settings, Opt::WebCal::MonthFile, absolute(edFile->text()));
+        }
     } else {
         const QString folder = edFolder->text();
         for (int y = edStartYear->value(); ok && y <= edEndYear->value(); ++y) {

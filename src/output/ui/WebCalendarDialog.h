@@ -44,6 +44,11 @@ private:
     void updateTitle();
     void publishAndLaunch();
     bool writePage(const QString& name, const QByteArray& bytes);
+    // Month mode after a year's publish: the box holds that publish's index page; it takes the
+    // selected month's own page instead.
+    void proposeMonthFile();
+    // Whether the pages may be written over a file another publish wrote (asks the user).
+    bool mayReplace(const QStringList& files);
     static QString absolute(const QString& name);
     void chooseFile();
     void chooseFolder();

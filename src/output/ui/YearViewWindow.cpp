@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const WindowGeometry kGeometry{Opt::Root::YearLeft, Opt::Root::YearTop, Opt::Root::YearWidth,
@@ -274,6 +276,13 @@ bool YearViewWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
+        // Return on a day takes its date and closes the view, as a double-click does.
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+            std::find(m_calendars.begin(), m_calendars.end(), watched) != m_calendars.end()) {
+            accept();
+            return true;
+        }
         if (handleKey(key->key(), key->modifiers()))
             return true;
     }

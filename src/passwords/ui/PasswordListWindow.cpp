@@ -14,6 +14,7 @@
 #include "platform/ui/Pickers.h"
 #include "settings/Options.h"
 #include "store/Utility.h"
+#include "widgets/DialogButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -95,9 +96,7 @@ void PasswordListWindow::buildControls()
 
     auto* bar = new QHBoxLayout;
     auto button = [bar](const QString& text, const QString& name) {
-        auto* b = new QPushButton(text);
-        b->setObjectName(name);
-        b->setAutoDefault(false);
+        QPushButton* b = makeDialogButton(text, name);
         bar->addWidget(b);
         return b;
     };

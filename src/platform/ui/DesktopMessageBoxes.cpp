@@ -44,20 +44,40 @@ QString withProgramName(const QString& title)
 }
 } // namespace
 
+QWidget* DesktopMessageBoxes::ownerWindow()
+{
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* focus = QApplication::focusWidget())
+        return focus->window();
+    return nullptr;
+}
+
+void DesktopMessageBoxes::keepAbove(QWidget* window, QWidget* owner)
+{
+    if (owner && owner->window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint))
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+}
+
 void DesktopMessageBoxes::show(Kind kind, const QString& title, const QString& text)
 {
     const Icon icon = kind == Kind::Error     ? Icon::Error
                       : kind == Kind::Warning ? Icon::Warning
                                               : Icon::Information;
-    QMessageBox box(toIcon(icon), withProgramName(title), text, QMessageBox::Ok,
-                    QApplication::activeWindow());
+    QWidget* owner = ownerWindow();
+    QMessageBox box(toIcon(icon), withProgramName(title), text, QMessageBox::Ok, owner);
+    keepAbove(&box, owner);
     box.exec();
 }
 
 MessageBoxes::Answer DesktopMessageBoxes::ask(const Question& question)
 {
+    QWidget* owner = ownerWindow();
     QMessageBox box(toIcon(question.icon), withProgramName(question.title), question.text,
-                    QMessageBox::NoButton, QApplication::activeWindow());
+                    QMessageBox::NoButton, owner);
+    keepAbove(&box, owner);
     for (Answer answer : question.buttons)
         box.addButton(toButton(answer));
     box.setDefaultButton(toButton(question.defaultButton));
@@ -90,11 +110,14 @@ std::optional<int> DesktopMessageBoxes::choose(const Choice& choice)
 std::optional<QString> DesktopMessageBoxes::input(const QString& title, const QString& prompt,
                                                   const QString& value, bool secret)
 {
-    bool ok = false;
-    const QString text =
-        QInputDialog::getText(QApplication::activeWindow(), withProgramName(title), prompt,
-                              secret ? QLineEdit::Password : QLineEdit::Normal, value, &ok);
-    if (!ok)
+    QWidget* owner = ownerWindow();
+    QInputDialog dialog(owner);
+    keepAbove(&dialog, owner);
+    dialog.setWindowTitle(withProgramName(title));
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    dialog.setTextEchoMode(secret ? QLineEdit::Password : QLineEdit::Normal);
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return text;
+    return dialog.textValue();
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/DesktopServices.h"
 
 #include "platform/ui/DesktopMessageBoxes.h"
+#include "platform/ui/DesktopNotifications.h"
 #include "platform/ui/DesktopShell.h"
 #include "platform/ui/DesktopSound.h"
 
@@ -11,6 +12,8 @@ void install()
     MessageBoxes::setInstance(std::make_unique<DesktopMessageBoxes>());
     Sound::setInstance(std::make_unique<DesktopSound>());
     Shell::setInstance(std::make_unique<DesktopShell>());
+    // Reaches the session bus only when the first message is shown.
+    Notifications::setInstance(std::make_unique<DesktopNotifications>());
 }
 
 } // namespace DesktopServices

@@ -1,5 +1,7 @@
 #include "platform/ui/Pickers.h"
 
+#include "platform/ui/DesktopMessageBoxes.h"
+
 #include <QColorDialog>
 #include <QFileDialog>
 #include <QFontDialog>
@@ -31,16 +33,32 @@ void Pickers::setInstance(std::unique_ptr<Pickers> pickers)
     current() = pickers ? std::move(pickers) : std::make_unique<DesktopPickers>();
 }
 
+namespace {
+// The file dialog over its parent, and above it when the parent stays on top.
+std::optional<QString> chooseFile(QWidget* parent, const QString& caption, const QString& path,
+                                  const QString& filter, QFileDialog::AcceptMode mode)
+{
+    QFileDialog dialog(parent, caption, path, filter);
+    DesktopMessageBoxes::keepAbove(&dialog, parent);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile
+                                                       : QFileDialog::AnyFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    return unlessEmpty(dialog.selectedFiles().constFirst());
+}
+} // namespace
+
 std::optional<QString> DesktopPickers::openFileName(QWidget* parent, const QString& caption,
                                                     const QString& folder, const QString& filter)
 {
-    return unlessEmpty(QFileDialog::getOpenFileName(parent, caption, folder, filter));
+    return chooseFile(parent, caption, folder, filter, QFileDialog::AcceptOpen);
 }
 
 std::optional<QString> DesktopPickers::saveFileName(QWidget* parent, const QString& caption,
                                                     const QString& path, const QString& filter)
 {
-    return unlessEmpty(QFileDialog::getSaveFileName(parent, caption, path, filter));
+    return chooseFile(parent, caption, path, filter, QFileDialog::AcceptSave);
 }
 
 std::optional<QFont> DesktopPickers::font(QWidget* parent, const QFont& initial,

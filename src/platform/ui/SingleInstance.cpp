@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -17,6 +18,8 @@ constexpr char kRequest[] = "request ";
 // How long a start waits for a lock held by a process that does not listen (orvenda-cli
 // writing the files holds it for a moment).
 constexpr int kLockWaitMs = 5000;
+// A lock file that names no owner for this long was left by a copy killed as it made it.
+constexpr qint64 kOwnerlessLockMs = 1000;
 // A request this old is refused: its sender stops waiting soon after.
 constexpr qint64 kRequestMaxAgeMs = 4000;
 // A line longer than this is not one of ours.
@@ -30,7 +33,8 @@ QByteArray refusal(const char* why)
 
 SingleInstance::SingleInstance(const QString& key, const QString& folder, QObject* parent)
     : QObject(parent), m_socketPath(QDir(folder).filePath(key + QStringLiteral(".socket"))),
-      m_lock(std::make_unique<QLockFile>(QDir(folder).filePath(key + QStringLiteral(".lock"))))
+      m_lockPath(QDir(folder).filePath(key + QStringLiteral(".lock"))),
+      m_lock(std::make_unique<QLockFile>(m_lockPath))
 {
     // Only a lock whose owner process is gone counts as stale; age alone never does.
     m_lock->setStaleLockTime(0);
@@ -56,6 +60,8 @@ bool SingleInstance::tryBecomePrimary()
             listen();
             return true;
         }
+        if (removeOwnerlessLocks())
+            continue;
         QLocalSocket socket;
         socket.connectToServer(m_socketPath);
         if (socket.waitForConnected(1000)) {
@@ -70,6 +76,25 @@ bool SingleInstance::tryBecomePrimary()
             return false;
         QThread::msleep(50);
     }
+}
+
+bool SingleInstance::removeOwnerlessLocks() const
+{
+    // A copy writes its process into a lock file as soon as it has made the file. A file
+    // without one was left by a copy killed in between, and nobody will ever let go of it:
+    // the lock itself, or the marker QLockFile takes while it removes a dead copy's lock.
+    bool removed = false;
+    for (const QString& path : {m_lockPath, m_lockPath + QStringLiteral(".rmlock")}) {
+        const QFileInfo file(path);
+        qint64 pid = 0;
+        QString host;
+        QString application;
+        if (!file.exists() || QLockFile(path).getLockInfo(&pid, &host, &application) ||
+            file.lastModified().msecsTo(QDateTime::currentDateTime()) <= kOwnerlessLockMs)
+            continue;
+        removed = QFile::remove(path) || removed;
+    }
+    return removed;
 }
 
 void SingleInstance::listen()
@@ -105,14 +130,22 @@ void SingleInstance::listen()
                 }
                 auto replied = std::make_shared<bool>(false);
                 const QPointer<QLocalSocket> sender(socket);
-                answer(line.mid(qsizetype(sizeof kRequest) - 1),
-                       [sender, replied](const QByteArray& reply) {
-                           if (std::exchange(*replied, true) || !sender)
-                               return;
-                           sender->write(reply + '\n');
-                           sender->flush();
-                           sender->disconnectFromServer();
-                       });
+                answer(
+                    line.mid(qsizetype(sizeof kRequest) - 1),
+                    [sender, replied](const QByteArray& reply) {
+                        if (std::exchange(*replied, true) || !sender)
+                            return;
+                        sender->write(reply + '\n');
+                        sender->flush();
+                        sender->disconnectFromServer();
+                    },
+                    [sender, replied](const QByteArray& progress) {
+                        if (*replied || !sender)
+                            return;
+                        // Out at once: the sender may need it should this process end next.
+                        sender->write(progress + '\n');
+                        sender->flush();
+                    });
             });
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         }
@@ -120,7 +153,7 @@ void SingleInstance::listen()
     m_server->listen(m_socketPath);
 }
 
-void SingleInstance::answer(const QByteArray& line, const Reply& reply) const
+void SingleInstance::answer(const QByteArray& line, const Reply& reply, const Reply& progress) const
 {
     const qsizetype blank = line.indexOf(' ');
     bool ok = false;
@@ -132,5 +165,5 @@ void SingleInstance::answer(const QByteArray& line, const Reply& reply) const
         return reply(refusal("The request came too late"));
     if (!m_handler)
         return reply(refusal("The organiser is still starting"));
-    m_handler(line.mid(blank + 1), reply);
+    m_handler(line.mid(blank + 1), reply, progress);
 }

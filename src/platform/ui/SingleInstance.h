@@ -17,8 +17,9 @@ class QLockFile;
 // finds the lock held by a process that does not listen waits a few seconds for it.
 // Protocol, one line each way on the socket: "activate" asks the window to come forward;
 // "request <sent-ms> <json>" hands a change to the request handler, whose answer goes back as
-// one line, at once or when the work asked for has ended (a sync). A request older than a few
-// seconds when it arrives is refused, because its sender has given up.
+// one line, at once or when the work asked for has ended (a sync); lines that tell how the
+// request goes (held, under way) may come before it. A request older than a few seconds when
+// it arrives is refused, because its sender has given up.
 class SingleInstance final : public QObject
 {
     Q_OBJECT
@@ -32,20 +33,26 @@ public:
     bool tryBecomePrimary();
 
     // Answers the requests of later programs (orvenda-cli); without a handler a request gets
-    // a refusal. The handler calls reply once, at once or later; an answer for a sender that
+    // a refusal. The handler calls reply once, at once or later, and may call progress before
+    // that with lines that tell the sender how its request goes; what goes to a sender that
     // has gone is dropped.
     using Reply = std::function<void(const QByteArray& answer)>;
-    using RequestHandler = std::function<void(const QByteArray& request, const Reply& reply)>;
+    using RequestHandler =
+        std::function<void(const QByteArray& request, const Reply& reply, const Reply& progress)>;
     void setRequestHandler(RequestHandler handler);
 
 Q_SIGNALS:
     void activationRequested();
 
 private:
+    // Removes the lock files that name no process and are older than a copy takes to write
+    // its name; true when one went.
+    bool removeOwnerlessLocks() const;
     void listen();
-    void answer(const QByteArray& line, const Reply& reply) const;
+    void answer(const QByteArray& line, const Reply& reply, const Reply& progress) const;
 
     QString m_socketPath;
+    QString m_lockPath;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer* m_server = nullptr;
     RequestHandler m_handler;

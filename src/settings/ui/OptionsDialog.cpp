@@ -83,7 +83,6 @@ OptionsDialog::OptionsDialog(OptionValues& values, QWidget* parent)
     lblProduct->setEnabled(false);
 
     btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    btOK->setDefault(true);
     btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
     btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
     auto* buttons = new QDialogButtonBox;
@@ -99,6 +98,9 @@ OptionsDialog::OptionsDialog(OptionValues& values, QWidget* parent)
     layout->addWidget(lblTitle);
     layout->addWidget(pages, 1);
     layout->addLayout(bottom);
+    // OK is made the default once it is in the dialog: a default set before would be lost
+    // when the dialog first shows to a push button of a page added later ("Sync now").
+    btOK->setDefault(true);
 
     connectActions();
     ReadSettings();

@@ -93,6 +93,8 @@ AbbreviationListDialog::AbbreviationListDialog(QWidget* parent) : QDialog(parent
     layout->addWidget(grid, 1);
     layout->addWidget(lblNote);
     layout->addLayout(buttons);
+    // Return in the list edits the selected abbreviation, as a double-click does.
+    btEdit->setDefault(true);
 
     selectRow(1);
     grid->setFocus();

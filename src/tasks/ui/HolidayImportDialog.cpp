@@ -61,6 +61,8 @@ HolidayImportDialog::HolidayImportDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
+    // Return adds the selected holidays.
+    btOK->setDefault(true);
     resize(640, 420);
 
     try {

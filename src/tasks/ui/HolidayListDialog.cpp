@@ -125,6 +125,8 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
     layout->addWidget(grid, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
+    // Return in the list edits the selected holiday, as a double-click does.
+    btEdit->setDefault(true);
 
     selectRow(1);
     grid->setFocus();
@@ -140,6 +142,9 @@ HolidayListDialog::~HolidayListDialog()
             // Nothing can be shown while the dialog is being destroyed.
         }
     }
+    // The view reads the list, which goes before the dialog's children do (a dialog
+    // destroyed while still shown repaints them once more).
+    delete grid;
 }
 
 int HolidayListDialog::selectedRow() const

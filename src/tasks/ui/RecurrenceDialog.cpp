@@ -5,6 +5,7 @@
 #include "platform/MessageBoxes.h"
 #include "store/FileError.h"
 #include "tasks/Recurrence.h"
+#include "widgets/DialogButton.h"
 #include "widgets/LocaleDateEdit.h"
 #include "widgets/TabStopDelegate.h"
 
@@ -111,12 +112,10 @@ RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
     top->addLayout(left);
     top->addWidget(buildPreviewBox(), 1);
 
-    btOK = named(new QPushButton(QStringLiteral("OK")), "btOK");
-    btOK->setToolTip(QStringLiteral("Add multiple reminders"));
+    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"),
+                            QStringLiteral("Add multiple reminders"));
     btOK->setEnabled(false);
-    btOK->setAutoDefault(false);
-    btCancel = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
-    btCancel->setAutoDefault(false);
+    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
     connect(btOK, &QPushButton::clicked, this, &RecurrenceDialog::addDatesToCalendar);
     connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -352,13 +351,11 @@ QWidget* RecurrenceDialog::buildPreviewBox()
         new QLabel(QStringLiteral("Highlight multiple dates then click Delete to remove dates."));
     note->setWordWrap(true);
 
-    btPreview = named(new QPushButton(QStringLiteral("&Preview Selection")), "btPreview");
+    btPreview = makeDialogButton(QStringLiteral("&Preview Selection"), QStringLiteral("btPreview"));
     btPreview->setDefault(true);
-    btDelete = named(new QPushButton(QStringLiteral("&Delete")), "btDelete");
+    btDelete = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"));
     btDelete->setEnabled(false);
-    btDelete->setAutoDefault(false);
-    btReset = named(new QPushButton(QStringLiteral("&Reset")), "btReset");
-    btReset->setAutoDefault(false);
+    btReset = makeDialogButton(QStringLiteral("&Reset"), QStringLiteral("btReset"));
     connect(btPreview, &QPushButton::clicked, this, &RecurrenceDialog::previewDates);
     connect(btDelete, &QPushButton::clicked, this, &RecurrenceDialog::deleteSelectedDates);
     connect(btReset, &QPushButton::clicked, this, &RecurrenceDialog::clearPreview);

@@ -6,6 +6,7 @@
 #include "tasks/TimeRuler.h"
 #include "tasks/ui/AnalogueClock.h"
 #include "tasks/ui/TimeRulerBar.h"
+#include "widgets/DialogButton.h"
 
 #include <QBoxLayout>
 #include <QCursor>
@@ -59,19 +60,17 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
     m_dtTime->setFont(timeFont);
     m_dtTime->setMinimumWidth(130);
 
-    m_sbNow = new QPushButton(this);
-    m_sbNow->setObjectName(QStringLiteral("sbNow"));
+    m_sbNow = makeDialogButton(QString(), QStringLiteral("sbNow"));
+    m_sbNow->setParent(this);
     m_sbNow->setFlat(true);
-    m_sbNow->setAutoDefault(false);
     m_sbNow->setCursor(Qt::PointingHandCursor);
     m_sbNow->setToolTip(QStringLiteral("Current time - click to set clock to current time"));
 
     m_btOK = new QPushButton(QStringLiteral("OK"), this);
     m_btOK->setObjectName(QStringLiteral("btOK"));
     m_btOK->setDefault(true);
-    m_btCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    m_btCancel->setObjectName(QStringLiteral("btCancel"));
-    m_btCancel->setAutoDefault(false);
+    m_btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_btCancel->setParent(this);
 
     // The ruler's left edge lies 16 pixels right of the dialog's, the pointer geometry
     // depends on it.

@@ -103,6 +103,7 @@ void tst_AlarmDialogs::dailyAlarmsRoundTrip()
     dialog.findChild<QTimeEdit*>(QStringLiteral("dtTime3"))->setTime(QTime(13, 5));
     dialog.findChild<QLineEdit*>(QStringLiteral("Edit3"))->setText(QString(100, u'x'));
     dialog.findChild<QCheckBox*>(QStringLiteral("cb3Sun"))->setChecked(false);
+    dialog.findChild<QCheckBox*>(QStringLiteral("cb3Mon"))->setChecked(true);
     QCOMPARE(dialog.findChild<QPushButton*>(QStringLiteral("BitBtn1"))->toolTip(),
              QStringLiteral("/music/morning.mp3"));
     dialog.accept();
@@ -135,6 +136,12 @@ void tst_AlarmDialogs::dailyAlarmsRefusesBadRows_data()
         << "Edit2";
     QTest::newRow("midnight") << "Walk" << QTime(0, 0) << "Error: The alarm time must be set"
                               << "dtTime2";
+    // A new row has no day ticked: enabled as it is, it would never sound.
+    QTest::newRow("no day of the week")
+        << "Walk" << QTime(8, 0)
+        << "Error: Daily alarm 2 is enabled but no day of the week is ticked, so it never "
+           "sounds.  Tick the days it is to sound on."
+        << "cb2Sun";
 }
 
 void tst_AlarmDialogs::dailyAlarmsRefusesBadRows()

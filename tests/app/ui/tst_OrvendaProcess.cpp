@@ -54,6 +54,8 @@ class tst_OrvendaProcess final : public QObject
 private Q_SLOTS:
     void secondStartWritesNothingAndTermSaves();
     void fileSizeLimitFailsTheSaveOnly();
+    void newUserGetsADataFolder();
+    void termEndsWhileAMessageBoxIsOpen();
 
 private:
     // A data folder with the start-up task files and a settings folder without the version
@@ -161,6 +163,63 @@ void tst_OrvendaProcess::fileSizeLimitFailsTheSaveOnly()
     QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
     // The failed save left the file as it was, and no temporary file.
     QCOMPARE(bytesOf(data.filePath(QStringLiteral("grid.grd"))), bytesOf(fixture("grid.grd")));
+    QCOMPARE(filesBesideArchive(data.path()),
+             (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
+}
+
+void tst_OrvendaProcess::newUserGetsADataFolder()
+{
+    // A user who never ran the organiser: no data folder, not even ~/.local/share.
+    Setup setup;
+    QVERIFY(prepare(setup));
+    QTemporaryDir home;
+    QProcessEnvironment env = setup.env;
+    env.remove(QStringLiteral("ORVENDA_HOME"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    const QString data = home.filePath(QStringLiteral(".local/share/orvenda"));
+    QProcess organiser;
+    organiser.setProcessEnvironment(env);
+    organiser.start(QStringLiteral(ORVENDA_BIN_DIR "/orvenda"), {});
+    QVERIFY(organiser.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(answersActivation(data + QStringLiteral("/orvenda.socket")), 10000);
+    ::kill(static_cast<pid_t>(organiser.processId()), SIGTERM);
+    QVERIFY(organiser.waitForFinished(10000));
+    QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(filesBesideArchive(data),
+             (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
+    QVERIFY(bytesOf(data + QStringLiteral("/gridNon.grd")).contains("Done?"));
+}
+
+void tst_OrvendaProcess::termEndsWhileAMessageBoxIsOpen()
+{
+    Setup setup;
+    QVERIFY(prepare(setup));
+    // The last version check is long ago: the start shows the reminder's box, which nobody
+    // answers.
+    QFile settings(setup.config.filePath(QStringLiteral("orvenda/HKEY_CURRENT_USER.ini")));
+    QVERIFY(settings.open(QIODevice::WriteOnly));
+    settings.write("[SOFTWARE\\Quillmere Corporation\\Task\\Options]\nDays=1\n");
+    settings.close();
+    const QTemporaryDir& data = setup.data;
+    QProcess organiser;
+    organiser.setProcessEnvironment(setup.env);
+    organiser.start(QStringLiteral(ORVENDA_BIN_DIR "/orvenda"), {});
+    QVERIFY(organiser.waitForStarted(5000));
+    // The weekday archive follows the first paint, which comes while the box is up.
+    const QString archive =
+        QStringLiteral("Backup%1.AR6").arg(QDate::currentDate().dayOfWeek() % 7 + 1);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(data.filePath(archive)), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(answersActivation(data.filePath(QStringLiteral("orvenda.socket"))),
+                             10000);
+    ::kill(static_cast<pid_t>(organiser.processId()), SIGTERM);
+    const bool ended = organiser.waitForFinished(10000);
+    if (!ended)
+        organiser.kill();
+    QVERIFY2(ended, "the organiser waited for its message box");
+    QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(bytesOf(data.filePath(QStringLiteral("grid.grd"))),
+             bytesOf(fixture("grid_saved.grd")));
     QCOMPARE(filesBesideArchive(data.path()),
              (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
 }

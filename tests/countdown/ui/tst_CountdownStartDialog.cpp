@@ -44,6 +44,7 @@ private Q_SLOTS:
     void shortCountdownIsRefusedButStored();
     void numberBoxesKeepTheirRanges();
     void commandLineNumbersFillTheBoxes();
+    void returnAcceptsAndEscapeCancels();
 };
 
 void tst_CountdownStartDialog::firstRunProposesFanfare()
@@ -138,6 +139,25 @@ void tst_CountdownStartDialog::commandLineNumbersFillTheBoxes()
     dialog.setTime(0, 7, 0);
     QCOMPARE(dialog.values().minutes, 7);
     QCOMPARE(dialog.values().seconds, 0);
+}
+
+void tst_CountdownStartDialog::returnAcceptsAndEscapeCancels()
+{
+    TestEnvironment env;
+    {
+        CountdownStartDialog dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QSignalSpy accepted(&dialog, &QDialog::accepted);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(accepted.count(), 1);
+    }
+    CountdownStartDialog dialog;
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QSignalSpy rejected(&dialog, &QDialog::rejected);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QCOMPARE(rejected.count(), 1);
 }
 
 QTEST_MAIN(tst_CountdownStartDialog)

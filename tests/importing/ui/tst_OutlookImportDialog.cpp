@@ -43,6 +43,13 @@ int savedRows(const QString& path, int columns)
         rows += table.isRowEmpty(r) ? 0 : 1;
     return rows;
 }
+QStringList rowsOf(const GridTable& table)
+{
+    QStringList rows;
+    for (int r = 1; r < table.rowCount(); ++r)
+        rows << table.row(r).join(QLatin1Char('|'));
+    return rows;
+}
 } // namespace
 
 class tst_OutlookImportDialog final : public QObject
@@ -136,7 +143,7 @@ private Q_SLOTS:
     }
 
     // No file, or one that is neither kind: the connect error naming it, nothing imported,
-    // and Start stays used.
+    // and Start stays usable for another file.
     void connectError()
     {
         QFETCH(QString, name);
@@ -157,10 +164,40 @@ private Q_SLOTS:
         if (!name.isEmpty())
             QVERIFY(OutlookImportDialog::connectError(path).contains(
                 QStringLiteral("\"holiday.ics\"")));
-        QVERIFY(!findControl<QPushButton>(dialog, "btStart")->isEnabled());
+        QVERIFY(findControl<QPushButton>(dialog, "btStart")->isEnabled());
         QVERIFY(!dialog.importRan());
         QVERIFY(!QFile::exists(m_tasks->storePath()));
         QVERIFY(!QFile::exists(m_tasks->nondayPath()));
+    }
+
+    // A name that names no file is said so, and the dialog takes another name.
+    void missingFile()
+    {
+        const QString path = m_env->homeFile(QStringLiteral("mail/outlook.pst"));
+        OutlookImportDialog dialog(*m_tasks, 1);
+        dialog.show();
+        dialog.setFileName(path);
+        auto* start = findControl<QPushButton>(dialog, "btStart");
+        start->click();
+        QCOMPARE(m_env->boxes().log(), QStringList({QStringLiteral("Error: The file \"") + path +
+                                                    QStringLiteral("\" was not found.  Choose an "
+                                                                   "Outlook data file (.pst, "
+                                                                   ".ost) or an iCalendar file "
+                                                                   "(.ics) that exists.")}));
+        QVERIFY(start->isEnabled());
+        QVERIFY(!dialog.importRan());
+        // The next try with a file that is there goes ahead.
+        m_env->boxes().clear();
+        const QString ics = m_env->homeFile(QStringLiteral("one.ics"));
+        QFile file(ics);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//test//EN\r\nBEGIN:VTODO\r\n"
+                   "UID:1\r\nSUMMARY:Buy bread\r\nEND:VTODO\r\nEND:VCALENDAR\r\n");
+        file.close();
+        dialog.setFileName(ics);
+        start->click();
+        QVERIFY(dialog.importRan());
+        QVERIFY(m_env->boxes().log().isEmpty());
     }
 
     // An import shows its results and saves both files; Start is used up.
@@ -209,6 +246,35 @@ private Q_SLOTS:
         QCOMPARE(savedRows(m_tasks->storePath(), 6), added);
         // The to-do import did not start.
         QCOMPARE(dialog.todosAdded(), 0);
+    }
+
+    // Through the window: a series becomes its dated tasks, a whole-day event a task without
+    // a time, and the same file imported again (in a new showing) doubles nothing.
+    void iCalendarSeriesImportedTwice()
+    {
+        QStringList first;
+        for (int round = 0; round < 2; ++round) {
+            OutlookImportDialog dialog(*m_tasks, 1);
+            dialog.show();
+            findControl<QDateEdit>(dialog, "dtAfter")->setDate(QDate(2026, 3, 1));
+            dialog.setFileName(fixture(QStringLiteral("importing/weekly_series.ics")));
+            findControl<QPushButton>(dialog, "btStart")->click();
+            QVERIFY2(m_env->boxes().log().isEmpty(), qPrintable(m_env->boxes().log().join('\n')));
+            QCOMPARE(findControl<QLabel>(dialog, "lblStatus")->text(),
+                     round == 0 ? QStringLiteral("Items added 11")
+                                : QStringLiteral("Items added 0, 11 unchanged"));
+            if (round == 0)
+                first = rowsOf(m_tasks->store());
+        }
+        QCOMPARE(rowsOf(m_tasks->store()), first);
+        QCOMPARE(savedRows(m_tasks->storePath(), 6), 11);
+        QCOMPARE(savedRows(m_tasks->nondayPath(), 3), 1);
+        // The trip of three whole days: three tasks without a time.
+        int untimed = 0;
+        for (int r = 1; r < m_tasks->store().rowCount(); ++r)
+            untimed += m_tasks->store().cell(3, r) == QLatin1String("Trip to the coast") &&
+                       m_tasks->store().cell(1, r).isEmpty();
+        QCOMPARE(untimed, 3);
     }
 };
 

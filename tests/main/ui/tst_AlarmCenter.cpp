@@ -8,8 +8,10 @@
 #include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/TrayIcon.h"
+#include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/TimerPool.h"
 #include "settings/OptionValues.h"
@@ -24,10 +26,15 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QSystemTrayIcon>
+#include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QtTest>
 
 #include <optional>
@@ -68,9 +75,13 @@ private Q_SLOTS:
     void repeatAddsARecord();
     void panelColourCycle();
     void missedAlarmsAfterSleep();
+    void dismissedAlarmDoesNotReturnAtTheNextStart();
     void chime();
     void popupSummary();
+    void calendarMenuSwitchesThePopup();
+    void scanRunsJustAfterTheMinuteBegins();
     void hideWithoutTrayMinimises();
+    void trayComingLaterGetsTheIcon();
     void trayMenu();
     void dayIconDrawnOncePerDay();
     void helpTopics_data();
@@ -244,6 +255,23 @@ void tst_AlarmCenter::missedAlarmsAfterSleep()
     QVERIFY(panel()->missedText().isEmpty());
 }
 
+void tst_AlarmCenter::dismissedAlarmDoesNotReturnAtTheNextStart()
+{
+    const QList<QStringList> tasks{{"09:00", "Meeting", "No", "Yes"}};
+    start(tasks, at(10, 0));
+    // The start-up catch-up announces the task of 09:00; "Do not repeat".
+    QVERIFY(panel() && panel()->isVisible());
+    QCOMPARE(panel()->caption(), QStringLiteral("Alarm \"Meeting\""));
+    panel()->findChild<QPushButton*>(QStringLiteral("btCancelSnooze"))->click();
+    // Three starts more that day: the answered alarm stays answered.
+    for (int minute : {5, 20, 40}) {
+        m_window.reset();
+        MainWindow& again = start(tasks, at(10, minute));
+        QVERIFY(!again.alarms().alarmShowing());
+        QVERIFY(!panel() || !panel()->isVisible());
+    }
+}
+
 void tst_AlarmCenter::chime()
 {
     MainWindow& window = start({}, at(9, 0));
@@ -297,6 +325,50 @@ void tst_AlarmCenter::popupSummary()
     QVERIFY(!popup->isVisible());
 }
 
+void tst_AlarmCenter::calendarMenuSwitchesThePopup()
+{
+    MainWindow& window = start({{"09:00", "Meeting", "No", "No"}}, at(8, 0));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"cal1", "cal2", "cal3", "cal4"}) {
+        auto* cal = window.findChild<MonthCalendar*>(QLatin1String(name));
+        const QPoint centre = cal->cellRect(kToday.addDays(3)).center();
+        QContextMenuEvent click(QContextMenuEvent::Mouse, centre, cal->mapToGlobal(centre));
+        QCoreApplication::sendEvent(cal, &click);
+        auto* menu = window.findChild<QMenu*>(QStringLiteral("popPopup"));
+        QVERIFY2(menu && menu->isVisible(), name);
+        QStringList items;
+        for (QAction* action : menu->actions())
+            items << action->text().remove(u'&');
+        QCOMPARE(items, (QStringList{"Enable popup summary", "Disable popup summary"}));
+        menu->hide();
+    }
+    QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
+    window.actions().memPopupDisable->trigger();
+    QVERIFY(!m_options->value(Opt::qPopup));
+    QVERIFY(!read(SettingsStore(), Opt::qPopup));
+    QVERIFY(!window.timerPool().isEnabled(MainWindow::PopupTrigger));
+    QVERIFY(window.actions().memPopupDisable->isChecked());
+    window.actions().memPopupEnable->trigger();
+    QVERIFY(read(SettingsStore(), Opt::qPopup));
+    QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
+}
+
+void tst_AlarmCenter::scanRunsJustAfterTheMinuteBegins()
+{
+    // Started 17:37:59.5: the first scan of the trigger comes just after 17:38 begins, not a
+    // minute after the start.
+    MainWindow& window =
+        start({{"17:38", "Dentist", "No", "Yes"}}, QDateTime(kToday, QTime(17, 37, 59, 500)));
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    TimerPool& pool = window.timerPool();
+    QVERIFY(pool.isEnabled(MainWindow::AlarmScanTrigger));
+    QVERIFY2(pool.nextInMs(MainWindow::AlarmScanTrigger) <= 1000,
+             qPrintable(QString::number(pool.nextInMs(MainWindow::AlarmScanTrigger))));
+    m_env->setNow(QDateTime(kToday, QTime(17, 38, 0, 250)));
+    QTRY_VERIFY_WITH_TIMEOUT(panel() && panel()->isVisible(), 3000);
+    QCOMPARE(panel()->caption(), QStringLiteral("Alarm \"Dentist\""));
+}
+
 void tst_AlarmCenter::hideWithoutTrayMinimises()
 {
     MainWindow& window = start({}, at(9, 0));
@@ -307,6 +379,30 @@ void tst_AlarmCenter::hideWithoutTrayMinimises()
     window.actions().trayShowCalendar->trigger();
     QVERIFY(window.isVisible());
     QVERIFY(window.timerPool().isEnabled(MainWindow::StatusClockTrigger));
+}
+
+void tst_AlarmCenter::trayComingLaterGetsTheIcon()
+{
+    // At login the panel with the tray may start after the organiser.
+    MainWindow& window = start({}, at(9, 0));
+    TrayIcon* tray = window.alarms().tray();
+    bool panelUp = false;
+    tray->setTrayCheck([&panelUp] { return panelUp; });
+    // The start puts the icon into the tray after the window's first paint, with the weekday
+    // archive; the panel comes later still.
+    const QString archive =
+        m_env->homeFile(QStringLiteral("Backup%1.AR6").arg(Clock::today().dayOfWeek() % 7 + 1));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(archive), 10000);
+    QTest::qWait(2 * TrayIcon::TrayWatchMs);
+    QVERIFY(!tray->inTray());
+    QVERIFY(!window.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon")));
+    panelUp = true;
+    QTRY_VERIFY_WITH_TIMEOUT(tray->inTray(), 3 * TrayIcon::TrayWatchMs);
+    auto* icon = window.findChild<QSystemTrayIcon*>(QStringLiteral("TrayIcon"));
+    QVERIFY(icon);
+    QCOMPARE(icon->contextMenu(), window.alarms().trayMenu());
+    QCOMPARE(icon->toolTip(), tray->hint());
+    QVERIFY(!icon->icon().isNull());
 }
 
 void tst_AlarmCenter::trayMenu()
@@ -355,12 +451,17 @@ void tst_AlarmCenter::helpTopics()
 {
     QFETCH(QString, from);
     QFETCH(QString, title);
+    // The pages come from the install's shared folder, here one of the test's own.
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    ProgramFolder::setSharedFolder(shared.path());
+    const auto restore = qScopeGuard([] { ProgramFolder::setSharedFolder({}); });
     if (from != "none") {
         const QDir pages(QStringLiteral(ORVENDA_TEST_DATA "/../../docs/help"));
-        QVERIFY(QDir(m_env->homePath()).mkdir(QStringLiteral("help")));
+        QVERIFY(QDir(shared.path()).mkdir(QStringLiteral("help")));
         for (const QString& name : pages.entryList(QDir::Files))
             QVERIFY(
-                QFile::copy(pages.filePath(name), m_env->homeFile(QStringLiteral("help/") + name)));
+                QFile::copy(pages.filePath(name), shared.filePath(QStringLiteral("help/") + name)));
     }
     MainWindow& window = start({}, at(9, 0));
     if (from == "options")
@@ -376,6 +477,11 @@ void tst_AlarmCenter::helpTopics()
     QVERIFY(window.alarms().helpWindow());
     QVERIFY(window.alarms().helpWindow()->isVisible());
     QCOMPARE(window.alarms().helpWindow()->pageTitle(), title);
+    // The link bar's links stand apart, not run together.
+    auto* browser = window.alarms().helpWindow()->findChild<QTextBrowser*>();
+    QVERIFY(browser);
+    QCOMPARE(browser->toPlainText().section(u'\n', 0, 0).trimmed(),
+             QStringLiteral("Orvenda | Filters | Holidays | Options"));
 }
 
 void tst_AlarmCenter::recommendMail()

@@ -113,7 +113,11 @@ private Q_SLOTS:
         });
         window->actions().importFromOutlook->trigger();
         QCOMPARE(todo->model()->rowCount(), before + 2);
-        QVERIFY(m_env->boxes().log().isEmpty());
+        // The one thing the file says that is not known here is told: a zone nobody has.
+        QCOMPARE(m_env->boxes().log().size(), 1);
+        QVERIFY2(m_env->boxes().log().first().contains(
+                     QLatin1String("\"Atlantis/Lost City\" is not known here")),
+                 qPrintable(m_env->boxes().log().first()));
     }
 
     // The export writes the chosen month and the to-dos to the chosen file.

@@ -5,6 +5,7 @@
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/TimerPool.h"
@@ -51,6 +52,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace {
@@ -132,6 +134,7 @@ private Q_SLOTS:
     void dragBetweenListsAndOntoACalendar();
     void windowPositionsKept();
     void todayMovesAtMidnight();
+    void headingLeavesTodayWhenTheClockMovesADay();
     void hideCalendarStopsTheClock();
     void highlightedDatesFollowTheBoxes_data();
     void highlightedDatesFollowTheBoxes();
@@ -273,7 +276,10 @@ void tst_MainWindow::sessionEndSaves()
     auto window = start();
     QVERIFY(window);
     window->tasks().nonday().setCell(1, 1, QStringLiteral("Changed before logout"));
+    int ended = 0;
+    window->setProgramEnd([&ended] { ++ended; });
     window->endSession();
+    QCOMPARE(ended, 1);
     QVERIFY(!window->isVisible());
     QCOMPARE(bytesOf(dataPath(QStringLiteral("grid.grd"))),
              bytesOf(fixture(QStringLiteral("grid_saved.grd"))));
@@ -393,17 +399,26 @@ void tst_MainWindow::versionReminder()
 
 void tst_MainWindow::countdownMenuItem_data()
 {
+    QTest::addColumn<QString>("where");
     QTest::addColumn<bool>("present");
-    QTest::newRow("without the countdown program") << false;
-    QTest::newRow("with it") << true;
+    QTest::newRow("without the countdown program") << "" << false;
+    QTest::newRow("beside the program") << "programs" << true;
+    // Programs are never taken from the data folder.
+    QTest::newRow("only in the data folder") << "data" << false;
 }
 
 void tst_MainWindow::countdownMenuItem()
 {
+    QFETCH(QString, where);
     QFETCH(bool, present);
     copyFixtures();
-    if (present) {
-        QFile program(dataPath(QStringLiteral("countdown")));
+    QTemporaryDir programs;
+    QVERIFY(programs.isValid());
+    ProgramFolder::setProgramsFolder(programs.path());
+    const auto restore = qScopeGuard([] { ProgramFolder::setProgramsFolder({}); });
+    if (!where.isEmpty()) {
+        QFile program(where == "data" ? dataPath(QStringLiteral("countdown"))
+                                      : programs.filePath(QStringLiteral("countdown")));
         QVERIFY(program.open(QIODevice::WriteOnly));
     }
     auto window = start();
@@ -417,7 +432,7 @@ void tst_MainWindow::countdownMenuItem()
     (*m_boxes)->clear();
     window->actions().clepsa->trigger();
     window->actions().clepsaButton->trigger();
-    const QString program = dataPath(QStringLiteral("countdown"));
+    const QString program = programs.filePath(QStringLiteral("countdown"));
     QCOMPARE(started->log(),
              present ? QStringList(2, QStringLiteral("start ") + program + ' ') : QStringList());
     QCOMPARE((*m_boxes)->log(),
@@ -1133,6 +1148,21 @@ void tst_MainWindow::todayMovesAtMidnight()
     window->timerPool().timerPoolAllTriggers(MainWindow::StatusClockTrigger);
     QCOMPARE(cellFill(*window, QDate(2007, 1, 2)), lime);
     QVERIFY(cellFill(*window, QDate(2007, 1, 1)) != lime);
+}
+
+void tst_MainWindow::headingLeavesTodayWhenTheClockMovesADay()
+{
+    // The clock put forward a day while the window shows today: the heading follows within
+    // the second, without a click.
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* heading = window->findChild<ShadowLabel*>(QStringLiteral("lblDate"));
+    QVERIFY(heading->text().endsWith(QStringLiteral("  Today")));
+    m_clock.reset();
+    m_clock = std::make_unique<ScopedManualClock>(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
+    window->timerPool().timerPoolAllTriggers(MainWindow::StatusClockTrigger);
+    QVERIFY2(heading->text().endsWith(QStringLiteral("  Yesterday")), qPrintable(heading->text()));
 }
 
 void tst_MainWindow::highlightedDatesFollowTheBoxes_data()

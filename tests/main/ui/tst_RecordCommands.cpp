@@ -15,7 +15,9 @@
 #include "support/Files.h"
 #include "support/FindControl.h"
 #include "support/OnModal.h"
+#include "support/ScopedFileSizeLimit.h"
 #include "support/TestEnvironment.h"
+#include "sync/SyncState.h"
 #include "tasks/CompletedTasks.h"
 #include "tasks/ui/CompletedTasksWindow.h"
 #include "tasks/ui/MoveTasksDialog.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QtTest>
 
 namespace {
@@ -80,6 +83,7 @@ private Q_SLOTS:
     void exitBeforeTheFirstPaintStillWritesTheArchive();
     void archiveTakesTheCompletedTasksFileWithoutItsWindow();
     void unreadableCompletedTasksFileKeepsTheLastArchive();
+    void skippedArchiveIsToldOnce();
     void backupThroughTheSaveDialog();
     void restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre();
     void restoreAnsweredNoChangesNothing();
@@ -203,6 +207,31 @@ void tst_RecordCommands::unreadableCompletedTasksFileKeepsTheLastArchive()
     QVERIFY(!QFileInfo::exists(home("Backup3.AR3")));
 }
 
+void tst_RecordCommands::skippedArchiveIsToldOnce()
+{
+    auto window = start();
+    QVERIFY(window);
+    QTRY_VERIFY(QFileInfo::exists(home("Backup3.arb")));
+    QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    {
+        // No archive file can be written, as on a full disk: the start and the day change
+        // both skip it, and the status bar says so once.
+        // The archive is written on a second thread; its end is told through the event loop.
+        const ScopedFileSizeLimit full(16);
+        window->records()->AutoBackup();
+        window->records()->waitForArchive();
+        QTRY_COMPARE(window->statusBar()->currentMessage(),
+                     QStringLiteral("The weekday archive Backup3.arb was not written; the one "
+                                    "before stays"));
+        window->statusBar()->clearMessage();
+        window->records()->AutoBackup();
+        window->records()->waitForArchive();
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(window->statusBar()->currentMessage().isEmpty());
+    }
+    QVERIFY(m_env->boxes().log().isEmpty());
+}
+
 void tst_RecordCommands::backupThroughTheSaveDialog()
 {
     auto window = start();
@@ -241,6 +270,12 @@ void tst_RecordCommands::restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre()
     QVERIFY(dayNotes(*window) != before);
     const QByteArray changed = fileBytes(home("grid.grd"));
 
+    // What the last sync left: the restore marks it, so that the next sync merges.
+    SyncState synced;
+    synced.collection = QStringLiteral("https://dav.example.org/ann/tasks/");
+    synced.items.insert(QStringLiteral("/ann/tasks/a.ics"), SyncState::Item{});
+    QVERIFY(synced.save(home("caldav-sync.json")));
+
     m_env->boxes().clear();
     m_pickers->asked.clear();
     m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
@@ -257,6 +292,10 @@ void tst_RecordCommands::restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre()
     QCOMPARE(dayNotes(*window), before);
     QCOMPARE(fileBytes(home("grid.grd")), GridFile::toBytes(window->tasks().store()));
     QCOMPARE(fileBytes(home("BeforeRestore.arb")), changed);
+    const SyncState marked = SyncState::load(home("caldav-sync.json"));
+    QVERIFY(marked.merge);
+    QCOMPARE(marked.collection, synced.collection);
+    QCOMPARE(marked.items.size(), 1);
 }
 
 void tst_RecordCommands::restoreAnsweredNoChangesNothing()

@@ -126,6 +126,62 @@ private Q_SLOTS:
             QStringLiteral("The web pages for the year are stored in ") + folder));
     }
 
+    void monthAfterAYearProposesItsOwnPageAndAsksBeforeReplacing()
+    {
+        TestEnvironment env;
+        const GridTable table = store();
+        FilterState filter;
+        WebCalendar calendar(table, filter, {}, QDate(2007, 1, 2));
+        const QString folder = env.homeFile(QStringLiteral("web"));
+        QVERIFY(QDir().mkpath(folder));
+        {
+            WebCalendarDialog dialog(calendar, QDate(2007, 1, 5), true);
+            findControl<QRadioButton>(dialog, "rbYear")->setChecked(true);
+            findControl<QLineEdit>(dialog, "edFolder")->setText(folder);
+            findControl<QSpinBox>(dialog, "edStartYear")->setValue(2007);
+            findControl<QSpinBox>(dialog, "edEndYear")->setValue(2007);
+            env.boxes().setNextInput(QStringLiteral("Years"));
+            QVERIFY(dialog.PublishIt());
+            dialog.accept();
+        }
+        // The last file of the year's publish was its index; the month gets its own page.
+        const QString index = folder + QStringLiteral("/2007.htm");
+        const QByteArray indexBytes = [&index] {
+            QFile f(index);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        }();
+        QVERIFY(!indexBytes.isEmpty());
+        WebCalendarDialog dialog(calendar, QDate(2007, 3, 5), true);
+        auto* edFile = findControl<QLineEdit>(dialog, "edFile");
+        QCOMPARE(edFile->text(), index);
+        findControl<QRadioButton>(dialog, "rbMonth")->setChecked(true);
+        QCOMPARE(edFile->text(), folder + QStringLiteral("/3_2007.htm"));
+        // That page, and the index, were written by the year's publish: asked, No keeps them.
+        for (const QString& file : {edFile->text(), index}) {
+            edFile->setText(file);
+            env.boxes().clear();
+            env.boxes().setNextInput(QStringLiteral("Month"));
+            env.boxes().setNextAnswer(MessageBoxes::Answer::No);
+            QVERIFY(!dialog.PublishIt());
+            QCOMPARE(env.boxes().log().last(),
+                     QStringLiteral("Question: Publish Calendar as Web Page | The file \"") + file +
+                         QStringLiteral("\" already exists.  Replace it?"));
+        }
+        QFile kept(index);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), indexBytes);
+        // Yes replaces it; the month's own page again is replaced without a question.
+        edFile->setText(folder + QStringLiteral("/3_2007.htm"));
+        env.boxes().setNextInput(QStringLiteral("Month"));
+        env.boxes().setNextAnswer(MessageBoxes::Answer::Yes);
+        QVERIFY(dialog.PublishIt());
+        env.boxes().clear();
+        env.boxes().setNextInput(QStringLiteral("Month"));
+        QVERIFY(dialog.PublishIt());
+        QCOMPARE(env.boxes().log(),
+                 QStringList{"Input: Calendar Title | Enter the calendar title:"});
+    }
+
     void yearChecks()
     {
         TestEnvironment env;

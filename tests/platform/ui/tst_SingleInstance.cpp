@@ -16,6 +16,8 @@ private Q_SLOTS:
     void secondCopyOnTheFolderAsksTheFirstToComeForward();
     void copyOnAnotherFolderRunsOnItsOwn();
     void staleLockFromACrashIsTakenOver();
+    void ownerlessLockFromACopyKilledAsItTookItIsTakenOver_data();
+    void ownerlessLockFromACopyKilledAsItTookItIsTakenOver();
 
 private:
     std::unique_ptr<QTemporaryDir> m_folder;
@@ -74,6 +76,40 @@ void tst_SingleInstance::staleLockFromACrashIsTakenOver()
     SingleInstance later(QStringLiteral("orvenda-test"), m_folder->path());
     QVERIFY(!later.tryBecomePrimary());
     QTRY_COMPARE_WITH_TIMEOUT(raised.count(), 1, 5000);
+}
+
+void tst_SingleInstance::ownerlessLockFromACopyKilledAsItTookItIsTakenOver_data()
+{
+    QTest::addColumn<bool>("deadOwner");    // the lock names a process that is gone
+    QTest::addColumn<QString>("ownerless"); // the file made and left without its owner
+    QTest::newRow("the lock itself") << false << "orvenda-test.lock";
+    QTest::newRow("the marker of a takeover, over a dead copy's lock")
+        << true << "orvenda-test.lock.rmlock";
+}
+
+void tst_SingleInstance::ownerlessLockFromACopyKilledAsItTookItIsTakenOver()
+{
+    QFETCH(bool, deadOwner);
+    QFETCH(QString, ownerless);
+    if (deadOwner) {
+        QFile lock(m_folder->filePath(QStringLiteral("orvenda-test.lock")));
+        QVERIFY(lock.open(QIODevice::WriteOnly));
+        lock.write("999999\norvenda\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+    }
+    // Made a while ago, then the process was killed before it wrote its name into it.
+    QFile left(m_folder->filePath(ownerless));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    QVERIFY(left.setFileTime(QDateTime::currentDateTime().addSecs(-10),
+                             QFileDevice::FileModificationTime));
+    left.close();
+
+    QElapsedTimer timer;
+    timer.start();
+    SingleInstance next(QStringLiteral("orvenda-test"), m_folder->path());
+    QVERIFY(next.tryBecomePrimary());
+    QVERIFY(timer.elapsed() < 1000);
+    SingleInstance later(QStringLiteral("orvenda-test"), m_folder->path());
+    QVERIFY(!later.tryBecomePrimary());
 }
 
 QTEST_MAIN(tst_SingleInstance)

@@ -4,6 +4,7 @@
 #include "platform/MessageBoxes.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
+#include "store/SeriesLink.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
@@ -183,6 +184,19 @@ void tst_RecurrenceDialog::weeklyPreviewDeleteAndAdd()
     auto key = [](const char* iso) { return MakeKey(DateSerial::fromDate(day(iso)), 100); };
     QCOMPARE(rows, (QStringList{key("2024-01-15") + rest, key("2024-01-29") + rest,
                                 key("2024-02-01") + rest}));
+
+    // The copies are one series beside the store: its rule, the two dates deleted from the
+    // preview as EXDATEs, each copy linked under its date.
+    const SeriesLink link = SeriesLink::load(SeriesLink::pathFor(m_tasks->storePath()));
+    const std::optional<SeriesLink::Found> found = link.linkOf(saved, 1);
+    QVERIFY(found);
+    QCOMPARE(found->series.rule,
+             QStringLiteral("DTSTART;VALUE=DATE:20240115\nRRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,"
+                            "TH;WKST=SU;UNTIL=20240202\nEXDATE;VALUE=DATE:20240118"));
+    QStringList ids;
+    for (const SeriesLink::Occurrence& o : link.occurrencesOf(saved, found->series.uid))
+        ids << QString::number(o.row) + QLatin1Char(' ') + o.recurrenceId;
+    QCOMPARE(ids, (QStringList{"1 20240115", "2 20240129", "3 20240201"}));
 }
 
 void tst_RecurrenceDialog::declinedConfirmationKeepsTheDialogOpen()

@@ -1,0 +1,124 @@
+// The sync's task form: canonical() must give the same for a task and for what it reads back
+// as after a trip through its calendar object, for every text (the sync matches tasks by it),
+// and change nothing more.
+#include "support/TestEnvironment.h"
+#include "sync/SyncICalendarMapping.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+namespace {
+
+SyncTask dated(const QString& time, const QString& category, const QString& notes)
+{
+    SyncTask task;
+    task.date = 39083;
+    task.time = time;
+    task.category = category;
+    task.notes = notes;
+    task.alarm = true;
+    return task;
+}
+
+} // namespace
+
+class tst_SyncICalendarMapping final : public QObject
+{
+    Q_OBJECT
+private Q_SLOTS:
+    void canonicalIsTheTripThroughAnObject_data();
+    void canonicalIsTheTripThroughAnObject();
+    void canonicalOfRandomTexts();
+
+private:
+    void verifyCanonical(const SyncTask& task);
+
+    SyncICalendarMapping m_mapping;
+};
+
+void tst_SyncICalendarMapping::verifyCanonical(const SyncTask& task)
+{
+    const SyncTaskMapping::Parsed back =
+        m_mapping.fromCalendarObject(m_mapping.toCalendarObject(task, QStringLiteral("u1"), {}));
+    QVERIFY(back.ok);
+    const SyncTask canonical = m_mapping.canonical(task);
+    const auto show = [](const SyncTask& t) {
+        return QString::fromLatin1(
+            (t.time + QLatin1Char('|') + t.category + QLatin1Char('|') + t.notes)
+                .toUtf8()
+                .toPercentEncoding());
+    };
+    QVERIFY2(m_mapping.canonical(back.task) == canonical,
+             qPrintable(show(task) + QStringLiteral(" -> ") + show(canonical) +
+                        QStringLiteral(", read back ") + show(back.task)));
+    QVERIFY2(m_mapping.canonical(canonical) == canonical,
+             qPrintable(show(canonical) + QStringLiteral(" -> ") +
+                        show(m_mapping.canonical(canonical))));
+}
+
+void tst_SyncICalendarMapping::canonicalIsTheTripThroughAnObject_data()
+{
+    QTest::addColumn<QString>("time");
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("notes");
+    QTest::newRow("plain") << QStringLiteral("09:00") << QStringLiteral("Work")
+                           << QStringLiteral("Dentist\r\nbring the card");
+    QTest::newRow("time as typed") << QStringLiteral("9:00 AM") << QString() << QStringLiteral("x");
+    QTest::newRow("no time that reads")
+        << QStringLiteral("soon") << QString() << QStringLiteral("x");
+    QTest::newRow("category with a comma")
+        << QString() << QStringLiteral("Health, Fitness") << QStringLiteral("Run");
+    QTest::newRow("category with ; and \\")
+        << QString() << QStringLiteral("a;b\\c") << QStringLiteral("Run");
+    QTest::newRow("blanks around")
+        << QString() << QStringLiteral(" Work\t") << QStringLiteral("  Dentist ");
+    QTest::newRow("notes end in CR LF") << QString() << QString() << QStringLiteral("Dentist\r\n");
+    QTest::newRow("blank description") << QString() << QString() << QStringLiteral("Dentist\r\n ");
+    QTest::newRow("LF only") << QString() << QString() << QStringLiteral("a\nb\nc");
+    QTest::newRow("CR only") << QString() << QString() << QStringLiteral("a\rb");
+    QTest::newRow("empty first line") << QString() << QString() << QStringLiteral("\r\nb");
+    QTest::newRow("blank lines inside")
+        << QString() << QString() << QStringLiteral("a\r\n\r\n  b  \r\n");
+    QTest::newRow("tab inside") << QString() << QString() << QStringLiteral("a\tb");
+    QTest::newRow("control character") << QString() << QString() << QStringLiteral("a\x01z");
+    QTest::newRow("non-Latin") << QString() << QStringLiteral("Здоровье")
+                               << QStringLiteral("Zahnarzt 🦷\r\nÄrztehaus");
+    QTest::newRow("empty") << QString() << QString() << QString();
+}
+
+void tst_SyncICalendarMapping::canonicalIsTheTripThroughAnObject()
+{
+    TestEnvironment env;
+    QFETCH(QString, time);
+    QFETCH(QString, category);
+    QFETCH(QString, notes);
+    verifyCanonical(dated(time, category, notes));
+    SyncTask todo = dated(time, category, notes);
+    todo.kind = SyncTask::Kind::Todo;
+    verifyCanonical(todo);
+}
+
+void tst_SyncICalendarMapping::canonicalOfRandomTexts()
+{
+    TestEnvironment env;
+    QRandomGenerator random(7);
+    const QList<QString> pieces{QStringLiteral("a"),    QStringLiteral("Bö"),  QStringLiteral(" "),
+                                QStringLiteral("\t"),   QStringLiteral("\r"),  QStringLiteral("\n"),
+                                QStringLiteral("\r\n"), QStringLiteral(","),   QStringLiteral(";"),
+                                QStringLiteral("\\"),   QStringLiteral(":"),   QStringLiteral("\""),
+                                QStringLiteral("😀"),    QStringLiteral("\x7f")};
+    const auto text = [&](int most) {
+        QString out;
+        const int length = random.bounded(most + 1);
+        for (int i = 0; i < length; ++i)
+            out += pieces.at(random.bounded(int(pieces.size())));
+        return out;
+    };
+    const QStringList times{QString(), QStringLiteral("00:00"), QStringLiteral("7:05 PM"),
+                            QStringLiteral(" 23:59 ")};
+    for (int i = 0; i < 2000 && !QTest::currentTestFailed(); ++i)
+        verifyCanonical(dated(times.at(random.bounded(int(times.size()))), text(4), text(8)));
+}
+
+QTEST_GUILESS_MAIN(tst_SyncICalendarMapping)
+#include "tst_SyncICalendarMapping.moc"
