@@ -1,5 +1,6 @@
 #include "tasks/SeriesEdit.h"
 
+#include "importing/ICalendarImport.h"
 #include "platform/DateSerial.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
@@ -196,6 +197,7 @@ private Q_SLOTS:
     void endAndExtend();
     void questionAndNoQuestion();
     void badLinks();
+    void realImportFindsItsSeriesAgain();
 };
 
 void tst_SeriesEdit::eachAnswerForEachChange_data()
@@ -613,6 +615,67 @@ void tst_SeriesEdit::badLinks()
     QVERIFY(!edit.seriesOf(f.rowOn(serial("2026-01-05"))));
     QCOMPARE(f.rows().size(), tasks);
     QVERIFY(boxes->log().last().contains(QLatin1String("newer version")));
+}
+
+// A series the import made (weekly with an EXDATE and a moved occurrence, monthly on the last
+// day): changed for its later tasks here, then the same file imported again: every occurrence
+// is found again by UID and RECURRENCE-ID, nothing is doubled.
+void tst_SeriesEdit::realImportFindsItsSeriesAgain()
+{
+    ScopedMessageRecorder boxes;
+    QTemporaryDir dir;
+    FilterState filter;
+    TaskStore tasks(filter);
+    tasks.setPaths(dir.filePath(QStringLiteral("grid.grd")),
+                   dir.filePath(QStringLiteral("gridNon.grd")));
+    tasks.SortGridStore();
+    tasks.saveNonday();
+    ICalendarImport::Request request;
+    request.path = QStringLiteral(ORVENDA_TEST_DATA "/importing/weekly_series.ics");
+    request.after = QDate(2026, 1, 1);
+    QVERIFY(!ICalendarImport(tasks).run(request).failed);
+    auto count = [&tasks](const QString& text) {
+        int n = 0;
+        const GridTable& store = tasks.store();
+        for (int r = 1; r < store.rowCount(); ++r)
+            n += store.cell(StoreColumn::Notes, r).startsWith(text) ? 1 : 0;
+        return n;
+    };
+    auto rowOf = [&tasks](int date, const QString& text) {
+        const GridTable& store = tasks.store();
+        for (int r = LowerBoundOfDate(store, date);
+             r < store.rowCount() && RowDate(store, r) == date; ++r)
+            if (store.cell(StoreColumn::Notes, r).startsWith(text))
+                return r;
+        return -1;
+    };
+    const int yoga = count(QStringLiteral("Yoga class"));
+    const int rent = count(QStringLiteral("Pay the rent"));
+    QCOMPARE(rent, 3);
+    QVERIFY(yoga >= 4);
+    SeriesEdit edit(tasks);
+    const auto series = edit.seriesOf(rowOf(serial("2026-04-02"), QStringLiteral("Yoga")));
+    QVERIFY(series);
+    QCOMPARE(series->uid, QStringLiteral("weekly-class@fixture"));
+    SeriesEdit::Change later;
+    later.time = QStringLiteral("19:30");
+    later.category = QStringLiteral("Sport");
+    QCOMPARE(
+        edit.apply(rowOf(serial("2026-04-02"), QStringLiteral("Yoga")), later, Scope::Later).tasks,
+        2);
+    SeriesEdit::Change move;
+    move.days = 1;
+    QCOMPARE(edit.apply(rowOf(serial("2026-04-30"), QStringLiteral("Pay")), move, Scope::All).tasks,
+             3);
+    QVERIFY(rowOf(serial("2026-05-01"), QStringLiteral("Pay")) > 0);
+    QCOMPARE(edit.seriesOf(rowOf(serial("2026-04-09"), QStringLiteral("Yoga")))->uid,
+             QStringLiteral("weekly-class@fixture"));
+
+    const ICalendarImport::Result again = ICalendarImport(tasks).run(request);
+    QVERIFY(!again.failed);
+    QCOMPARE(again.added, 0);
+    QCOMPARE(count(QStringLiteral("Yoga class")), yoga);
+    QCOMPARE(count(QStringLiteral("Pay the rent")), rent);
 }
 
 QTEST_GUILESS_MAIN(tst_SeriesEdit)
