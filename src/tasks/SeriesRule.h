@@ -73,6 +73,9 @@ public:
         // UNTIL as a wall-clock time of the series (the caller converts a "Z" time); unset:
         // UNTIL as written.
         std::optional<Moment> until;
+        // DTSTART is the first occurrence whether or not the rule makes it; false: only the
+        // rule's own (whether a start fits the rule).
+        bool withStart = true;
     };
     struct Expansion
     {

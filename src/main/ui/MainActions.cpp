@@ -71,6 +71,9 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     fileExit->setEnabled(true);
 
     // Edit menu; the Enter forms also answer to the keypad's Enter key.
+    undoSeriesChange =
+        make(QStringLiteral("undoSeriesChange"), QStringLiteral("&Undo series change"), {},
+             QKeySequence(Qt::CTRL | Qt::Key_Z));
     insertNewTask = make(QStringLiteral("insertNewTask"), QStringLiteral("&Insert new task"),
                          QStringLiteral("Add new task - Ctrl+Ins"),
                          QKeySequence(Qt::CTRL | Qt::Key_Insert), QStringLiteral("add"));
@@ -293,6 +296,8 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addAction(undoSeriesChange);
+    edit->addSeparator();
     edit->addAction(insertNewTask);
     edit->addAction(editExistingTask);
     edit->addAction(deleteExistingTask);

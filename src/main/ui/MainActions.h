@@ -63,6 +63,7 @@ public:
     QAction* fileExit = nullptr;
 
     // Edit menu
+    QAction* undoSeriesChange = nullptr;
     QAction* insertNewTask = nullptr;
     QAction* editExistingTask = nullptr;
     QAction* deleteExistingTask = nullptr;

@@ -13,6 +13,7 @@
 #include "main/ui/MainKeyboard.h"
 #include "main/ui/OutputCommands.h"
 #include "main/ui/RecordCommands.h"
+#include "main/ui/SeriesCommands.h"
 #include "main/ui/StoreStart.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
@@ -400,6 +401,17 @@ void MainWindow::connectListCommands()
         UpdateLabels();
         pnlCalendars->ColorAllCalendars(allCalendars);
     });
+    m_series = new SeriesCommands(
+        m_tasks, [this] { return selectedDate(); }, this);
+    m_commands->series = m_series;
+    connect(m_series, &SeriesCommands::changed, this, [this] {
+        refreshLists();
+        UpdateLabels();
+        pnlCalendars->ColorAllCalendars(true);
+    });
+    connect(m_series, &SeriesCommands::undoAvailable, m_actions->undoSeriesChange,
+            &QAction::setEnabled);
+    connect(m_actions->undoSeriesChange, &QAction::triggered, m_series, &SeriesCommands::undo);
     const auto bind = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, m_commands, handler);
         action->setEnabled(true);
@@ -604,12 +616,17 @@ void MainWindow::storeEditedNotes()
     const int row = m_memoRow;
     if (row < 1 || row >= m_tasks.day().rowCount())
         return;
+    // A task of a series stays in it with its new text.
+    const auto held = m_series->hold(row);
     m_tasks.day().setCell(DayColumn::Notes, row, memWhat->storedText());
+    const QStringList cells = m_tasks.day().row(row);
     try {
         m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
     } catch (const FileError& e) {
         ErrorBox(e.message());
     }
+    if (held)
+        m_series->relink(*held, cells);
     m_dayModel->refresh();
     if (gridDay->currentIndex().row() != row - 1)
         gridDay->selectRow(row - 1);
@@ -855,6 +872,7 @@ void MainWindow::connectDragging()
     m_drags = new TaskDragController(
         m_tasks, gridDay, gridNonday, [this] { return selectedDate(); },
         [this] { return m_options.value(Opt::DragConfirm); }, this);
+    m_drags->series = m_series;
     connect(m_drags, &TaskDragController::changed, this, [this] {
         UpdateLabels();
         pnlCalendars->ColorAllCalendars(false);

@@ -24,6 +24,7 @@ class MainKeyboard;
 class OptionValues;
 class RecordCommands;
 class ScreenPositions;
+class SeriesCommands;
 class QLabel;
 class QSplitter;
 class QTableView;
@@ -80,6 +81,7 @@ public:
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
+    SeriesCommands& series() { return *m_series; }
     RecordCommands* records() const { return m_records; }
     OutputCommands& output() { return *m_output; }
     TimerPool& timerPool() { return *m_timerPool; }
@@ -192,6 +194,7 @@ private:
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
+    SeriesCommands* m_series = nullptr;
     RecordCommands* m_records = nullptr;
     OutputCommands* m_output = nullptr;
     TaskDragController* m_drags = nullptr;

@@ -3,12 +3,14 @@
 #include "importing/ICalendarImportHandOver.h"
 #include "main/ui/ImportCommands.h"
 #include "main/ui/MainWindow.h"
+#include "main/ui/SeriesCommands.h"
 #include "main/ui/SyncCommands.h"
 #include "main/ui/TaskListCommands.h"
 #include "platform/DateSerial.h"
 #include "store/StoreCommand.h"
 #include "sync/SyncHandOver.h"
 #include "sync/SyncSetup.h"
+#include "tasks/SeriesRequest.h"
 
 #include <QApplication>
 
@@ -106,6 +108,9 @@ void RemoteCommands::run(const QByteArray& request, const Reply& reply, const Re
         });
         return;
     }
+    // A change of a task and of the later or all tasks of its series, as the window's own.
+    if (const auto series = SeriesRequest::fromJson(request))
+        return reply(m_window.series().apply(*series).toJson());
     // Held like a change while the window was busy, so it runs on an idle window.
     if (const auto import = ICalendarImportHandOver::requestFromJson(request))
         return reply(
