@@ -1,6 +1,6 @@
 #include "alarms/Chime.h"
 #include "alarms/PopupSummary.h"
-#include "alarms/VersionCheck.h"
+#include "help/VersionCheck.h"
 #include "platform/DateSerial.h"
 #include "store/FilterState.h"
 #include "store/GridTable.h"

@@ -1,11 +1,11 @@
 // The daily alarms dialog, the sound file chooser and the version check (against a small HTTP
 // server on the loopback address).
 #include "alarms/DailyAlarms.h"
-#include "alarms/VersionCheck.h"
 #include "alarms/ui/AlarmPanel.h"
 #include "alarms/ui/DailyAlarmsDialog.h"
 #include "alarms/ui/SoundFileDialog.h"
-#include "alarms/ui/VersionCheckDialog.h"
+#include "help/VersionCheck.h"
+#include "help/ui/VersionCheckDialog.h"
 #include "platform/DateSerial.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"

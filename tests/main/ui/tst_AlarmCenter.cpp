@@ -1,8 +1,8 @@
 // The alarm panel, repeats, missed alarms, the chime, the popup summary and the tray fallback,
 // driven through the main window's trigger pool on a set clock.
 #include "alarms/ui/AlarmPanel.h"
-#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
+#include "help/ui/HelpWindow.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainDialogs.h"

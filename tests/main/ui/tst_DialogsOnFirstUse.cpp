@@ -1,6 +1,6 @@
 #include "alarms/ui/AlarmPanel.h"
-#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
+#include "help/ui/HelpWindow.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/FindDialog.h"
 #include "main/ui/MainActions.h"

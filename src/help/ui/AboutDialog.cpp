@@ -1,6 +1,6 @@
-#include "alarms/ui/AboutDialog.h"
+#include "help/ui/AboutDialog.h"
 
-#include "alarms/VersionCheck.h"
+#include "help/VersionCheck.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
 #include "widgets/DialogButton.h"
