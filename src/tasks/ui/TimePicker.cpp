@@ -4,8 +4,8 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
 #include "tasks/TimeRuler.h"
-#include "tasks/ui/AnalogueClock.h"
 #include "tasks/ui/TimeRulerBar.h"
+#include "widgets/AnalogueClock.h"
 #include "widgets/DialogButton.h"
 
 #include <QBoxLayout>
