@@ -15,6 +15,7 @@
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
+#include "main/ui/TaskViews.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -380,11 +381,7 @@ void MainWindow::connectListCommands()
     using List = TaskListCommands::List;
     m_commands = new TaskListCommands(m_tasks, m_filter, gridDay, gridNonday, lblDate, this);
     m_commands->selectedDate = [this] { return selectedDate(); };
-    connect(m_commands, &TaskListCommands::changed, this, [this](bool allCalendars) {
-        refreshLists();
-        UpdateLabels();
-        pnlCalendars->ColorAllCalendars(allCalendars);
-    });
+    connect(m_commands, &TaskListCommands::changed, this, &MainWindow::showChangedTasks);
     const auto bind = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, m_commands, handler);
         action->setEnabled(true);
@@ -425,6 +422,13 @@ void MainWindow::connectListCommands()
     gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
     gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
     gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
+}
+
+void MainWindow::showChangedTasks(bool allCalendars)
+{
+    refreshLists();
+    UpdateLabels();
+    pnlCalendars->ColorAllCalendars(allCalendars);
 }
 
 void MainWindow::changeDate(const QDate& date)
@@ -552,6 +556,17 @@ void MainWindow::finishStart()
 QDate MainWindow::selectedDate() const
 {
     return pnlCalendars->selectedDate();
+}
+
+TaskViews MainWindow::taskViews()
+{
+    return {m_tasks, [this] { return selectedDate(); }, [this] { return isEditing(); },
+            [this] { showChangedTasks(true); }};
+}
+
+const QTableView* MainWindow::todoList() const
+{
+    return gridNonday;
 }
 
 void MainWindow::selectDate(const QDate& date)

@@ -32,6 +32,7 @@ class TaskDragController;
 class TaskGrid;
 class TaskFinder;
 class TaskListCommands;
+struct TaskViews;
 class FilterDialog;
 class FindDialog;
 class OptionsDialog;
@@ -82,6 +83,10 @@ public:
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
+    // The task lists as the helpers built beside the window see them.
+    TaskViews taskViews();
+    // The to-do list.
+    const QTableView* todoList() const;
     // While the user is in the middle of a change the lists do not hold yet: typing in the
     // notes panel that is not written back, or a task row being dragged.
     bool isEditing() const;
@@ -146,6 +151,8 @@ private:
     void onDateChanged(bool dateMoved = false);
     void connectNavigation();
     void connectListCommands();
+    // The lists, headings and calendars follow a change of the tables.
+    void showChangedTasks(bool allCalendars);
     void openFind();
     void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
     void showSelectedNotes();
