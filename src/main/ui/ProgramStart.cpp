@@ -64,7 +64,8 @@ int runOrganiser(int argc, char* argv[])
     if (!frmMain.loadAndBuild())
         return 1;
     new ImportCommands(frmMain.taskViews(), frmMain.actions(), {&frmMain, frmMain.todoList()});
-    SyncCommands sync(frmMain);
+    SyncCommands sync(frmMain.tasks(), {&frmMain.dialogs(), frmMain.statusBar()},
+                      [&frmMain] { frmMain.changeDate(frmMain.selectedDate()); });
     PasswordCommands passwords(&frmMain, frmMain.actions());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);

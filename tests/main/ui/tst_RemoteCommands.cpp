@@ -423,7 +423,8 @@ void tst_RemoteCommands::syncWithoutAccountAnswersAtOnce()
     OptionValues options;
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
-    SyncCommands sync(window);
+    SyncCommands sync(window.tasks(), {&window.dialogs(), window.statusBar()},
+                      [&window] { window.changeDate(window.selectedDate()); });
     RemoteCommands remote(window.taskViews(), &sync);
     const auto answer = SyncHandOver::fromJson(answerOf(remote, SyncHandOver::request()));
     QVERIFY(answer);
