@@ -806,7 +806,17 @@ void MainWindow::connectSettings()
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
     bind(m_actions->holidays, [this] { showHolidays(); });
     bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
-    m_output = new OutputCommands(*this);
+    m_output = makeOutputCommands();
+}
+
+OutputCommands* MainWindow::makeOutputCommands()
+{
+    return new OutputCommands(
+        {m_tasks, m_filter, m_options, *m_colouring}, *m_actions,
+        {this, gridDay, gridNonday, lblDate, todoHeading, statusText, pnlCalendars},
+        {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
+         [this] { showFilters(); }, [this](const QDate& date) { return holidayNamesOf(date); },
+         [this] { return m_printFont; }, [this](const QFont& font) { m_printFont = font; }});
 }
 
 void MainWindow::setUpOptionsDialog(OptionsDialog& options)

@@ -132,8 +132,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class OutputCommands;
-
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
@@ -159,6 +157,7 @@ private:
     // The notes panel lost the focus: its text becomes the notes of its row.
     void storeEditedNotes();
     void connectSettings();
+    OutputCommands* makeOutputCommands();
     void setUpOptionsDialog(OptionsDialog& options);
     void setUpFilterDialog(FilterDialog& filters);
     void connectResizeMenu();
