@@ -176,7 +176,7 @@ bool MainWindow::loadAndBuild()
     m_timerPool->setEnabled(PanelFlashTrigger, false);
     pnlCalendars->resizeCalendars();
     connectActions();
-    m_records = new RecordCommands(*this, m_filter, m_options);
+    m_records = makeRecordCommands();
     return true;
 }
 
@@ -817,6 +817,16 @@ OutputCommands* MainWindow::makeOutputCommands()
         {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
          [this] { showFilters(); }, [this](const QDate& date) { return holidayNamesOf(date); },
          [this] { return m_printFont; }, [this](const QFont& font) { m_printFont = font; }});
+}
+
+RecordCommands* MainWindow::makeRecordCommands()
+{
+    return new RecordCommands(
+        taskViews(), m_gridHoliday, *m_actions, {this, lblDate, todoHeading, statusBar()},
+        {[this]() -> PrintRangeDialog& { return m_output->printRangeDialog(); },
+         [this] { return m_printFont; }, [this] { reloadHolidays(); },
+         [this](GridTable& completed) { m_commands->completedTasks = &completed; }},
+        m_filter, m_options);
 }
 
 void MainWindow::setUpOptionsDialog(OptionsDialog& options)

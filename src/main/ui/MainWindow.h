@@ -158,6 +158,7 @@ private:
     void storeEditedNotes();
     void connectSettings();
     OutputCommands* makeOutputCommands();
+    RecordCommands* makeRecordCommands();
     void setUpOptionsDialog(OptionsDialog& options);
     void setUpFilterDialog(FilterDialog& filters);
     void connectResizeMenu();
