@@ -169,7 +169,7 @@ bool MainWindow::loadAndBuild()
     // whole run. Their dialogs are built when first opened.
     FilterDialog::loadState(m_filter);
     m_options.ReadSettings();
-    m_alarms = new AlarmCenter(*this, m_options);
+    m_alarms = makeAlarmCenter();
 
     setWindowTitle(QStringLiteral("Orvenda"));
     createTriggers();
@@ -807,6 +807,29 @@ void MainWindow::connectSettings()
     bind(m_actions->holidays, [this] { showHolidays(); });
     bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
     m_output = makeOutputCommands();
+}
+
+AlarmCenter* MainWindow::makeAlarmCenter()
+{
+    const auto trigger = [this](Trigger id) {
+        return [this, id](bool on) { m_timerPool->setEnabled(id, on); };
+    };
+    return new AlarmCenter(m_tasks, *m_actions, *m_dialogs,
+                           {this,
+                            centralWidget(),
+                            pnlCalendars,
+                            pnlTop,
+                            pnlTasks,
+                            {gridDay, gridNonday, memWhat, lblDate, todoHeading, mainToolBar}},
+                           {trigger(PanelFlashTrigger), trigger(StatusClockTrigger),
+                            trigger(PopupTrigger), [this] { UpdateLabels(); },
+                            [this] {
+                                if (m_records)
+                                    m_records->AutoBackup();
+                            },
+                            [this] { return m_exitRequested; },
+                            [this](const QDate& date) { return holidayNamesOf(date); }},
+                           m_options);
 }
 
 OutputCommands* MainWindow::makeOutputCommands()

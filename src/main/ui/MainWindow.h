@@ -157,6 +157,7 @@ private:
     // The notes panel lost the focus: its text becomes the notes of its row.
     void storeEditedNotes();
     void connectSettings();
+    AlarmCenter* makeAlarmCenter();
     OutputCommands* makeOutputCommands();
     RecordCommands* makeRecordCommands();
     void setUpOptionsDialog(OptionsDialog& options);

@@ -78,6 +78,8 @@ private Q_SLOTS:
     void dismissedAlarmDoesNotReturnAtTheNextStart();
     void chime();
     void popupSummary();
+    void popupHidesOverTheTaskArea_data();
+    void popupHidesOverTheTaskArea();
     void calendarMenuSwitchesThePopup();
     void scanRunsJustAfterTheMinuteBegins();
     void hideWithoutTrayMinimises();
@@ -322,6 +324,36 @@ void tst_AlarmCenter::popupSummary()
     QMouseEvent away(QEvent::MouseMove, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &away);
+    QVERIFY(!popup->isVisible());
+}
+
+void tst_AlarmCenter::popupHidesOverTheTaskArea_data()
+{
+    QTest::addColumn<QString>("part");
+    for (const char* name : {"gridDay", "gridNonday", "memWhat", "lblDate", "EsLabel1", "ToolBar1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every part of the window beside the calendars hides the popup when the mouse moves over it.
+void tst_AlarmCenter::popupHidesOverTheTaskArea()
+{
+    QFETCH(QString, part);
+    MainWindow& window = start({{"09:00", "Meeting", "No", "No"}}, at(8, 0));
+    auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal2"));
+    QVERIFY(cal);
+    const QPoint centre = cal->cellRect(kToday).center();
+    QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cal, &move);
+    for (int i = 0; i < 10; ++i)
+        window.alarms().onPopupCheck();
+    PopupPanel* popup = window.alarms().popup();
+    QVERIFY(popup && popup->isVisible());
+    QWidget* widget = window.findChild<QWidget*>(part);
+    QVERIFY(widget);
+    QMouseEvent away(QEvent::MouseMove, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &away);
     QVERIFY(!popup->isVisible());
 }
 
