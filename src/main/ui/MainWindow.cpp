@@ -280,6 +280,7 @@ QWidget* MainWindow::buildTodoArea()
     todoHeading->setObjectName(QStringLiteral("EsLabel1"));
     todoHeading->setFont(lblDate->font());
     gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
+    TaskGrid::shareHighlight(gridDay, gridNonday);
     todoToolBar = m_actions->buildTodoToolBar(area);
 
     // The tool bar runs beside the heading too: a low to-do panel still shows every button.
