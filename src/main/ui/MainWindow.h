@@ -83,9 +83,10 @@ public:
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
-    // The task lists as the helpers built beside the window see them.
+    // The task lists as the helpers that change the tables beneath them see them (the
+    // import, the archives, orvenda-cli's changes).
     TaskViews taskViews();
-    // The to-do list.
+    // The to-do list, where an import puts new to-dos in at the current row.
     const QTableView* todoList() const;
     // While the user is in the middle of a change the lists do not hold yet: typing in the
     // notes panel that is not written back, or a task row being dragged.
@@ -157,6 +158,7 @@ private:
     // The notes panel lost the focus: its text becomes the notes of its row.
     void storeEditedNotes();
     void connectSettings();
+    // The helpers the window builds, each handed the controls and commands it uses.
     AlarmCenter* makeAlarmCenter();
     OutputCommands* makeOutputCommands();
     RecordCommands* makeRecordCommands();
