@@ -61,6 +61,18 @@ void writeTasks(const TestEnvironment& env, const QList<QStringList>& tasks)
     GridFile::SaveGridFile(store, env.homeFile(QStringLiteral("grid.grd")));
     GridFile::SaveGridFile(GridTable(3, 2), env.homeFile(QStringLiteral("gridNon.grd")));
 }
+// The mouse comes to rest on today in the second calendar; false when it is not there.
+bool pointAtToday(QWidget& window)
+{
+    auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal2"));
+    if (!cal)
+        return false;
+    const QPoint centre = cal->cellRect(kToday).center();
+    QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cal, &move);
+    return true;
+}
 } // namespace
 
 class tst_AlarmCenter final : public QObject
@@ -303,12 +315,7 @@ void tst_AlarmCenter::popupSummary()
 {
     MainWindow& window = start(
         {{"09:00", "Meeting\r\nroom 4", "No", "No"}, {"11:00", "Post", "Yes", "No"}}, at(8, 0));
-    auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal2"));
-    QVERIFY(cal);
-    const QPoint centre = cal->cellRect(kToday).center();
-    QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(cal, &move);
+    QVERIFY(pointAtToday(window));
     for (int i = 0; i < 9; ++i)
         window.alarms().onPopupCheck();
     // The popup is built when it first shows.
@@ -339,12 +346,7 @@ void tst_AlarmCenter::popupHidesOverTheTaskArea()
 {
     QFETCH(QString, part);
     MainWindow& window = start({{"09:00", "Meeting", "No", "No"}}, at(8, 0));
-    auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal2"));
-    QVERIFY(cal);
-    const QPoint centre = cal->cellRect(kToday).center();
-    QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(cal, &move);
+    QVERIFY(pointAtToday(window));
     for (int i = 0; i < 10; ++i)
         window.alarms().onPopupCheck();
     PopupPanel* popup = window.alarms().popup();
