@@ -18,6 +18,7 @@
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
+#include "main/ui/TaskViews.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -184,14 +185,14 @@ bool MainWindow::loadAndBuild()
     // whole run. Their dialogs are built when first opened.
     FilterDialog::loadState(m_filter);
     m_options.ReadSettings();
-    m_alarms = new AlarmCenter(*this, m_options);
+    m_alarms = makeAlarmCenter();
 
     setWindowTitle(QStringLiteral("Orvenda"));
     createTriggers();
     m_timerPool->setEnabled(PanelFlashTrigger, false);
     pnlCalendars->resizeCalendars();
     connectActions();
-    m_records = new RecordCommands(*this, m_filter, m_options);
+    m_records = makeRecordCommands();
     return true;
 }
 
@@ -295,6 +296,7 @@ QWidget* MainWindow::buildTodoArea()
     todoHeading->setObjectName(QStringLiteral("EsLabel1"));
     todoHeading->setFont(lblDate->font());
     gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
+    TaskGrid::shareHighlight(gridDay, gridNonday);
     todoToolBar = m_actions->buildTodoToolBar(area);
 
     // The tool bar runs beside the heading too: a low to-do panel still shows every button.
@@ -396,19 +398,11 @@ void MainWindow::connectListCommands()
     using List = TaskListCommands::List;
     m_commands = new TaskListCommands(m_tasks, m_filter, gridDay, gridNonday, lblDate, this);
     m_commands->selectedDate = [this] { return selectedDate(); };
-    connect(m_commands, &TaskListCommands::changed, this, [this](bool allCalendars) {
-        refreshLists();
-        UpdateLabels();
-        pnlCalendars->ColorAllCalendars(allCalendars);
-    });
+    connect(m_commands, &TaskListCommands::changed, this, &MainWindow::showChangedTasks);
     m_series = new SeriesCommands(
         m_tasks, [this] { return selectedDate(); }, this);
     m_commands->series = m_series;
-    connect(m_series, &SeriesCommands::changed, this, [this] {
-        refreshLists();
-        UpdateLabels();
-        pnlCalendars->ColorAllCalendars(true);
-    });
+    connect(m_series, &SeriesCommands::changed, this, [this] { showChangedTasks(true); });
     connect(m_series, &SeriesCommands::undoAvailable, m_actions->undoSeriesChange,
             &QAction::setEnabled);
     connect(m_actions->undoSeriesChange, &QAction::triggered, m_series, &SeriesCommands::undo);
@@ -452,6 +446,13 @@ void MainWindow::connectListCommands()
     gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
     gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
     gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
+}
+
+void MainWindow::showChangedTasks(bool allCalendars)
+{
+    refreshLists();
+    UpdateLabels();
+    pnlCalendars->ColorAllCalendars(allCalendars);
 }
 
 void MainWindow::changeDate(const QDate& date)
@@ -562,6 +563,17 @@ void MainWindow::finishStart()
 QDate MainWindow::selectedDate() const
 {
     return pnlCalendars->selectedDate();
+}
+
+TaskViews MainWindow::taskViews()
+{
+    return {m_tasks, [this] { return selectedDate(); }, [this] { return isEditing(); },
+            [this] { showChangedTasks(true); }};
+}
+
+const QTableView* MainWindow::todoList() const
+{
+    return gridNonday;
 }
 
 void MainWindow::selectDate(const QDate& date)
@@ -809,7 +821,50 @@ void MainWindow::connectSettings()
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
     bind(m_actions->holidays, [this] { showHolidays(); });
     bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
-    m_output = new OutputCommands(*this);
+    m_output = makeOutputCommands();
+}
+
+AlarmCenter* MainWindow::makeAlarmCenter()
+{
+    const auto trigger = [this](Trigger id) {
+        return [this, id](bool on) { m_timerPool->setEnabled(id, on); };
+    };
+    return new AlarmCenter(m_tasks, *m_actions, *m_dialogs,
+                           {this,
+                            centralWidget(),
+                            pnlCalendars,
+                            pnlTop,
+                            pnlTasks,
+                            {gridDay, gridNonday, memWhat, lblDate, todoHeading, mainToolBar}},
+                           {trigger(PanelFlashTrigger), trigger(StatusClockTrigger),
+                            trigger(PopupTrigger), [this] { UpdateLabels(); },
+                            [this] {
+                                if (m_records)
+                                    m_records->AutoBackup();
+                            },
+                            [this] { return m_exitRequested; },
+                            [this](const QDate& date) { return holidayNamesOf(date); }},
+                           m_options);
+}
+
+OutputCommands* MainWindow::makeOutputCommands()
+{
+    return new OutputCommands(
+        {m_tasks, m_filter, m_options, *m_colouring}, *m_actions,
+        {this, gridDay, gridNonday, lblDate, todoHeading, statusText, pnlCalendars},
+        {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
+         [this] { showFilters(); }, [this](const QDate& date) { return holidayNamesOf(date); },
+         [this] { return m_printFont; }, [this](const QFont& font) { m_printFont = font; }});
+}
+
+RecordCommands* MainWindow::makeRecordCommands()
+{
+    return new RecordCommands(
+        taskViews(), m_gridHoliday, *m_actions, {this, lblDate, todoHeading, statusBar()},
+        {[this]() -> PrintRangeDialog& { return m_output->printRangeDialog(); },
+         [this] { return m_printFont; }, [this] { reloadHolidays(); },
+         [this](GridTable& completed) { m_commands->completedTasks = &completed; }},
+        m_filter, m_options);
 }
 
 void MainWindow::setUpOptionsDialog(OptionsDialog& options)

@@ -35,6 +35,7 @@ class TaskDragController;
 class TaskGrid;
 class TaskFinder;
 class TaskListCommands;
+struct TaskViews;
 class FilterDialog;
 class FindDialog;
 class OptionsDialog;
@@ -87,6 +88,11 @@ public:
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
+    // The task lists as the helpers that change the tables beneath them see them (the
+    // import, the archives, orvenda-cli's changes).
+    TaskViews taskViews();
+    // The to-do list, where an import puts new to-dos in at the current row.
+    const QTableView* todoList() const;
     // While the user is in the middle of a change the lists do not hold yet: typing in the
     // notes panel that is not written back, or a task row being dragged.
     bool isEditing() const;
@@ -131,8 +137,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class OutputCommands;
-
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
@@ -150,12 +154,18 @@ private:
     void onDateChanged(bool dateMoved = false);
     void connectNavigation();
     void connectListCommands();
+    // The lists, headings and calendars follow a change of the tables.
+    void showChangedTasks(bool allCalendars);
     void openFind();
     void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
     void showSelectedNotes();
     // The notes panel lost the focus: its text becomes the notes of its row.
     void storeEditedNotes();
     void connectSettings();
+    // The helpers the window builds, each handed the controls and commands it uses.
+    AlarmCenter* makeAlarmCenter();
+    OutputCommands* makeOutputCommands();
+    RecordCommands* makeRecordCommands();
     void setUpOptionsDialog(OptionsDialog& options);
     void setUpFilterDialog(FilterDialog& filters);
     void connectResizeMenu();

@@ -384,7 +384,7 @@ void tst_SeriesCommands::shellRequestGoesThroughTheWindow()
     writeWeeklySeries();
     auto window = start();
     QVERIFY(window);
-    RemoteCommands remote(*window);
+    RemoteCommands remote(window->taskViews(), nullptr, &window->series());
     const GridTable& store = window->tasks().store();
     const int row = LowerBoundOfDate(store, serial(QDate(2007, 3, 5)));
     SeriesRequest move;
