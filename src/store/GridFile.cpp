@@ -211,17 +211,19 @@ quint64 load8(const char* p)
 }
 
 // A number field of a cell line as the writer writes it, read in place from p[i]: digits (no
-// sign, no leading zero, at most 9) and the comma after them, which i ends past.
+// sign, no leading zero, at most 9, so that the value fits an int) and the comma after them,
+// which i ends past.
 bool readField(const char* p, size_t size, size_t& i, int& value)
 {
     const size_t start = i;
     value = 0;
-    while (i < size && i - start < 10 && static_cast<unsigned char>(p[i] - '0') < 10) {
+    while (i < size && i - start < 9 && static_cast<unsigned char>(p[i] - '0') < 10) {
         value = value * 10 + (p[i] - '0');
         ++i;
     }
     const size_t digits = i - start;
-    if (digits == 0 || digits > 9 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
+    // A tenth digit is not read: the comma check below refuses the field.
+    if (digits == 0 || (p[start] == '0' && digits > 1) || i >= size || p[i] != ',')
         return false;
     ++i;
     return true;
@@ -268,6 +270,9 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
             rows.resize(currentRow);
         rows.push_back(span);
     };
+    // A file that declares rows far apart is left to the tolerant reading (see the end): a row
+    // number past what the file's lines could justify says so before the spans reach it.
+    const size_t rowLimit = 2 * (data.size() / 5 + 1) + 1024;
     bool watching = watch != nullptr;
     const bool anyHigh = holdsNonAscii(data.data(), data.size());
     const char* const base = data.data();
@@ -313,7 +318,8 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
                 return false;
             rowField = i;
             if (!readField(base, size, i, row) || column >= columns || row >= rowCount ||
-                row < currentRow || (row == currentRow && column <= lastColumn))
+                row < currentRow || (row == currentRow && column <= lastColumn) ||
+                static_cast<size_t>(row) >= rowLimit)
                 return false;
         }
         end = lineEnds.next(i);
