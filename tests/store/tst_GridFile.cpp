@@ -375,8 +375,15 @@ void tst_GridFile::quickAndTolerantReadingsAgree_data()
         << QByteArray("2,13\r\n0,1,a\r\n1,1,b\r\n0,10,c\r\n1,10,d\r\n0,12,e\r\n") << true;
     QTest::newRow("two-digit columns")
         << QByteArray("12,3\r\n0,1,a\r\n11,1,b\r\n3,2,c\r\n10,2,d\r\n") << true;
+    // The second line is long enough for the shortcut that compares only the row field of a
+    // line in the row before.
     QTest::newRow("column going back within a row")
-        << QByteArray("3,3\r\n1,1,a\r\n0,1,b\r\n") << false;
+        << QByteArray("3,3\r\n1,1,a\r\n0,1,bbbbbbbbbb\r\n") << false;
+    QTest::newRow("column repeated within a row")
+        << QByteArray("3,3\r\n1,1,a\r\n1,1,bbbbbbbbbb\r\n") << false;
+    // A tenth digit in a number field is no number of the written form.
+    QTest::newRow("ten-digit column") << QByteArray("2,3\r\n0,1,a\r\n9999999999,1,b\r\n") << false;
+    QTest::newRow("ten-digit row") << QByteArray("2,3\r\n0,1,a\r\n1,9999999999,b\r\n") << false;
 }
 
 void tst_GridFile::quickAndTolerantReadingsAgree()
