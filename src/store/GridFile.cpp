@@ -575,6 +575,12 @@ QByteArray toBytes(const GridTable& table)
 void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, bool* dropped,
                RowWatch* watch)
 {
+    // Editors may start a UTF-8 file with a byte-order mark; the data begin after it. (The
+    // quick reading keeps rows as spans of the bytes it is given, so it gets them without.)
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        fromBytes(table, bytes.sliced(3), path, dropped, watch);
+        return;
+    }
     if (watch)
         watch->held = false;
     bool lost = false;

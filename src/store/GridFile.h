@@ -36,7 +36,8 @@ public:
 
 // The bytes SaveGridFile writes.
 QByteArray toBytes(const GridTable& table);
-// Replaces the table's content by the file bytes (the rules of LoadGridFile). Throws
+// Replaces the table's content by the file bytes (the rules of LoadGridFile); a UTF-8
+// byte-order mark at the start is skipped. Throws
 // FileError("Not a grid data file: " + path) when the header line is not "columns,rows" or
 // declares more than 1000 columns or 10 million rows. `dropped`, when given, tells whether
 // the table lost anything the bytes held: a cell outside the declared table, a second text

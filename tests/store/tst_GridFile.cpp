@@ -45,6 +45,8 @@ private Q_SLOTS:
     void zeroCountsGiveOneCell();
     void loadReplacesOldContent();
     void brokenHeaderIsRefused();
+    void byteOrderMarkIsSkipped_data();
+    void byteOrderMarkIsSkipped();
     void emptyFileKeepsDimensions();
     void missingFileLeavesTableUnchanged();
     void saveFailureNamesThePathAndKeepsOldFile();
@@ -207,6 +209,35 @@ void tst_GridFile::brokenHeaderIsRefused()
         QVERIFY(e.message().contains(fixture("broken_header.grd")));
     }
     QCOMPARE(table.cell(1, 1), QStringLiteral("keep"));
+}
+
+void tst_GridFile::byteOrderMarkIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray written = readBytes(fixture("todo_two_lines.grd"));
+    QTest::newRow("written form") << QByteArray("\xef\xbb\xbf") + written;
+    // Lines ending in CR alone take the tolerant reading.
+    QTest::newRow("tolerant form")
+        << QByteArray("\xef\xbb\xbf") + QByteArray(written).replace("\r\n", "\r");
+}
+
+void tst_GridFile::byteOrderMarkIsSkipped()
+{
+    // Editors that save UTF-8 may put a byte-order mark before the header line.
+    QFETCH(QByteArray, bytes);
+    GridTable expected;
+    GridFile::LoadGridFile(expected, fixture("todo_two_lines.grd"));
+    GridTable table;
+    bool dropped = true;
+    GridFile::fromBytes(table, bytes, QStringLiteral("gridNon.grd"), &dropped);
+    QVERIFY(!dropped);
+    QVERIFY(table == expected);
+    QCOMPARE(GridFile::toBytes(table), readBytes(fixture("todo_two_lines.grd")));
+
+    GridTable fromFile;
+    GridFile::LoadGridFile(fromFile, fixture("byte_order_mark.grd"));
+    QCOMPARE(fromFile.row(0), expected.row(0));
+    QCOMPARE(fromFile.cell(1, 1), QStringLiteral("Buy bread"));
 }
 
 void tst_GridFile::emptyFileKeepsDimensions()
