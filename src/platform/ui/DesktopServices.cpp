@@ -1,5 +1,6 @@
 #include "platform/ui/DesktopServices.h"
 
+#include "platform/KeychainSecretStore.h"
 #include "platform/ui/DesktopMessageBoxes.h"
 #include "platform/ui/DesktopShell.h"
 #include "platform/ui/DesktopSound.h"
@@ -11,6 +12,7 @@ void install()
     MessageBoxes::setInstance(std::make_unique<DesktopMessageBoxes>());
     Sound::setInstance(std::make_unique<DesktopSound>());
     Shell::setInstance(std::make_unique<DesktopShell>());
+    SecretStore::setInstance(std::make_unique<KeychainSecretStore>());
 }
 
 } // namespace DesktopServices

@@ -1,6 +1,6 @@
 #pragma once
 
-// Installs the desktop backends of the message-box, sound and shell seams.
+// Installs the desktop backends of the message-box, sound, shell and secret-store seams.
 namespace DesktopServices {
 void install();
 }
