@@ -4,8 +4,6 @@
 #include "passwords/EncryptingStream.h"
 #include "passwords/Rc6Cipher.h"
 #include "platform/AtomicFile.h"
-#include "platform/SettingsStore.h"
-#include "settings/Options.h"
 #include "store/FileError.h"
 #include "store/GridFile.h"
 #include "store/GridTable.h"
@@ -13,7 +11,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -27,16 +24,6 @@ constexpr int kSpareRows = 1000;
 QByteArray keyBytes(const QString& key)
 {
     return key.toUtf8();
-}
-
-QString newKey()
-{
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString key;
-    for (int i = 0; i < KeyLength; ++i)
-        key.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]));
-    return key;
 }
 
 std::optional<QString> copyAside(const QString& path, const QByteArray& bytes)
@@ -57,18 +44,6 @@ std::optional<QString> copyAside(const QString& path, const QByteArray& bytes)
     return std::nullopt;
 }
 } // namespace
-
-std::optional<QString> installationKey(SettingsStore& settings)
-{
-    const QString stored = read(settings, Opt::Passwords::FileKey);
-    if (!stored.isEmpty())
-        return stored;
-    const QString key = newKey();
-    if (!write(settings, Opt::Passwords::FileKey, key) ||
-        read(settings, Opt::Passwords::FileKey) != key)
-        return std::nullopt;
-    return key;
-}
 
 QByteArray encrypt(const GridTable& table, const QString& key)
 {

@@ -7,10 +7,12 @@
 #include "output/TableExport.h"
 #include "output/ui/PrintRangeDialog.h"
 #include "output/ui/TablePrinter.h"
+#include "passwords/PasswordArchive.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/Pickers.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
@@ -139,11 +141,25 @@ void RecordCommands::setClearDialog(std::function<std::optional<TaskClearing::Se
     m_window.actions().clearAllData->setEnabled(bool(m_clearDialog));
 }
 
-Archive::Sources RecordCommands::sources(const GridTable& completed) const
+Archive::Sources RecordCommands::sources(const GridTable& completed,
+                                         std::optional<QStringList> locks) const
 {
     TaskStore& tasks = m_window.tasks();
-    return {tasks.store(),          tasks.nonday(),           completed,
-            m_window.gridHoliday(), folderFile("abbrev.grd"), folderFile("gridPass.grd")};
+    const auto pack = [locks](const QByteArray& passwordFile) {
+        if (locks)
+            return PasswordArchive::pack(passwordFile, *locks);
+        SettingsStore settings;
+        const std::optional<QStringList> stored =
+            PasswordArchive::locksForBackup(settings, folderFile("gridPass.grd"), false);
+        return PasswordArchive::pack(passwordFile, stored.value_or(QStringList()));
+    };
+    return {tasks.store(),
+            tasks.nonday(),
+            completed,
+            m_window.gridHoliday(),
+            folderFile("abbrev.grd"),
+            folderFile("gridPass.grd"),
+            pack};
 }
 
 void RecordCommands::AutoBackup()
@@ -179,8 +195,14 @@ void RecordCommands::makeBackup()
                           QStringLiteral(" already exists.\nDo you want to replace it?")))
             return;
     }
+    // Asked before anything is written: what opens the password list elsewhere.
+    SettingsStore settings;
+    const std::optional<QStringList> locks =
+        PasswordArchive::locksForBackup(settings, folderFile("gridPass.grd"), true);
+    if (!locks)
+        return;
     try {
-        Archive::MakeBackup(path, sources(completedTasks().table()));
+        Archive::MakeBackup(path, sources(completedTasks().table(), locks));
     } catch (const FileError& error) {
         ErrorBox(error.message());
         return;
@@ -206,7 +228,11 @@ void RecordCommands::restoreBackup()
                                           HolidayList::defaultPath(),
                                           folderFile("abbrev.grd"),
                                           folderFile("gridPass.grd"),
-                                          before};
+                                          before,
+                                          [](const QByteArray& archived) {
+                                              SettingsStore settings;
+                                              return PasswordArchive::restore(archived, settings);
+                                          }};
     const Archive::RestoreOutcome outcome =
         Archive::Restore(*chosen, sources(completed.table()), targets);
     if (outcome == Archive::RestoreOutcome::MissingFile ||
