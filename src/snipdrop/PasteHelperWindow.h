@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SecretMemory.h"
+
 #include <QByteArray>
 #include <QWidget>
 
@@ -50,7 +52,8 @@ private:
     QLabel* Label1 = nullptr;
     QTimer* Timer1 = nullptr;
     QTimer* m_hold = nullptr;
-    QByteArray m_password;
+    // Out of core dumps, wiped when replaced and when the hold ends.
+    SecretBuffer m_password;
     int m_holdMs = DefaultHoldMs;
     bool m_clicked = false;
     bool m_placementRestored = false;

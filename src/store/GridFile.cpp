@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/LargeBuffer.h"
+#include "platform/SecretMemory.h"
 #include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
 
@@ -693,15 +694,24 @@ void LoadGridFile(GridTable& table, const QString& path, bool* dropped, RowWatch
 
 void SaveGridStream(const GridTable& table, QIODevice& stream)
 {
-    const QByteArray bytes = toBytes(table);
-    if (stream.write(bytes) != bytes.size())
+    // The stream form carries the password list: its plain bytes are wiped once written.
+    QByteArray bytes = toBytes(table);
+    const bool written = stream.write(bytes) == bytes.size();
+    SecretMemory::wipe(bytes);
+    if (!written)
         throw FileError(QStringLiteral("Cannot write grid data"));
 }
 
 void LoadGridStream(GridTable& table, QIODevice& stream)
 {
     const qint64 start = stream.pos();
-    const QByteArray bytes = stream.readAll();
+    QByteArray bytes = stream.readAll();
+    // The plain bytes of the password list: wiped when the reading ends, however it ends.
+    const struct Wipe
+    {
+        QByteArray& bytes;
+        ~Wipe() { SecretMemory::wipe(bytes); }
+    } wipe{bytes};
     const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
     const QString invalid = QStringLiteral("Invalid grid data");
 
