@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the organiser in Release, installs the programs into the
-# program folder, writes empty starter task files there when there are none, installs a
-# desktop launcher and starts the organiser. A rebuild never touches the user's data files.
+# Installs what is missing, builds the programs in Release, installs them under ~/.local
+# (orvenda, orvenda-cli, countdown and snipdrop in ~/.local/bin; the menu launcher, icons,
+# manual pages and completion beside them under ~/.local/share) and starts the organiser.
+# The data stay in the data folder ($XDG_DATA_HOME/orvenda, or ORVENDA_HOME), which the
+# organiser makes on its first start; a rebuild never touches it.
+# ORVENDA_PREFIX installs under another prefix.
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
 orvenda_install_deps
 
-home=${ORVENDA_HOME:-$HOME/.local/share/orvenda}
+prefix=${ORVENDA_PREFIX:-$HOME/.local}
+data_home=${XDG_DATA_HOME:-$HOME/.local/share}
+[[ $data_home == /* ]] || data_home=$HOME/.local/share
+data=${ORVENDA_HOME:-$data_home/orvenda}
 build_dir=build-release
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=Release -DORVENDA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
-mkdir -p "$home"
 
-# An organiser already running from this folder is asked to end (SIGTERM: it saves its tasks
-# and quits), so the new build can replace it and start in its place.
+# An organiser already running from this install, or from an older install inside the data
+# folder, is asked to end (SIGTERM: it saves its tasks and quits), so that the new build can
+# replace it and start in its place.
 stop_running() {
     local pid exe waited
     for pid in $(pgrep -x orvenda || true); do
         exe=$(readlink "/proc/$pid/exe" 2>/dev/null || true)
-        [ "$exe" = "$home/orvenda" ] || continue
+        [ "$exe" = "$prefix/bin/orvenda" ] || [ "$exe" = "$data/orvenda" ] || continue
         echo "Ending the running organiser ($pid) so the new build can start"
         kill -TERM "$pid" 2>/dev/null || continue
         waited=0
@@ -34,44 +40,28 @@ stop_running() {
     done
 }
 stop_running
-cmake --install "$build_dir" --prefix "$home" >/dev/null
-
-# Starter task files, only when missing: the store (6 columns, an empty header row) and the
-# to-do list (3 columns with its headings), each with one empty data row.
-if [ ! -e "$home/grid.grd" ]; then
-    printf '6,2\r\ncw 0,64\r\ncw 1,64\r\ncw 2,64\r\ncw 3,64\r\ncw 4,64\r\ncw 5,64\r\n' \
-        >"$home/grid.grd"
-fi
-if [ ! -e "$home/gridNon.grd" ]; then
-    printf '3,2\r\ncw 0,84\r\ncw 1,400\r\ncw 2,54\r\n0,0,Category\r\n1,0,What\r\n2,0,Done?\r\n' \
-        >"$home/gridNon.grd"
+cmake --install "$build_dir" --prefix "$prefix" >/dev/null
+if command -v update-desktop-database >/dev/null && [ -d "$prefix/share/applications" ]; then
+    update-desktop-database -q "$prefix/share/applications" || true
 fi
 
-# Desktop launcher and icon. The program finds its data beside itself, so the launcher needs
-# no environment; the path is quoted for the Exec key's rules.
-apps=${XDG_DATA_HOME:-$HOME/.local/share}/applications
-icons=${XDG_DATA_HOME:-$HOME/.local/share}/icons/hicolor/scalable/apps
-mkdir -p "$apps" "$icons"
-cp src/main/ui/icons/orvenda.svg "$icons/orvenda.svg"
-# Exec quoting: the path in double quotes with \ " ` $ escaped by a backslash, each such
-# backslash doubled again for the key's string form, and % written as %%.
-quote_exec() {
-    local s=$1
-    s=${s//\\/\\\\\\\\}
-    s=${s//\"/\\\\\"}
-    s=${s//\`/\\\\\`}
-    s=${s//\$/\\\\\$}
-    s=${s//%/%%}
-    printf '"%s"' "$s"
-}
-exec_line=$(quote_exec "$home/orvenda")
-while IFS= read -r line; do
-    if [ "$line" = "Exec=@EXEC@" ]; then
-        printf 'Exec=%s\n' "$exec_line"
-    else
-        printf '%s\n' "$line"
-    fi
-done <data/orvenda.desktop.in >"$apps/orvenda.desktop"
-
-echo "Orvenda is installed in $home"
-ORVENDA_HOME="$home" exec "$home/orvenda"
+echo "Orvenda is installed in $prefix/bin; its data folder is $data"
+# An older install kept its programs inside the data folder: they are left where they are
+# (the tasks beside them are this install's data now), and can be removed by hand.
+if [ -x "$data/orvenda" ] && [ "$data" != "$prefix/bin" ]; then
+    echo "Note: the programs of an older install are still in $data; your tasks there are"
+    echo "      used as they are. See \"Moving from an older install\" in README.md to remove"
+    echo "      the old programs."
+fi
+if [ "$prefix" != /usr ] && [ -x /usr/bin/orvenda ]; then
+    echo "Note: Orvenda is also installed in /usr/bin (the package); both use the same data"
+    echo "      folder, and the shell starts the one that comes first in PATH."
+fi
+case ":$PATH:" in
+*":$prefix/bin:"*) ;;
+*)
+    echo "Note: $prefix/bin is not on your PATH yet; on Debian a new login adds ~/.local/bin,"
+    echo "      or add it to PATH in ~/.profile to run orvenda-cli from the shell."
+    ;;
+esac
+exec "$prefix/bin/orvenda"

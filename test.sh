@@ -11,8 +11,9 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
+# A compiler warning fails the build: the code has none, and this keeps it so.
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENDA_BUILD_TESTS=ON \
-    "${launcher[@]}" >/dev/null
+    -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 cd "$build_dir"
 export QT_QPA_PLATFORM=offscreen

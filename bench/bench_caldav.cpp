@@ -14,13 +14,13 @@
 // Radicale with ORVENDA_BENCH_SYNC_FIRST objects (default 1000).
 #include "StoreGenerator.h"
 
-#include "importing/CalDavSyncEngine.h"
-#include "importing/SyncICalendarMapping.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "support/FakeCalDavServer.h"
 #include "support/RadicaleServer.h"
+#include "sync/CalDavSyncEngine.h"
+#include "sync/SyncICalendarMapping.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -11,12 +11,14 @@ ORVENDA_PACKAGES=(
     libbenchmark-dev
     libical-dev libpst-dev
     gstreamer1.0-plugins-base gstreamer1.0-pulseaudio
-    clang libclang-rt-dev
+    clang libclang-rt-dev clang-format
     desktop-file-utils xvfb xauth python3
     libcrypto++-dev xdotool
     poppler-utils
     radicale qtkeychain-qt6-dev
     dbus gnome-keyring
+    lintian appstream bash-completion man-db groff-base binutils dpkg-dev
+    qt6-wayland weston python3-dbus python3-gi
 )
 
 orvenda_install_deps() {

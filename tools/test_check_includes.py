@@ -26,6 +26,10 @@ ALLOWED = [
     ("main/ui/MainWindow.cpp", "output/ui/YearViewWindow.h"),
     ("app/orvenda/main.cpp", "main/ui/MainWindow.h"),
     ("cli/main.cpp", "store/TaskStore.h"),
+    ("sync/SyncICalendarMapping.cpp", "importing/ICalendarTask.h"),
+    ("sync/ui/SyncOptionsPage.cpp", "sync/SyncPasswordStore.h"),
+    ("main/ui/SyncCommands.cpp", "sync/ui/SyncOptionsPage.h"),
+    ("cli/StoreAccess.cpp", "sync/CalDavSyncEngine.h"),
     ("countdown/ui/CountdownWindow.cpp", "countdown/CountdownTimer.h"),
 ]
 
@@ -41,6 +45,9 @@ REFUSED = [
     ("tasks/ui/TaskEditDialog.cpp", "alarms/ui/SoundFileDialog.h", "window header"),
     ("tasks/Recurrence.cpp", "alarms/AlarmScheduler.h", "later feature"),
     ("cli/main.cpp", "main/ui/MainWindow.h", "logic includes the window"),
+    ("importing/ICalendarTask.cpp", "sync/SyncTask.h", "later feature"),
+    ("sync/ui/SyncOptionsPage.cpp", "importing/ui/OutlookImportDialog.h", "window header"),
+    ("sync/SyncState.cpp", "sync/ui/SyncOptionsPage.h", "logic includes the window"),
     ("reminders/Options.cpp", "platform/Clock.h", "not a known folder"),
 ]
 

@@ -9,7 +9,7 @@ namespace HelpPages {
 
 QString folder()
 {
-    return ProgramFolder::filePath(QStringLiteral("help"));
+    return ProgramFolder::sharedFilePath(QStringLiteral("help"));
 }
 
 QString pagePath(int topic)

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-// The program's help: HTML pages in the "help" folder beside the program, one per topic
+// The program's help: HTML pages in the "help" folder of the shared folder, one per topic
 // (100 the program, 200 filters, 300 holidays, 400 options).
 namespace HelpPages {
 

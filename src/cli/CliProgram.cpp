@@ -2,6 +2,7 @@
 
 #include "cli/CliDates.h"
 #include "cli/GridCheck.h"
+#include "cli/ImportCommand.h"
 #include "cli/StoreAccess.h"
 #include "cli/StoreScan.h"
 #include "cli/TaskListing.h"
@@ -39,6 +40,7 @@ Commands:
   delete KEY              delete a task
   export csv|html|ics FROM TO [-o FILE]
                           the tasks of a range as the window exports them
+  import FILE.ics         import an iCalendar file as the window does
   sync                    sync the tasks with the CalDAV server once
   check FILE              report the shape and the problems of a grid data file
 
@@ -50,7 +52,8 @@ tasks of the date it changes; ask again before reusing an old key.
 
 While the organiser runs, a change is handed to it and appears in its window at once;
 otherwise the task files are changed here, under the organiser's lock. The data folder
-is the one of the organiser (ORVENDA_HOME, or the folder of this program).
+is the one of the organiser: ORVENDA_HOME, else $XDG_DATA_HOME/orvenda
+(~/.local/share/orvenda).
 
 Exit status: 0 done, 1 nothing found, 2 usage or data error.
 Run 'orvenda-cli COMMAND --help' for the options of a command.
@@ -186,6 +189,7 @@ a few seconds for it and does not start when the sync takes longer.
 
 Exit status: 0 synced, 2 not set up or failed (the reason goes to the standard error).
 )"},
+        {QStringLiteral("import"), ImportCommand::Help},
         {QStringLiteral("check"), R"(Usage: orvenda-cli check FILE
 Read a grid data file (grid.grd, gridNon.grd, holiday.grd, ...) and report its shape
 and every problem a load would meet: a broken header, cells outside the table, lines
@@ -212,6 +216,7 @@ struct CliProgram::Options
     bool todos = false;
     bool help = false;
     QString output;
+    QString after;
 };
 
 void CliProgram::print(const QString& text)
@@ -269,6 +274,7 @@ int CliProgram::run(const QStringList& arguments)
          {"-o", "--output", "--category", "--done", "--not-done", "--all", "--todo"}},
         {QStringLiteral("check"), {}},
         {QStringLiteral("sync"), {}},
+        {QStringLiteral("import"), {"--category", "--after"}},
     };
     Options options;
     const QStringList& mine = allowed.at(command);
@@ -300,7 +306,7 @@ int CliProgram::run(const QStringList& arguments)
             return usageError(command, QStringLiteral("unknown option '%1'").arg(a));
         const bool takesValue = a == QLatin1String("--format") ||
                                 a == QLatin1String("--category") || a == QLatin1String("-o") ||
-                                a == QLatin1String("--output");
+                                a == QLatin1String("--after") || a == QLatin1String("--output");
         if (takesValue && !hasValue) {
             if (i + 1 >= arguments.size())
                 return usageError(command, QStringLiteral("option '%1' needs a value").arg(a));
@@ -320,6 +326,8 @@ int CliProgram::run(const QStringList& arguments)
                     command, QStringLiteral("unknown format '%1' (text, json or csv)").arg(value));
         } else if (a == QLatin1String("--category")) {
             options.categories << value;
+        } else if (a == QLatin1String("--after")) {
+            options.after = value;
         } else if (a == QLatin1String("--done")) {
             options.done = true;
         } else if (a == QLatin1String("--not-done")) {
@@ -349,6 +357,11 @@ int CliProgram::run(const QStringList& arguments)
         return exportTasks(options);
     if (command == QLatin1String("sync"))
         return sync(options);
+    if (command == QLatin1String("import"))
+        return ImportCommand::run(options.positional,
+                                  options.categories.isEmpty() ? QString()
+                                                               : options.categories.last(),
+                                  options.after, m_out, m_err);
     return change(command, options);
 }
 

@@ -1,14 +1,14 @@
 #include "cli/StoreAccess.h"
 
-#include "importing/CalDavSyncEngine.h"
-#include "importing/SyncICalendarMapping.h"
-#include "importing/SyncSetup.h"
-#include "importing/SyncState.h"
 #include "platform/ProgramFolder.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/TaskStore.h"
+#include "sync/CalDavSyncEngine.h"
+#include "sync/SyncICalendarMapping.h"
+#include "sync/SyncSetup.h"
+#include "sync/SyncState.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -110,6 +110,33 @@ SyncHandOver::Answer StoreAccess::sync() const
     };
     return lockedOrHandedOver(
         m_waitMs, [&] { return syncHere(); }, send, refuse);
+}
+
+ICalendarImportHandOver::Answer
+StoreAccess::importFile(const ICalendarImportHandOver::Request& request) const
+{
+    const auto refuse = [](const QString& why) {
+        return ICalendarImportHandOver::Answer{2, QString(),
+                                               why + QStringLiteral("; nothing was "
+                                                                    "imported")};
+    };
+    const auto send = [&]() -> std::optional<ICalendarImportHandOver::Answer> {
+        const auto reply =
+            sendToOrganiser(ICalendarImportHandOver::request(request), kSyncAnswerMs);
+        if (!reply)
+            return std::nullopt;
+        if (const auto answer = ICalendarImportHandOver::fromJson(*reply))
+            return *answer;
+        return refuse(QStringLiteral("The running organiser did not tell how the import ended"));
+    };
+    const auto here = [&] {
+        FilterState everything;
+        TaskStore tasks(everything);
+        if (const auto why = loadForChange(tasks))
+            return refuse(*why);
+        return ICalendarImportHandOver::run(tasks, request);
+    };
+    return lockedOrHandedOver(m_waitMs, here, send, refuse);
 }
 
 std::optional<QString> StoreAccess::loadForChange(TaskStore& tasks)

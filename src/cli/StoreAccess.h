@@ -1,7 +1,8 @@
 #pragma once
 
-#include "importing/SyncHandOver.h"
+#include "importing/ICalendarImportHandOver.h"
 #include "store/StoreCommand.h"
+#include "sync/SyncHandOver.h"
 
 #include <optional>
 
@@ -23,6 +24,9 @@ public:
     StoreCommandResult apply(const StoreCommand& command) const;
     // One sync with the CalDAV server of the "Sync" settings.
     SyncHandOver::Answer sync() const;
+    // One iCalendar import (orvenda-cli import), handed over or here, as a change.
+    ICalendarImportHandOver::Answer
+    importFile(const ICalendarImportHandOver::Request& request) const;
 
 private:
     StoreCommandResult applyHere(const StoreCommand& command) const;

@@ -74,9 +74,13 @@ QString existingMediaPath(const QString& name)
     if (here.isFile())
         return here.absoluteFilePath();
     if (here.isRelative()) {
-        const QFileInfo beside(ProgramFolder::filePath(name));
-        if (beside.isFile())
-            return beside.absoluteFilePath();
+        // The user's own file in the data folder, else the one the install ships.
+        for (const QString& path :
+             {ProgramFolder::filePath(name), ProgramFolder::sharedFilePath(name)}) {
+            const QFileInfo beside(path);
+            if (beside.isFile())
+                return beside.absoluteFilePath();
+        }
     }
     return {};
 }

@@ -37,7 +37,8 @@ Colours storedColours(TColor digit, TColor back);
 TColor nonBlack(TColor back);
 
 // The file a media name refers to: an absolute name as it is, a relative one in the current
-// folder or else in the program folder. Empty when there is no such file.
+// folder, else in the data folder, else among the files the install ships (the fanfare).
+// Empty when there is no such file.
 QString existingMediaPath(const QString& name);
 
 // Where a window's frame goes when it comes within `distance` pixels of an edge of the

@@ -39,7 +39,7 @@ CalendarTask CalendarTask::fromTodoRow(const QStringList& cells)
 
 QStringList CalendarTask::toStoreRow(int sequence) const
 {
-    const QString timeText = FormatTime(QStringLiteral("t"), time.isValid() ? time : QTime(0, 0));
+    const QString timeText = time.isValid() ? FormatTime(QStringLiteral("t"), time) : QString();
     return {MakeKey(DateSerial::fromDate(date), sequence),
             timeText,
             category,

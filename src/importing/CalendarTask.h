@@ -18,6 +18,11 @@ struct CalendarTask
     bool done = false;
     bool alarm = false;
     QString uid;
+    // Days a whole-day event covers (DTEND or DURATION), from its date on; 1 for others.
+    int days = 1;
+    // A to-do task's DUE in local time (the time invalid for a due day).
+    QDate dueDate;
+    QTime dueTime;
 
     bool operator==(const CalendarTask&) const = default;
 
@@ -26,7 +31,8 @@ struct CalendarTask
     static CalendarTask fromStoreRow(const QStringList& cells);
     // A to-do row (category, notes, done).
     static CalendarTask fromTodoRow(const QStringList& cells);
-    // The store row of a dated task, keyed day.sequence, its time in the short time format.
+    // The store row of a dated task, keyed day.sequence, its time in the short time format
+    // (empty for a task without a time of day: a whole-day task).
     QStringList toStoreRow(int sequence = 100) const;
     QStringList toTodoRow() const;
 };

@@ -3,71 +3,128 @@
 #include "importing/CalendarTask.h"
 #include "importing/ICalendarTask.h"
 #include "importing/ICalendarZones.h"
-#include "platform/AtomicFile.h"
 #include "platform/DateSerial.h"
+#include "platform/DateTimeFormat.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 
+#include <QHash>
+
 #include <cstdlib>
 
 namespace {
-QList<CalendarTask> tasksOf(const TaskStore& tasks, const ICalendarExport::Request& request)
+
+constexpr qsizetype kPiece = 256 * 1024;
+
+bool exported(const TaskStore& tasks, const GridTable& store, int r)
 {
-    QList<CalendarTask> list;
+    if (!tasks.filter().PassesFilter(store.cell(StoreColumn::Done, r),
+                                     store.cell(StoreColumn::Category, r)))
+        return false;
+    return !(store.cell(StoreColumn::Notes, r).isEmpty() &&
+             store.cell(StoreColumn::Time, r).isEmpty());
+}
+
+// The UID of each task, counting the tasks with the same base UID (of one day, or among the
+// to-do tasks) in order.
+void numbered(CalendarTask& task, QHash<QString, int>& seen)
+{
+    const QString base = ICalendarTask::uidFor(task);
+    task.uid = ICalendarTask::uidFor(task, ++seen[base]);
+}
+
+} // namespace
+
+bool ICalendarExport::writeTo(const FileChunkSink& sink, const TaskStore& tasks,
+                              const Request& request, const QTimeZone& zone, int* count)
+{
     const GridTable& store = tasks.store();
-    const int last = DateSerial::fromDate(request.to);
-    for (int r = LowerBoundOfDate(store, DateSerial::fromDate(request.from)); r < store.rowCount();
-         ++r) {
-        const QStringList row = store.row(r);
-        if (KeyDate(row.value(StoreColumn::Key)) > last)
-            break;
-        if (!tasks.filter().PassesFilter(row.value(StoreColumn::Done),
-                                         row.value(StoreColumn::Category)))
+    const int firstDay = DateSerial::fromDate(request.from);
+    const int lastDay = DateSerial::fromDate(request.to);
+    const int first = LowerBoundOfDate(store, firstDay);
+    int end = first;
+    // The days of the timed tasks, for the rules of the zone.
+    int timedFrom = 0, timedTo = 0;
+    for (; end < store.rowCount() && RowDate(store, end) <= lastDay; ++end) {
+        if (!exported(tasks, store, end))
             continue;
-        if (row.value(StoreColumn::Notes).isEmpty() && row.value(StoreColumn::Time).isEmpty())
+        bool ok = false;
+        StrToTime(store.cell(StoreColumn::Time, end).trimmed(), &ok);
+        if (ok && !store.cell(StoreColumn::Time, end).trimmed().isEmpty()) {
+            const int day = RowDate(store, end);
+            timedFrom = timedFrom ? std::min(timedFrom, day) : day;
+            timedTo = std::max(timedTo, day);
+        }
+    }
+
+    QByteArray out;
+    out.reserve(kPiece + 4096);
+    out += "BEGIN:VCALENDAR\r\nPRODID:-//Orvenda//Orvenda " ORVENDA_VERSION
+           "//EN\r\nVERSION:2.0\r\nCALSCALE:GREGORIAN\r\nMETHOD:PUBLISH\r\n";
+    if (timedFrom)
+        if (icalcomponent* vtimezone = ICalendarZones::vtimezoneFor(
+                zone, DateSerial::toDate(timedFrom), DateSerial::toDate(timedTo))) {
+            out += ICalendarTask::calendarText(vtimezone);
+            icalcomponent_free(vtimezone);
+        }
+    const ICalendarTask::Writer writer(zone);
+    int written = 0;
+    auto flush = [&](bool always) {
+        if (out.size() < kPiece && !always)
+            return true;
+        const bool ok = sink(QByteArrayView(out));
+        out.clear();
+        return ok;
+    };
+    QHash<QString, int> seen;
+    int day = -1;
+    for (int r = first; r < end; ++r) {
+        if (!exported(tasks, store, r))
             continue;
-        list.append(CalendarTask::fromStoreRow(row));
+        if (RowDate(store, r) != day) {
+            day = RowDate(store, r);
+            seen.clear(); // a UID's day is part of it
+        }
+        CalendarTask task = CalendarTask::fromStoreRow(store.row(r));
+        numbered(task, seen);
+        ICalendarTask::appendComponent(out, task, writer);
+        ++written;
+        if (!flush(false))
+            return false;
     }
     if (request.todos) {
+        seen.clear();
         const GridTable& todos = tasks.nonday();
         for (int r = 1; r < todos.rowCount(); ++r) {
             const QStringList row = todos.row(r);
             if (row.value(TodoColumn::Notes).isEmpty() && row.value(TodoColumn::Category).isEmpty())
                 continue;
-            list.append(CalendarTask::fromTodoRow(row));
+            CalendarTask task = CalendarTask::fromTodoRow(row);
+            numbered(task, seen);
+            ICalendarTask::appendComponent(out, task, writer);
+            ++written;
+            if (!flush(false))
+                return false;
         }
     }
-    ICalendarTask::assignUids(list);
-    return list;
+    out += "END:VCALENDAR\r\n";
+    if (count)
+        *count = written;
+    return flush(true);
 }
-} // namespace
 
 QByteArray ICalendarExport::calendarText(const TaskStore& tasks, const Request& request,
                                          const QTimeZone& zone, int* count)
 {
-    const QList<CalendarTask> list = tasksOf(tasks, request);
-    if (count)
-        *count = int(list.size());
-    icalcomponent* calendar = icalcomponent_new_vcalendar();
-    icalcomponent_add_property(
-        calendar, icalproperty_new_prodid("-//Orvenda//Orvenda " ORVENDA_VERSION "//EN"));
-    icalcomponent_add_property(calendar, icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar, icalproperty_new_calscale("GREGORIAN"));
-    icalcomponent_add_property(calendar, icalproperty_new_method(ICAL_METHOD_PUBLISH));
-    bool timed = false;
-    for (const CalendarTask& task : list)
-        timed = timed || (!task.todo && task.time.isValid());
-    if (timed)
-        if (icalcomponent* vtimezone = ICalendarZones::vtimezoneFor(zone))
-            icalcomponent_add_component(calendar, vtimezone);
-    for (const CalendarTask& task : list)
-        icalcomponent_add_component(calendar, ICalendarTask::toIcal(task, zone));
-    char* text = icalcomponent_as_ical_string_r(calendar);
-    QByteArray bytes(text);
-    std::free(text);
-    icalcomponent_free(calendar);
+    QByteArray bytes;
+    writeTo(
+        [&bytes](QByteArrayView piece) {
+            bytes += piece;
+            return true;
+        },
+        tasks, request, zone, count);
     return bytes;
 }
 
@@ -75,8 +132,9 @@ int ICalendarExport::write(const QString& path, const TaskStore& tasks, const Re
                            const QTimeZone& zone)
 {
     int count = 0;
-    const QByteArray bytes = calendarText(tasks, request, zone, &count);
-    if (!WriteFileAtomically(path, bytes))
+    if (!WriteFileAtomicallyInPieces(path, [&](const FileChunkSink& sink) {
+            return writeTo(sink, tasks, request, zone, &count);
+        }))
         throw FileError(QStringLiteral("Cannot Create ") + path);
     return count;
 }

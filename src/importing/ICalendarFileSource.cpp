@@ -63,8 +63,21 @@ bool ICalendarFileSource::scan(const ScanProgress& progress)
     } inside = Inside::Nothing;
     int depth = 0; // components open inside the current event, to-do or zone
     qint64 begin = 0;
+    int beginLine = 0;
+    int lineNumber = 0;
     QByteArray zoneText;
     qint64 nextReport = 0;
+    auto close = [&](qint64 end, bool complete) {
+        const Span span{begin, end};
+        if (inside == Inside::Event)
+            m_events.append(span);
+        else if (inside == Inside::Todo)
+            m_todos.append(span);
+        if (inside == Inside::Event || inside == Inside::Todo)
+            m_components.append({inside == Inside::Todo, begin, end, beginLine, complete});
+        inside = Inside::Nothing;
+    };
+    bool midLine = false; // the last piece read ended inside a long line
     while (!m_file.atEnd()) {
         const qint64 at = m_file.pos();
         if (progress && at >= nextReport) {
@@ -76,6 +89,10 @@ bool ICalendarFileSource::scan(const ScanProgress& progress)
         QByteArray line = m_file.readLine(64 * 1024);
         if (line.isEmpty() && !m_file.atEnd())
             return false;
+        const bool continued = midLine;
+        midLine = !line.endsWith('\n');
+        if (!continued)
+            ++lineNumber;
         if (first) {
             if (line.startsWith("\xEF\xBB\xBF"))
                 line.remove(0, 3);
@@ -87,15 +104,24 @@ bool ICalendarFileSource::scan(const ScanProgress& progress)
             sawCalendar = true;
             continue;
         }
-        const QByteArray marker = markerOf(line);
+        const QByteArray marker = continued ? QByteArray() : markerOf(line);
         if (inside == Inside::Zone)
             zoneText += line;
+        const bool startsTask = marker == "BEGIN:VEVENT" || marker == "BEGIN:VTODO";
+        // A VEVENT or VTODO never holds another, nor a calendar's end: the one open lost its
+        // END line.
+        if ((inside == Inside::Event || inside == Inside::Todo) &&
+            (startsTask || marker == "END:VCALENDAR")) {
+            close(at, false);
+            depth = 0;
+        }
         if (marker.startsWith("BEGIN:")) {
             if (inside != Inside::Nothing) {
                 ++depth;
-            } else if (marker == "BEGIN:VEVENT" || marker == "BEGIN:VTODO") {
+            } else if (startsTask) {
                 inside = marker == "BEGIN:VEVENT" ? Inside::Event : Inside::Todo;
                 begin = at;
+                beginLine = lineNumber;
                 depth = 0;
             } else if (marker == "BEGIN:VTIMEZONE") {
                 inside = Inside::Zone;
@@ -107,15 +133,14 @@ bool ICalendarFileSource::scan(const ScanProgress& progress)
                 --depth;
                 continue;
             }
-            const Span span{begin, m_file.pos()};
-            if (inside == Inside::Event)
-                m_events.append(span);
-            else if (inside == Inside::Todo)
-                m_todos.append(span);
-            else if (zoneText.size() < MaxComponentBytes)
-                if (icalcomponent* zone = icalparser_parse_string(zoneText.constData()))
-                    m_zones.add(zone);
-            inside = Inside::Nothing;
+            if (inside == Inside::Zone) {
+                if (zoneText.size() < MaxComponentBytes)
+                    if (icalcomponent* zone = icalparser_parse_string(zoneText.constData()))
+                        m_zones.add(zone);
+                inside = Inside::Nothing;
+            } else {
+                close(m_file.pos(), true);
+            }
             zoneText.clear();
         } else if (inside == Inside::Zone && zoneText.size() > MaxComponentBytes) {
             inside = Inside::Nothing;
@@ -123,13 +148,22 @@ bool ICalendarFileSource::scan(const ScanProgress& progress)
         }
     }
     // A component the file cut off is read as far as it goes.
-    if (inside == Inside::Event)
-        m_events.append({begin, m_file.pos()});
-    else if (inside == Inside::Todo)
-        m_todos.append({begin, m_file.pos()});
+    if (inside == Inside::Event || inside == Inside::Todo)
+        close(m_file.pos(), false);
     if (progress)
         progress(total, total);
     return sawCalendar;
+}
+
+std::optional<QByteArray> ICalendarFileSource::text(const Component& component)
+{
+    const qint64 size = component.end - component.begin;
+    if (size > MaxComponentBytes || !m_file.seek(component.begin))
+        return std::nullopt;
+    QByteArray bytes = m_file.read(size);
+    if (bytes.size() != size)
+        return std::nullopt;
+    return bytes;
 }
 
 QString ICalendarFileSource::folderName(int folder) const

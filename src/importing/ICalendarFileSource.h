@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 // An iCalendar file (.ics) as a calendar source: its VEVENTs form the appointment folder
 // "Calendar", its VTODOs the task folder "Tasks". The file is read as a stream: opening it
@@ -40,6 +41,23 @@ public:
     // The largest component read; a bigger one fails as unreadable.
     static constexpr qint64 MaxComponentBytes = 16 * 1024 * 1024;
 
+    // Every VEVENT and VTODO of the file in file order: where it lies, the line its BEGIN is
+    // on (from 1), and whether its END line came. A component whose END line is missing ends
+    // where the next VEVENT or VTODO begins, or at the end of the file.
+    struct Component
+    {
+        bool todo = false;
+        qint64 begin = 0;
+        qint64 end = 0;
+        int line = 0;
+        bool complete = true;
+    };
+    const QList<Component>& components() const { return m_components; }
+    // The text of a component; nothing when it cannot be read.
+    std::optional<QByteArray> text(const Component& component);
+    // The VTIMEZONEs of the file.
+    const ICalendarZones& zones() const { return m_zones; }
+
 private:
     struct Span
     {
@@ -53,5 +71,6 @@ private:
     QFile m_file;
     QList<Span> m_events;
     QList<Span> m_todos;
+    QList<Component> m_components;
     ICalendarZones m_zones;
 };

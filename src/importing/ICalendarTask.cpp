@@ -7,30 +7,17 @@
 #include <QCryptographicHash>
 #include <QHash>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace {
 
 const QString crlf = QStringLiteral("\r\n");
 
-// Task text as an iCalendar text value: LF line breaks (libical escapes them as \n).
-QByteArray icalText(const QString& text)
-{
-    QString value = text;
-    value.replace(crlf, QStringLiteral("\n"));
-    value.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return value.toUtf8();
-}
-
 QString firstLineOf(const QString& notes)
 {
     const qsizetype end = notes.indexOf(crlf);
     return end < 0 ? notes : notes.left(end);
-}
-
-void addText(icalcomponent* component, icalproperty* property)
-{
-    icalcomponent_add_property(component, property);
 }
 
 QString stringOf(icalcomponent* component, icalproperty_kind kind)
@@ -40,6 +27,24 @@ QString stringOf(icalcomponent* component, icalproperty_kind kind)
         return {};
     icalvalue* value = icalproperty_get_value(property);
     return value ? ICalendarTask::textOf(icalvalue_get_text(value)) : QString();
+}
+
+// The days a whole-day event covers: to its DTEND (not included), or for its DURATION.
+int wholeDaysOf(icalcomponent* component, const QDate& start)
+{
+    qint64 days = 1;
+    if (icalproperty* end = icalcomponent_get_first_property(component, ICAL_DTEND_PROPERTY)) {
+        const icaltimetype t = icalproperty_get_dtend(end);
+        const QDate last(t.year, t.month, t.day);
+        if (t.is_date && last.isValid())
+            days = start.daysTo(last);
+    } else if (icalproperty* length =
+                   icalcomponent_get_first_property(component, ICAL_DURATION_PROPERTY)) {
+        const icaldurationtype d = icalproperty_get_duration(length);
+        if (!d.is_neg)
+            days = qint64(d.weeks) * 7 + d.days;
+    }
+    return int(std::clamp<qint64>(days, 1, 7401));
 }
 
 bool hasProperty(icalcomponent* component, icalproperty_kind kind)
@@ -84,60 +89,160 @@ void ICalendarTask::assignUids(QList<CalendarTask>& tasks)
     }
 }
 
-icalcomponent* ICalendarTask::toIcal(const CalendarTask& task, const QTimeZone& zone)
+ICalendarTask::Writer::Writer(const QTimeZone& zone_)
+    : zone(zone_), local(QTimeZone::systemTimeZone()), tzid(ICalendarZones::tzidOf(zone_))
 {
-    icalcomponent* component = task.todo ? icalcomponent_new_vtodo() : icalcomponent_new_vevent();
-    const QString uid = task.uid.isEmpty() ? uidFor(task) : task.uid;
-    addText(component, icalproperty_new_uid(uid.toUtf8().constData()));
-    addText(component, icalproperty_new_dtstamp(icaltime_from_timet_with_zone(
-                           Clock::now().toSecsSinceEpoch(), 0, icaltimezone_get_utc_timezone())));
-    if (!task.todo) {
-        icalproperty* start;
-        if (task.time.isValid()) {
-            start = icalproperty_new_dtstart(
-                ICalendarZones::fromDateTime(QDateTime(task.date, task.time), zone));
-            const QByteArray tzid = ICalendarZones::tzidOf(zone);
-            if (!tzid.isEmpty())
-                icalproperty_add_parameter(start, icalparameter_new_tzid(tzid.constData()));
-        } else {
-            start = icalproperty_new_dtstart(ICalendarZones::fromDate(task.date));
+    stamp = Clock::now().toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'")).toLatin1();
+    sameAsLocal = !tzid.isEmpty() && zone.id() == local.id();
+}
+
+QByteArray ICalendarTask::escapedText(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray out;
+    out.reserve(utf8.size() + 8);
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        const char c = utf8.at(i);
+        switch (c) {
+        case '\\':
+        case ';':
+        case ',':
+            out += '\\';
+            out += c;
+            break;
+        case '\r':
+            if (i + 1 < utf8.size() && utf8.at(i + 1) == '\n')
+                ++i;
+            out += "\\n";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        default:
+            out += c;
         }
-        icalcomponent_add_property(component, start);
+    }
+    return out;
+}
+
+void ICalendarTask::appendLine(QByteArray& out, const QByteArray& line)
+{
+    // Folded at 75 octets, never inside a UTF-8 sequence; a continuation begins with a blank.
+    qsizetype at = 0;
+    qsizetype room = 75;
+    while (line.size() - at > room) {
+        qsizetype cut = at + room;
+        while (cut > at && (uchar(line.at(cut)) & 0xC0) == 0x80)
+            --cut;
+        out.append(line.constData() + at, cut - at);
+        out += "\r\n ";
+        at = cut;
+        room = 74;
+    }
+    out.append(line.constData() + at, line.size() - at);
+    out += "\r\n";
+}
+
+void ICalendarTask::appendComponent(QByteArray& out, const CalendarTask& task, const Writer& writer)
+{
+    out += task.todo ? "BEGIN:VTODO\r\n" : "BEGIN:VEVENT\r\n";
+    const QString uid = task.uid.isEmpty() ? uidFor(task) : task.uid;
+    appendLine(out, "UID:" + escapedText(uid));
+    out += "DTSTAMP:" + writer.stamp + "\r\n";
+    if (!task.todo) {
+        if (!task.time.isValid()) {
+            out +=
+                "DTSTART;VALUE=DATE:" + task.date.toString(QStringLiteral("yyyyMMdd")).toLatin1() +
+                "\r\n";
+        } else if (writer.sameAsLocal) {
+            // Local time is the zone's: written as it stands, with no conversion.
+            out += "DTSTART;TZID=" + writer.tzid + ':' +
+                   task.date.toString(QStringLiteral("yyyyMMdd")).toLatin1() +
+                   task.time.toString(QStringLiteral("'T'HHmmss")).toLatin1() + "\r\n";
+        } else {
+            const QDateTime local(task.date, task.time, writer.local);
+            const bool utc = writer.tzid.isEmpty();
+            const QDateTime there = utc ? local.toUTC() : local.toTimeZone(writer.zone);
+            QByteArray line = utc ? QByteArray("DTSTART:") : "DTSTART;TZID=" + writer.tzid + ':';
+            line += there.toString(QStringLiteral("yyyyMMdd'T'HHmmss")).toLatin1();
+            if (utc)
+                line += 'Z';
+            out += line + "\r\n";
+        }
     }
     const qsizetype firstBreak = task.notes.indexOf(crlf);
     const QString summary = firstBreak < 0 ? task.notes : task.notes.left(firstBreak);
-    addText(component, icalproperty_new_summary(icalText(summary).constData()));
+    const QByteArray summaryText = escapedText(summary);
+    appendLine(out, "SUMMARY:" + summaryText);
     if (firstBreak >= 0)
-        addText(component,
-                icalproperty_new_description(icalText(task.notes.mid(firstBreak + 2)).constData()));
-    if (!task.category.isEmpty()) {
-        // libical writes commas of a category as list separators; reading joins the values
-        // again, so the category comes back whole.
-        addText(component, icalproperty_new_categories(icalText(task.category).constData()));
-    }
+        appendLine(out, "DESCRIPTION:" + escapedText(task.notes.mid(firstBreak + 2)));
+    if (!task.category.isEmpty())
+        appendLine(out, "CATEGORIES:" + escapedText(task.category));
     if (task.done)
-        addText(component, icalproperty_new_status(ICAL_STATUS_COMPLETED));
+        out += "STATUS:COMPLETED\r\n";
     else if (task.todo)
-        addText(component, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
+        out += "STATUS:NEEDS-ACTION\r\n";
     if (task.alarm && !task.todo) {
-        icalcomponent* alarm = icalcomponent_new_valarm();
-        icalcomponent_add_property(alarm, icalproperty_new_action(ICAL_ACTION_DISPLAY));
-        icalcomponent_add_property(alarm, icalproperty_new_trigger(icaltriggertype_from_int(0)));
-        icalcomponent_add_property(alarm,
-                                   icalproperty_new_description(icalText(summary).constData()));
-        icalcomponent_add_component(component, alarm);
+        out += "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:PT0S\r\n";
+        appendLine(out, "DESCRIPTION:" + summaryText);
+        out += "END:VALARM\r\n";
     }
-    return component;
+    out += task.todo ? "END:VTODO\r\n" : "END:VEVENT\r\n";
+}
+
+icalcomponent* ICalendarTask::toIcal(const CalendarTask& task, const QTimeZone& zone)
+{
+    QByteArray text;
+    appendComponent(text, task, Writer(zone));
+    return icalparser_parse_string(text.constData());
 }
 
 QString ICalendarTask::toComponent(const CalendarTask& task, const QTimeZone& zone)
 {
-    icalcomponent* component = toIcal(task, zone);
-    char* text = icalcomponent_as_ical_string_r(component);
-    const QString result = QString::fromUtf8(text);
-    std::free(text);
-    icalcomponent_free(component);
-    return result;
+    QByteArray text;
+    appendComponent(text, task, Writer(zone));
+    return QString::fromUtf8(text);
+}
+
+QByteArray ICalendarTask::calendarText(icalcomponent* component)
+{
+    char* raw = icalcomponent_as_ical_string_r(component);
+    QByteArray text(raw);
+    std::free(raw);
+    if (!text.contains("CATEGORIES"))
+        return text;
+    text.replace("\r\n ", "");
+    text.replace("\r\n\t", "");
+    QByteArray out;
+    out.reserve(text.size() + 64);
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = text.indexOf("\r\n", at);
+        if (end < 0)
+            end = text.size();
+        QByteArray line = text.mid(at, end - at);
+        at = end + 2;
+        if (line.startsWith("CATEGORIES:") || line.startsWith("CATEGORIES;")) {
+            // libical wrote backslashes and line breaks escaped, commas and semicolons bare.
+            const qsizetype colon = line.indexOf(':');
+            QByteArray value = line.left(colon + 1);
+            for (qsizetype i = colon + 1; i < line.size(); ++i) {
+                const char c = line.at(i);
+                if (c == '\\' && i + 1 < line.size()) {
+                    value += c;
+                    value += line.at(++i);
+                } else if (c == ',' || c == ';') {
+                    value += '\\';
+                    value += c;
+                } else {
+                    value += c;
+                }
+            }
+            line = value;
+        }
+        appendLine(out, line);
+    }
+    return out;
 }
 
 std::optional<CalendarTask> ICalendarTask::fromIcal(icalcomponent* component,
@@ -156,6 +261,18 @@ std::optional<CalendarTask> ICalendarTask::fromIcal(icalcomponent* component,
         task.date = start.date();
         if (!dateOnly)
             task.time = start.time();
+        else
+            task.days = wholeDaysOf(component, start.date());
+    } else if (icalproperty* due = icalcomponent_get_first_property(component, ICAL_DUE_PROPERTY)) {
+        const icaltimetype t = icalproperty_get_due(due);
+        if (!icaltime_is_null_time(t) && icaltime_is_valid_time(t)) {
+            icalparameter* tzid = icalproperty_get_first_parameter(due, ICAL_TZID_PARAMETER);
+            const QDateTime at =
+                zones.toLocal(t, tzid ? QByteArray(icalparameter_get_tzid(tzid)) : QByteArray());
+            task.dueDate = at.date();
+            if (!t.is_date)
+                task.dueTime = at.time();
+        }
     }
     QStringList parts{stringOf(component, ICAL_SUMMARY_PROPERTY)};
     for (const icalproperty_kind extra : {ICAL_LOCATION_PROPERTY, ICAL_DESCRIPTION_PROPERTY})

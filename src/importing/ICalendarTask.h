@@ -19,7 +19,8 @@ class ICalendarZones;
 // - SUMMARY is the first line of the notes, DESCRIPTION the lines after it (written only when
 //   the notes have more than one line); reading joins SUMMARY, LOCATION and DESCRIPTION, each
 //   present one on its own line, so a written task reads back with the same notes;
-// - CATEGORIES the category; STATUS:COMPLETED a done task (NEEDS-ACTION an open to-do),
+// - CATEGORIES the category, as one value (its commas and semicolons escaped); several
+//   categories read are joined by ","; STATUS:COMPLETED a done task (NEEDS-ACTION an open to-do),
 //   and on reading STATUS:CANCELLED marks an event done too; a VALARM (display, at the
 //   start) the alarm;
 // - UID: uidFor, stable for the same task across exports so that a receiving program updates
@@ -41,6 +42,28 @@ public:
                                const QTimeZone& zone = QTimeZone::systemTimeZone());
     // The same as a libical component (the caller frees it).
     static icalcomponent* toIcal(const CalendarTask& task, const QTimeZone& zone);
+
+    // What the writing of many tasks shares: the zone and its TZID, the local zone, DTSTAMP.
+    struct Writer
+    {
+        explicit Writer(const QTimeZone& zone);
+        QTimeZone zone;
+        QTimeZone local;
+        QByteArray tzid;
+        QByteArray stamp;
+        bool sameAsLocal = false;
+    };
+    // Appends the component's text (as toComponent) to out.
+    static void appendComponent(QByteArray& out, const CalendarTask& task, const Writer& writer);
+    // A TEXT value escaped as RFC 5545 says: backslash, semicolon, comma, and line breaks as \n.
+    static QByteArray escapedText(const QString& text);
+    // Appends one content line, folded at 75 octets, with CR LF.
+    static void appendLine(QByteArray& out, const QByteArray& line);
+
+    // A component (a VCALENDAR, VEVENT or VTODO) as text, as libical writes it but with each
+    // CATEGORIES value escaped as one category (libical leaves its commas and semicolons bare,
+    // which other readers split).
+    static QByteArray calendarText(icalcomponent* component);
 
     // A VEVENT or VTODO text, or a VCALENDAR whose first VEVENT or VTODO is read (its
     // VTIMEZONEs are honoured). Nothing when there is no such component or a VEVENT has no

@@ -132,6 +132,39 @@ QByteArray ICalendarZones::tzidOf(const QTimeZone& zone)
 
 icalcomponent* ICalendarZones::vtimezoneFor(const QTimeZone& zone)
 {
+    return vtimezoneFor(zone, QDate(1970, 1, 1), QDate(9999, 12, 31));
+}
+
+namespace {
+// The days an observance (a STANDARD or DAYLIGHT part) is in force from and to: its DTSTART,
+// and the last of its RDATEs or its RRULE's UNTIL (no end for a rule without one).
+std::pair<QDate, QDate> spanOf(icalcomponent* observance)
+{
+    icalproperty* start = icalcomponent_get_first_property(observance, ICAL_DTSTART_PROPERTY);
+    if (!start)
+        return {};
+    const icaltimetype s = icalproperty_get_dtstart(start);
+    const QDate first(s.year, s.month, s.day);
+    QDate last = first;
+    for (icalproperty* p = icalcomponent_get_first_property(observance, ICAL_RDATE_PROPERTY); p;
+         p = icalcomponent_get_next_property(observance, ICAL_RDATE_PROPERTY)) {
+        const icaltimetype t = icalproperty_get_rdate(p).time;
+        last = std::max(last, QDate(t.year, t.month, t.day));
+    }
+    if (icalproperty* rule = icalcomponent_get_first_property(observance, ICAL_RRULE_PROPERTY)) {
+        const icalrecurrencetype r = icalproperty_get_rrule(rule);
+        if (icaltime_is_null_time(r.until))
+            last = QDate(9999, 12, 31);
+        else
+            last = std::max(last, QDate(r.until.year, r.until.month, r.until.day));
+    }
+    return {first, last};
+}
+} // namespace
+
+icalcomponent* ICalendarZones::vtimezoneFor(const QTimeZone& zone, const QDate& from,
+                                            const QDate& to)
+{
     const QByteArray id = tzidOf(zone);
     if (id.isEmpty())
         return nullptr;
@@ -141,9 +174,90 @@ icalcomponent* ICalendarZones::vtimezoneFor(const QTimeZone& zone)
     icalcomponent* source = icaltimezone_get_component(builtin);
     if (!source)
         return nullptr;
-    icalcomponent* copy = icalcomponent_new_clone(source);
+    icalcomponent* copy = icalcomponent_new_vtimezone();
+    for (icalproperty* p = icalcomponent_get_first_property(source, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY))
+        icalcomponent_add_property(copy, icalproperty_new_clone(p));
+    // The observances in force in the range, and of those that ended before it the last one
+    // of each kind, which tells the offset at the range's start.
+    const QDate begin = from.addDays(-1);
+    const QDate end = to.addDays(1);
+    QList<icalcomponent*> kept;
+    icalcomponent* lastBefore[2] = {nullptr, nullptr};
+    QDate lastEnd[2];
+    for (icalcomponent* c = icalcomponent_get_first_component(source, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(source, ICAL_ANY_COMPONENT)) {
+        const icalcomponent_kind kind = icalcomponent_isa(c);
+        if (kind != ICAL_XSTANDARD_COMPONENT && kind != ICAL_XDAYLIGHT_COMPONENT)
+            continue;
+        const auto [first, last] = spanOf(c);
+        if (!first.isValid())
+            continue;
+        if (first <= end && last >= begin) {
+            kept.append(c);
+        } else if (last < begin) {
+            const int k = kind == ICAL_XDAYLIGHT_COMPONENT;
+            if (!lastBefore[k] || last > lastEnd[k]) {
+                lastBefore[k] = c;
+                lastEnd[k] = last;
+            }
+        }
+    }
+    bool coversStart = false;
+    for (icalcomponent* c : std::as_const(kept))
+        coversStart = coversStart || spanOf(c).first <= begin;
+    for (icalcomponent* c : lastBefore)
+        if (c && !coversStart)
+            icalcomponent_add_component(copy, icalcomponent_new_clone(c));
+    for (icalcomponent* c : std::as_const(kept))
+        icalcomponent_add_component(copy, icalcomponent_new_clone(c));
     // Under the zone's own name, the name the events refer to.
     if (icalproperty* idProperty = icalcomponent_get_first_property(copy, ICAL_TZID_PROPERTY))
         icalproperty_set_tzid(idProperty, id.constData());
     return copy;
+}
+
+QDateTime ICalendarZones::wallClock(const QDateTime& utc, const QByteArray& tzid) const
+{
+    const QDateTime moment = utc.toUTC();
+    auto plain = [](const QDateTime& there) {
+        return QDateTime(there.date(), there.time(), QTimeZone::utc());
+    };
+    if (tzid.isEmpty())
+        return plain(moment.toLocalTime());
+    if (icaltimezone* zone = m_zones.value(tzid)) {
+        icaltimetype time = icaltime_from_timet_with_zone(moment.toSecsSinceEpoch(), 0,
+                                                          icaltimezone_get_utc_timezone());
+        icaltimezone_convert_time(&time, icaltimezone_get_utc_timezone(), zone);
+        return QDateTime(QDate(time.year, time.month, time.day),
+                         QTime(time.hour, time.minute, qBound(0, time.second, 59)),
+                         QTimeZone::utc());
+    }
+    QByteArray name = tzid;
+    if (name.startsWith('/')) {
+        const int second = name.indexOf('/', 1);
+        if (second > 0)
+            name = name.mid(second + 1);
+    }
+    QTimeZone zone(name);
+    if (!zone.isValid()) {
+        const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(tzid);
+        if (!iana.isEmpty())
+            zone = QTimeZone(iana);
+    }
+    return plain(zone.isValid() ? moment.toTimeZone(zone) : moment.toLocalTime());
+}
+
+bool ICalendarZones::isKnown(const QByteArray& tzid) const
+{
+    if (tzid.isEmpty() || m_zones.contains(tzid))
+        return true;
+    QByteArray name = tzid;
+    if (name.startsWith('/')) {
+        const int second = name.indexOf('/', 1);
+        if (second > 0)
+            name = name.mid(second + 1);
+    }
+    return QTimeZone::isTimeZoneIdAvailable(name) ||
+           !QTimeZone::windowsIdToDefaultIanaId(tzid).isEmpty();
 }

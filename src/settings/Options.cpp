@@ -197,7 +197,7 @@ namespace Opt {
 
 QString defaultAlarmPath()
 {
-    return ProgramFolder::filePath(QStringLiteral("alarm.wav"));
+    return ProgramFolder::sharedFilePath(QStringLiteral("alarm.wav"));
 }
 
 int defaultChartStart()

@@ -89,7 +89,7 @@ inline constexpr char MemPass[] = "MemPass";
 } // namespace Section
 
 // Computed defaults.
-QString defaultAlarmPath(); // the program folder's "alarm.wav"
+QString defaultAlarmPath(); // the "alarm.wav" the install ships (ProgramFolder::sharedFilePath)
 int defaultChartStart();    // 1998-01-01 as a day number
 int defaultChartEnd();      // today as a day number
 QString defaultWebFolder(); // the program folder

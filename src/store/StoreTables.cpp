@@ -164,6 +164,11 @@ QString MakeKey(int date, int sequence)
     return QString::asprintf("%d.%d", date, sequence);
 }
 
+bool IsEmptyDayRow(const GridTable& day, int row)
+{
+    return day.cell(DayColumn::Time, row).isEmpty() && day.cell(DayColumn::Notes, row).isEmpty();
+}
+
 int LowerBoundOfDate(const GridTable& store, int date)
 {
     int lo = 1;

@@ -81,6 +81,9 @@ QString MakeKey(int date, int sequence);
 // The store is sorted.
 int LowerBoundOfDate(const GridTable& store, int date);
 
+// Whether a day-list row holds no task: no time and no text (a row without a time but with a
+// text is a whole-day task).
+bool IsEmptyDayRow(const GridTable& day, int row);
 // Empties every cell of every data row; the row count stays.
 void ClearGridRows(GridTable& table);
 // The first data row whose columns 0 and 1 are both empty, appending one when there is none.

@@ -141,7 +141,9 @@ void TaskStore::writeToStore(int date)
                                    m_store.cell(StoreColumn::Category, r)))
             block.append(m_store.row(r));
     for (int r = 1; r < m_day.rowCount(); ++r) {
-        if (m_day.cell(DayColumn::Time, r).isEmpty())
+        // A row without a time is a whole-day task when it has a text; only the day list's
+        // empty row is left out.
+        if (IsEmptyDayRow(m_day, r))
             continue;
         QStringList row{MakeKey(date, r + 100)};
         for (int c = 0; c < DayColumn::Count; ++c)

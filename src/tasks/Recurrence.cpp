@@ -4,10 +4,15 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
+#include "store/FileError.h"
 #include "store/GridTable.h"
+#include "store/SeriesLink.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
+
+#include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 
@@ -39,6 +44,71 @@ void insert(QList<int>& dates, int candidate, const RecurrenceSettings& settings
 int interval(int every)
 {
     return std::max(1, every);
+}
+
+QString icalDate(int date)
+{
+    return DateSerial::toDate(date).toString(QStringLiteral("yyyyMMdd"));
+}
+
+// RRULE weekday names of the dialog's flags, Sunday first.
+const char* const kRuleDays[7] = {"SU", "MO", "TU", "WE", "TH", "FR", "SA"};
+
+QString daysOf(const std::array<bool, 7>& flags, bool avoidSaturdays = false,
+               bool avoidSundays = false)
+{
+    QStringList days;
+    // Monday first, as RRULE writers list them.
+    for (int i = 1; i <= 7; ++i) {
+        const int d = i % 7;
+        if (flags[d] && !(d == 6 && avoidSaturdays) && !(d == 0 && avoidSundays))
+            days.append(QLatin1String(kRuleDays[d]));
+    }
+    return days.join(QLatin1Char(','));
+}
+
+// The weekdays left when Saturdays or Sundays are avoided; empty when none are.
+QString unavoidedDays(bool avoidSaturdays, bool avoidSundays)
+{
+    if (!avoidSaturdays && !avoidSundays)
+        return {};
+    std::array<bool, 7> all;
+    all.fill(true);
+    return QStringLiteral(";BYDAY=") + daysOf(all, avoidSaturdays, avoidSundays);
+}
+
+// The copies of one series: each inserted copy (key "date.100", the task's texts) of the
+// dates, linked under a new UID.
+void linkCopies(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
+                const QString& rule)
+{
+    const QString path = SeriesLink::pathFor(tasks.storePath());
+    SeriesLink link = SeriesLink::load(path);
+    const QString uid =
+        QUuid::createUuid().toString(QUuid::WithoutBraces) + QStringLiteral("@orvenda");
+    link.setSeries(uid, rule);
+    const GridTable& store = tasks.store();
+    const QString copyKey = QStringLiteral(".%1").arg(CopySequence);
+    QSet<int> claimed;
+    QHash<int, int> seen; // date -> copies on it so far
+    for (const int date : dates) {
+        const int nth = seen[date]++;
+        const QString key = QString::number(date) + copyKey;
+        for (int r = LowerBoundOfDate(store, date);
+             r < store.rowCount() && RowDate(store, r) == date; ++r) {
+            if (claimed.contains(r) || store.cell(StoreColumn::Key, r) != key ||
+                store.cell(StoreColumn::Notes, r) != task.notes ||
+                store.cell(StoreColumn::Time, r) != task.time)
+                continue;
+            claimed.insert(r);
+            // Two copies of one date (a 31st that is also the month's last day) are two
+            // occurrences of it; the second is told apart by its day number.
+            link.linkRow(uid, store, r, icalDate(date), nth);
+            break;
+        }
+    }
+    if (!link.save(path))
+        throw FileError(QStringLiteral("Cannot Create ") + path);
 }
 
 } // namespace
@@ -267,11 +337,98 @@ void insertOneEvent(GridTable& store, int date, const TaskCopy& task)
     store.setCell(StoreColumn::Alarm, 1, task.alarm);
 }
 
-void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task)
+void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
+                  const QString& seriesRule)
 {
     for (const int date : dates)
         insertOneEvent(tasks.store(), date, task);
-    tasks.SortGridStore();
+    try {
+        tasks.SortGridStore();
+    } catch (const FileError&) {
+        // The copies stay in memory and are saved with the store's next save: linked too.
+        if (!seriesRule.isEmpty())
+            linkCopies(tasks, dates, task, seriesRule);
+        throw;
+    }
+    if (!seriesRule.isEmpty())
+        linkCopies(tasks, dates, task, seriesRule);
+}
+
+QString seriesRuleOf(const RecurrenceSettings& settings, const QList<int>& dates)
+{
+    if (dates.isEmpty())
+        return {};
+    using Pattern = RecurrenceSettings::Pattern;
+    const int first = *std::min_element(dates.begin(), dates.end());
+    QString rule;
+    switch (settings.pattern) {
+    case Pattern::Daily:
+        rule = QStringLiteral("FREQ=DAILY;INTERVAL=%1").arg(interval(settings.dailyEvery)) +
+               unavoidedDays(settings.dailyAvoidSaturdays, settings.dailyAvoidSundays);
+        break;
+    case Pattern::Weekly:
+        rule = QStringLiteral("FREQ=WEEKLY;INTERVAL=%1;BYDAY=%2;WKST=SU")
+                   .arg(interval(settings.weeklyEvery))
+                   .arg(daysOf(settings.weeklyDays));
+        break;
+    case Pattern::DaysOfMonth: {
+        QStringList days;
+        for (int d = 0; d < 31; ++d)
+            if (settings.monthDays[d])
+                days.append(QString::number(d + 1));
+        if (settings.lastDayOfMonth)
+            days.append(QStringLiteral("-1"));
+        rule = QStringLiteral("FREQ=MONTHLY;INTERVAL=%1;BYMONTHDAY=%2")
+                   .arg(interval(settings.daysOfMonthEvery))
+                   .arg(days.join(QLatin1Char(','))) +
+               unavoidedDays(settings.daysOfMonthAvoidSaturdays, settings.daysOfMonthAvoidSundays);
+        break;
+    }
+    case Pattern::WeekOfMonth: {
+        QStringList days;
+        for (int o = 0; o < RecurrenceSettings::OrdinalCount; ++o)
+            for (int d = 0; d < 7; ++d)
+                if (settings.ordinals[o] && settings.weekOfMonthDays[d])
+                    days.append(QString::number(o == RecurrenceSettings::Last ? -1 : o + 1) +
+                                QLatin1String(kRuleDays[d]));
+        rule = QStringLiteral("FREQ=MONTHLY;INTERVAL=%1;BYDAY=%2")
+                   .arg(interval(settings.weekOfMonthEvery))
+                   .arg(days.join(QLatin1Char(',')));
+        break;
+    }
+    case Pattern::Annual: {
+        const QDate start = DateSerial::toDate(settings.startDate);
+        rule = start.month() == 2 && start.day() == 29
+                   ? QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1")
+                   : QStringLiteral("FREQ=YEARLY");
+        break;
+    }
+    }
+    QString text = QStringLiteral("DTSTART;VALUE=DATE:") + icalDate(first) +
+                   QStringLiteral("\nRRULE:") + rule + QStringLiteral(";UNTIL=") +
+                   icalDate(settings.endDate);
+    // The pattern's dates that were deleted from the preview.
+    const QSet<int> kept(dates.begin(), dates.end());
+    QStringList left;
+    for (const int date : generate(settings))
+        if (date >= first && !kept.contains(date))
+            left.append(icalDate(date));
+    left.removeDuplicates();
+    if (!left.isEmpty())
+        text += QStringLiteral("\nEXDATE;VALUE=DATE:") + left.join(QLatin1Char(','));
+    return text;
+}
+
+QString tenYearRuleOf(int date, bool withDate)
+{
+    const QDate day = DateSerial::toDate(date);
+    const int first = withDate ? date : tenYearDates(date).first();
+    const QString rule = day.month() == 2 && day.day() == 29
+                             ? QStringLiteral("FREQ=YEARLY;BYMONTH=2;BYMONTHDAY=-1")
+                             : QStringLiteral("FREQ=YEARLY");
+    return QStringLiteral("DTSTART;VALUE=DATE:%1\nRRULE:%2;COUNT=%3")
+        .arg(icalDate(first), rule)
+        .arg(withDate ? 11 : 10);
 }
 
 QList<int> tenYearDates(int date)
@@ -294,7 +451,7 @@ void repeatAnnuallyForTenYears(TaskStore& tasks, int date, const TaskCopy& task,
     if (withDate)
         dates.append(date);
     dates.append(tenYearDates(date));
-    insertEvents(tasks, dates, task);
+    insertEvents(tasks, dates, task, tenYearRuleOf(date, withDate));
 }
 
 } // namespace Recurrence

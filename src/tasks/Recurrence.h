@@ -77,8 +77,19 @@ std::optional<int> previewLineDate(const QString& line);
 // is not sorted.
 void insertOneEvent(GridTable& store, int date, const TaskCopy& task);
 // One copy of the task on every date, then the store is sorted and saved (SortGridStore,
-// which throws FileError when the save fails; the copies stay in memory).
-void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task);
+// which throws FileError when the save fails; the copies stay in memory). With a series rule
+// (seriesRuleOf) the copies are kept as one series in the series link beside the store
+// (SeriesLink), each under its date; a link that cannot be saved throws FileError too.
+void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
+                  const QString& seriesRule = QString());
+
+// The series rule of the dates a pattern made, in iCalendar lines (LF between them): the
+// first date as DTSTART, the pattern as RRULE up to the end date, and as EXDATE every date
+// of the pattern that is not among the dates (those deleted from the preview). Nothing when
+// there are no dates.
+QString seriesRuleOf(const RecurrenceSettings& settings, const QList<int>& dates);
+// The series rule of tenYearDates (and the date itself when withDate).
+QString tenYearRuleOf(int date, bool withDate);
 
 // The ten anniversaries of a date: the same month and day in each of the next ten years, the
 // day moved one back (one forward on the 1st) when that date does not exist.

@@ -2,9 +2,9 @@
 // a secret store of its own: the tasks of one data folder reach another through the server,
 // and what each sync did is printed.
 #include "cli/CliRunner.h"
-#include "importing/SyncPasswordStore.h"
 #include "support/PrivateSecretStore.h"
 #include "support/RadicaleServer.h"
+#include "sync/SyncPasswordStore.h"
 
 #include <QtTest>
 

@@ -2,6 +2,7 @@
 
 #include "platform/Autostart.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
@@ -92,7 +93,8 @@ void tst_OptionValues::freshStoreGivesDefaults()
             [&](auto* s) { return values.value(*s) == s->defaultValue(); }, option.setting);
         QVERIFY2(isDefault, qPrintable(option.name()));
     }
-    QCOMPARE(values.value(Opt::AlarmPath), m_env->homeFile(QStringLiteral("alarm.wav")));
+    QCOMPARE(values.value(Opt::AlarmPath),
+             ProgramFolder::sharedFilePath(QStringLiteral("alarm.wav")));
     QCOMPARE(values.value(Opt::DoneColorBG), Opt::Aqua);
     QCOMPARE(values.value(Opt::RowHeight), 16);
     QCOMPARE(values.font(OptionValues::FontKind::Title),

@@ -1,6 +1,7 @@
 #include "settings/Options.h"
 
 #include "platform/Clock.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "support/TestEnvironment.h"
 
@@ -14,6 +15,8 @@
 namespace {
 
 const QString kHome = QStringLiteral("/opt/orvenda-test");
+// The shared folder of the install, which holds the default alarm sound.
+const QString kShare = QStringLiteral("/opt/orvenda-share");
 const QDate kToday(2024, 3, 15);
 
 // The "Options" section as the settings table gives it: type and stored default.
@@ -47,7 +50,7 @@ QHash<QString, std::pair<OptionType, QString>> expectedOptions()
         {"HintColorBG", {T::Color, "65535"}},
         {"HintColorFG", {T::Color, "0"}},
         {"AlarmMin", {T::Integer, "0"}},
-        {"AlarmPath", {T::Text, kHome + "/alarm.wav"}},
+        {"AlarmPath", {T::Text, kShare + "/alarm.wav"}},
         {"PlayAlarm", {T::Bool, on}},
         {"NewTaskAlarm", {T::Bool, on}},
         {"PlayAlarmSound", {T::Bool, on}},
@@ -119,12 +122,14 @@ void tst_Options::init()
     m_env = std::make_unique<TestEnvironment>(QDateTime(kToday, QTime(9, 30)));
     QVERIFY(m_env->isValid());
     qputenv("ORVENDA_HOME", QFile::encodeName(kHome));
+    ProgramFolder::setSharedFolder(kShare);
 }
 
 void tst_Options::cleanup()
 {
     qunsetenv("ORVENDA_HOME");
     qunsetenv("XDG_CONFIG_HOME");
+    ProgramFolder::setSharedFolder({});
     m_env.reset();
 }
 
@@ -230,15 +235,17 @@ void tst_Options::roundTrip()
 void tst_Options::computedDefaults()
 {
     const SettingsStore store;
-    QCOMPARE(read(store, Opt::AlarmPath), kHome + "/alarm.wav");
+    QCOMPARE(read(store, Opt::AlarmPath), kShare + "/alarm.wav");
     QCOMPARE(read(store, Opt::WebCal::LastFolder), kHome);
     QCOMPARE(read(store, Opt::ChartStart), 35796);
     QCOMPARE(read(store, Opt::ChartEnd), 45366);
 
     // Found at every read, not once.
     qputenv("ORVENDA_HOME", "/srv/elsewhere");
+    ProgramFolder::setSharedFolder(QStringLiteral("/srv/shared"));
     m_env->clock().set(QDateTime(QDate(2024, 12, 31), QTime(23, 59)));
-    QCOMPARE(read(store, Opt::AlarmPath), QStringLiteral("/srv/elsewhere/alarm.wav"));
+    QCOMPARE(read(store, Opt::AlarmPath), QStringLiteral("/srv/shared/alarm.wav"));
+    QCOMPARE(read(store, Opt::WebCal::LastFolder), QStringLiteral("/srv/elsewhere"));
     QCOMPARE(read(store, Opt::ChartEnd), 45657);
 
     // A stored value wins over the computed default.

@@ -2,6 +2,7 @@
 
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Notifications.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
 #include "support/ScopedManualClock.h"
@@ -20,8 +21,8 @@ inline QString fixture(const QString& relativePath)
 }
 
 // Everything a test replaces, in one line: a fresh program folder and settings folder, a
-// message-box recorder, a recording sound and shell, and a clock that stands still at `now`.
-// All of it is undone when the object goes.
+// message-box recorder, a recording sound, shell and notifications, and a clock that stands still
+// at `now`. All of it is undone when the object goes.
 class TestEnvironment final
 {
 public:
@@ -34,9 +35,13 @@ public:
         auto shell = std::make_unique<RecordingShell>();
         m_shell = shell.get();
         Shell::setInstance(std::move(shell));
+        auto notifications = std::make_unique<RecordingNotifications>();
+        m_notifications = notifications.get();
+        Notifications::setInstance(std::move(notifications));
     }
     ~TestEnvironment()
     {
+        Notifications::setInstance(nullptr);
         Shell::setInstance(nullptr);
         Sound::setInstance(nullptr);
     }
@@ -53,6 +58,7 @@ public:
     RecordingMessageBoxes& boxes() { return m_boxes.boxes(); }
     RecordingSound& sound() { return *m_sound; }
     RecordingShell& shell() { return *m_shell; }
+    RecordingNotifications& notifications() { return *m_notifications; }
     ManualClock& clock() { return m_clock.clock(); }
     void setNow(const QDateTime& now) { m_clock.clock().set(now); }
 
@@ -62,4 +68,5 @@ private:
     ScopedMessageRecorder m_boxes;
     RecordingSound* m_sound = nullptr;
     RecordingShell* m_shell = nullptr;
+    RecordingNotifications* m_notifications = nullptr;
 };

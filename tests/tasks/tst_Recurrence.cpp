@@ -4,11 +4,13 @@
 #include "platform/MessageBoxes.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
+#include "store/SeriesLink.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "support/ScopedManualClock.h"
 #include "support/ScopedMessageRecorder.h"
 #include "tasks/Recurrence.h"
+#include "tasks/SeriesRule.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +18,12 @@
 namespace {
 
 using Pattern = RecurrenceSettings::Pattern;
+
+QByteArray fileBytesOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
 int serial(const char* iso)
 {
@@ -103,6 +111,9 @@ private Q_SLOTS:
     void insertEventsSortsAndSaves();
     void tenYears_data();
     void tenYears();
+    void seriesRuleGivesThePatternsDates_data() { patterns_data(); }
+    void seriesRuleGivesThePatternsDates();
+    void insertEventsLinksTheCopies();
 
 private:
     std::optional<ScopedManualClock> m_clock;
@@ -490,6 +501,80 @@ void tst_Recurrence::tenYears()
         dates << DateSerial::toDate(KeyDate(k)).toString(Qt::ISODate);
     }
     QCOMPARE(dates, expected);
+}
+
+// The series rule kept for a pattern's copies gives the pattern's dates (each once), less
+// those deleted from the preview.
+void tst_Recurrence::seriesRuleGivesThePatternsDates()
+{
+    QFETCH(RecurrenceSettings, settings);
+    QList<int> dates = Recurrence::generate(settings);
+    if (dates.isEmpty()) {
+        QVERIFY(Recurrence::seriesRuleOf(settings, dates).isEmpty());
+        return;
+    }
+    // One date of the middle deleted from the preview.
+    if (dates.size() > 2)
+        dates.removeAt(dates.size() / 2);
+    const QStringList lines = Recurrence::seriesRuleOf(settings, dates).split(QLatin1Char('\n'));
+    QVERIFY2(lines.size() >= 2, qPrintable(lines.join(" | ")));
+    QVERIFY(lines.at(0).startsWith(QLatin1String("DTSTART;VALUE=DATE:")));
+    const QDate start = QDate::fromString(lines.at(0).mid(19), QStringLiteral("yyyyMMdd"));
+    const std::optional<SeriesRule> rule = SeriesRule::parse(lines.at(1));
+    QVERIFY2(rule, qPrintable(lines.at(1)));
+    QSet<QString> excluded;
+    if (lines.size() > 2) {
+        QVERIFY(lines.at(2).startsWith(QLatin1String("EXDATE;VALUE=DATE:")));
+        for (const QString& d : lines.at(2).mid(18).split(QLatin1Char(',')))
+            excluded.insert(QDate::fromString(d, QStringLiteral("yyyyMMdd")).toString(Qt::ISODate));
+    }
+    SeriesRule::Limits limits;
+    limits.from = {start, 0};
+    limits.to = {DateSerial::toDate(settings.endDate), 0};
+    QStringList fromRule;
+    for (const SeriesRule::Moment& m : rule->occurrences({start, 0}, true, limits).starts)
+        if (!excluded.contains(m.date.toString(Qt::ISODate)))
+            fromRule << m.date.toString(Qt::ISODate);
+    QStringList expected = iso(dates);
+    expected.sort();
+    expected.removeDuplicates();
+    QCOMPARE(fromRule, expected);
+}
+
+// The copies are linked as one series beside the store, each under its date; the store file
+// is written as without a link.
+void tst_Recurrence::insertEventsLinksTheCopies()
+{
+    ScopedMessageRecorder boxes;
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    FilterState filter;
+    TaskStore tasks(filter);
+    tasks.setPaths(dir.filePath(QStringLiteral("grid.grd")),
+                   dir.filePath(QStringLiteral("gridNon.grd")));
+    TaskStore plain(filter);
+    plain.setPaths(dir.filePath(QStringLiteral("plain.grd")),
+                   dir.filePath(QStringLiteral("plainNon.grd")));
+    RecurrenceSettings settings = range(Pattern::DaysOfMonth, "2024-01-01", "2024-03-31");
+    settings.monthDays[30] = true;
+    settings.lastDayOfMonth = true;
+    const QList<int> dates = Recurrence::generate(settings);
+    QCOMPARE(dates.size(), 5); // January and March twice
+    Recurrence::insertEvents(plain, dates, kTask);
+    Recurrence::insertEvents(tasks, dates, kTask, Recurrence::seriesRuleOf(settings, dates));
+
+    QCOMPARE(fileBytesOf(tasks.storePath()), fileBytesOf(plain.storePath()));
+    const SeriesLink link = SeriesLink::load(SeriesLink::pathFor(tasks.storePath()));
+    QCOMPARE(link.seriesCount(), 1);
+    QCOMPARE(link.memberCount(), 5);
+    const std::optional<SeriesLink::Found> found = link.linkOf(tasks.store(), 1);
+    QVERIFY(found);
+    QVERIFY(found->series.rule.contains(QLatin1String("RRULE:FREQ=MONTHLY")));
+    QSet<int> rows;
+    for (const SeriesLink::Occurrence& o : link.occurrencesOf(tasks.store(), found->series.uid))
+        rows.insert(o.row);
+    QCOMPARE(rows, (QSet<int>{1, 2, 3, 4, 5}));
+    QVERIFY(boxes->log().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_Recurrence)

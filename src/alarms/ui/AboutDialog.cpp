@@ -75,7 +75,10 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_clockTimer(new QT
     clocks->addStretch(1);
     layout->addLayout(clocks);
 
-    lblFolder = new QLabel(QStringLiteral("Program/data: ") + ProgramFolder::path(), this);
+    // The programs and the data live apart: both folders are shown.
+    lblFolder = new QLabel(QStringLiteral("Program: ") + ProgramFolder::programsFolder() +
+                               QStringLiteral("\nData: ") + ProgramFolder::path(),
+                           this);
     lblFolder->setObjectName(QStringLiteral("lblFolder"));
     lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(lblFolder);

@@ -1,7 +1,9 @@
 #include "importing/ui/OutlookImportDialog.h"
 
 #include "importing/CalendarFileOpener.h"
+#include "importing/ICalendarImport.h"
 #include "importing/OutlookImport.h"
+#include "importing/PstFileSource.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -194,6 +196,13 @@ void OutlookImportDialog::startImport()
     m_running = true;
     const QString path = fileName();
     lblStatus->setText(QStringLiteral("Reading ") + QFileInfo(path).fileName());
+    if (!PstFileSource::looksLikeOutlookData(path) && QFileInfo(path).isFile()) {
+        importICalendar(path);
+        m_running = false;
+        if (m_cancelled)
+            QDialog::reject();
+        return;
+    }
     const std::shared_ptr<CalendarSource> source =
         CalendarFileOpener::open(path, [this] { return keepGoing(); });
     if (!m_cancelled) {
@@ -228,6 +237,48 @@ void OutlookImportDialog::startImport()
     m_running = false;
     if (m_cancelled)
         QDialog::reject();
+}
+
+void OutlookImportDialog::importICalendar(const QString& path)
+{
+    // Series, whole-day events, and a second import of the same file: the iCalendar import.
+    ICalendarImport import(m_tasks);
+    ICalendarImport::Request request;
+    request.path = path;
+    request.events = cbTasks->isChecked();
+    request.todos = cbTodo->isChecked();
+    request.after = dtAfter->date();
+    request.category = cbCategory->currentText();
+    request.todoRow = m_todoRow;
+    ICalendarImport::Result result;
+    try {
+        result = import.run(
+            request, [this] { return keepGoing(); },
+            [this](bool todo, const QString& text) {
+                (todo ? lblStatusTodo : lblStatus)->setText(text);
+            });
+    } catch (const FileError& e) {
+        m_ran = true;
+        ErrorBox(e.message());
+        return;
+    }
+    if (result.failed) {
+        lblStatus->clear();
+        ErrorBox(QFileInfo(path).isReadable() ? connectError(path) : result.error);
+        return;
+    }
+    m_ran = true;
+    m_calendarAdded = result.added;
+    m_todosAdded = result.todosAdded;
+    lblStatus->setText(request.events ? result.calendarText() : QString());
+    lblStatusTodo->setText(request.todos ? result.todoText() : QString());
+    if (!result.problems.isEmpty()) {
+        QStringList told = result.problems.mid(0, 12);
+        if (result.problems.size() > told.size())
+            told << QStringLiteral("... and %1 more.").arg(result.problems.size() - told.size());
+        WarningBox(QStringLiteral("Not everything in %1 could be imported:\n\n%2")
+                       .arg(QFileInfo(path).fileName(), told.join(QLatin1Char('\n'))));
+    }
 }
 
 void OutlookImportDialog::reject()

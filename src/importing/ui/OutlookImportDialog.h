@@ -42,6 +42,7 @@ protected:
 
 private:
     void startImport();
+    void importICalendar(const QString& path);
     void chooseFile();
     void showDateField();
     // Lets pending window messages run; false once the user cancelled.

@@ -22,6 +22,7 @@
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "platform/MessageBoxes.h"
+#include "platform/Notifications.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
@@ -81,7 +82,10 @@ AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
     watchPointer();
 }
 
-AlarmCenter::~AlarmCenter() = default;
+AlarmCenter::~AlarmCenter()
+{
+    Notifications::instance().withdraw();
+}
 
 void AlarmCenter::connectActions()
 {
@@ -327,6 +331,34 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
                         m_window.height() + need - m_window.centralWidget()->height());
     ForceForeground(&m_window);
     panel.focusDelays();
+    notifyAlarm(panel.caption(), missedLines);
+}
+
+void AlarmCenter::notifyAlarm(const QString& caption, const QStringList& missedLines)
+{
+    const int notification = ++m_notification;
+    const int delay = alarmPanel().snoozeIndex();
+    const QStringList delays = AlarmScheduler::snoozeItems();
+    QStringList body{caption};
+    body << missedLines;
+    if (delay >= 0 && delay < delays.size())
+        body << QStringLiteral("Repeat the alarm? (%1)").arg(delays.at(delay));
+    Notifications::Message message{
+        QStringLiteral("Orvenda"),
+        body.join(u'\n'),
+        {{QStringLiteral("repeat"), QStringLiteral("Repeat")},
+         {QStringLiteral("do-not-repeat"), QStringLiteral("Do not repeat")},
+         {QStringLiteral("default"), QStringLiteral("Show")}}};
+    Notifications::instance().show(message, [this, notification](const QString& key) {
+        if (notification != m_notification || !m_alarmShowing)
+            return;
+        if (key == QLatin1String("repeat"))
+            btSnoozeClick(true);
+        else if (key == QLatin1String("do-not-repeat"))
+            btSnoozeClick(false);
+        else
+            m_tray->restoreWindow();
+    });
 }
 
 void AlarmCenter::onPanelFlash()
@@ -363,6 +395,7 @@ void AlarmCenter::TurnOffAlarm()
         m_panel->hide();
     playAlarmSound(QString(), false, false);
     m_alarmShowing = false;
+    Notifications::instance().withdraw();
     m_tray->setAlarmAnimation(false);
     m_tray->UpdateTrayIcon();
 }

@@ -72,6 +72,8 @@ private:
     void watchPointer();
     void dayChangeWork();
     void showAlarm(const AlarmScheduler::ScanResult& result);
+    // The alarm on the panel as a desktop notification too, answered like the panel.
+    void notifyAlarm(const QString& caption, const QStringList& missedLines);
     void setPopupEnabled(bool on);
     void fitPanel();
     // The panels, built on first use.
@@ -96,5 +98,7 @@ private:
     // False while the panel shows only missed alarms.
     bool m_hasAlarm = false;
     QString m_alarmText;
+    // Counts the notifications, so that an answer to an older one is not taken for this one.
+    int m_notification = 0;
     QList<AlarmScheduler::MissedAlarm> m_missed;
 };

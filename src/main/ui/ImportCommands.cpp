@@ -6,6 +6,7 @@
 #include "main/ui/MainActions.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/TaskListCommands.h"
+#include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ui/Pickers.h"
 #include "store/FileError.h"
@@ -60,4 +61,16 @@ void ImportCommands::exportICalendar()
     } catch (const FileError& e) {
         ErrorBox(e.message());
     }
+}
+
+ICalendarImportHandOver::Answer
+ImportCommands::importForShell(MainWindow& window, const ICalendarImportHandOver::Request& request)
+{
+    TaskStore& tasks = window.tasks();
+    const ICalendarImportHandOver::Answer answer = ICalendarImportHandOver::run(tasks, request);
+    // The store changed beneath the day list: refill it, then the lists, headings and
+    // calendars follow.
+    tasks.readFromStore(DateSerial::fromDate(window.selectedDate()));
+    Q_EMIT window.commands().changed(true);
+    return answer;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "importing/ICalendarImportHandOver.h"
+
 #include <QObject>
 
 class MainWindow;
@@ -15,6 +17,10 @@ public:
 
     void importFromOutlook();
     void exportICalendar();
+    // orvenda-cli import, handed over: the import into the window's tasks, which then show
+    // it as after a typed change.
+    static ICalendarImportHandOver::Answer
+    importForShell(MainWindow& window, const ICalendarImportHandOver::Request& request);
 
 private:
     MainWindow& m_window;

@@ -402,7 +402,7 @@ void MainWindow::connectListCommands()
     connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
     connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
     connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
-        if (m_tasks.day().cell(DayColumn::Time, 1).isEmpty())
+        if (IsEmptyDayRow(m_tasks.day(), 1))
             c->Add(List::Day);
         else
             c->Edit(List::Day, false);

@@ -9,6 +9,7 @@
 #include "main/ui/ToolIcons.h"
 #include "passwords/ui/PasswordPromptDialog.h"
 #include "platform/LocaleFormats.h"
+#include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/DesktopServices.h"
@@ -39,6 +40,12 @@ int runOrganiser(int argc, char* argv[])
     QApplication::setWindowIcon(ToolIcon(QStringLiteral("orvenda")));
     DesktopServices::install();
     LocaleFormats::setCurrent(LocaleFormats::fromSystem());
+
+    // A new user's data folder is made here; one that cannot hold the tasks ends the start.
+    if (const QString problem = ProgramFolder::prepare(); !problem.isEmpty()) {
+        ErrorBox(problem);
+        return 1;
+    }
 
     // One copy per data folder: two copies on one folder would save over each other's tasks.
     SingleInstance guard(QStringLiteral("orvenda"), ProgramFolder::path());

@@ -1,12 +1,14 @@
 #include "main/ui/RemoteCommands.h"
 
-#include "importing/SyncHandOver.h"
-#include "importing/SyncSetup.h"
+#include "importing/ICalendarImportHandOver.h"
+#include "main/ui/ImportCommands.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/SyncCommands.h"
 #include "main/ui/TaskListCommands.h"
 #include "platform/DateSerial.h"
 #include "store/StoreCommand.h"
+#include "sync/SyncHandOver.h"
+#include "sync/SyncSetup.h"
 
 #include <QApplication>
 
@@ -27,6 +29,12 @@ void RemoteCommands::handle(const QByteArray& request,
             reply(SyncHandOver::toJson({summary.ok, text, SyncTelling::details(summary)}));
         });
         return;
+    }
+    if (const auto import = ICalendarImportHandOver::requestFromJson(request)) {
+        if (QApplication::activeModalWidget())
+            return reply(ICalendarImportHandOver::toJson({2, QString(), busy}));
+        return reply(
+            ICalendarImportHandOver::toJson(ImportCommands::importForShell(m_window, *import)));
     }
     const auto command = StoreCommand::fromJson(request);
     StoreCommandResult result;

@@ -1,16 +1,16 @@
 #include "main/ui/SyncCommands.h"
 
-#include "importing/AcceptedCertificates.h"
-#include "importing/CalDavError.h"
-#include "importing/SyncSetup.h"
-#include "importing/SyncState.h"
-#include "importing/ui/SyncOptionsPage.h"
 #include "main/ui/MainDialogs.h"
 #include "main/ui/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "settings/ui/OptionsDialog.h"
+#include "sync/AcceptedCertificates.h"
+#include "sync/CalDavError.h"
+#include "sync/SyncSetup.h"
+#include "sync/SyncState.h"
+#include "sync/ui/SyncOptionsPage.h"
 
 #include <QPointer>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "importing/SyncICalendarMapping.h"
-#include "importing/SyncRunner.h"
-#include "importing/SyncSummary.h"
+#include "sync/SyncICalendarMapping.h"
+#include "sync/SyncRunner.h"
+#include "sync/SyncSummary.h"
 
 #include <QObject>
 #include <QPointer>

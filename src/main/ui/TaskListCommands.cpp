@@ -139,7 +139,7 @@ void TaskListCommands::Edit(List list, bool completion)
     const int notesColumn = column(list, DayColumn::Notes, TodoColumn::Notes);
     const int doneColumn = column(list, DayColumn::Done, TodoColumn::Done);
     const int categoryColumn = column(list, DayColumn::Category, TodoColumn::Category);
-    const bool nothing = list == List::Day ? table.cell(DayColumn::Time, row).isEmpty()
+    const bool nothing = list == List::Day ? IsEmptyDayRow(table, row)
                                            : table.cell(TodoColumn::Notes, row).isEmpty();
     if (nothing) {
         ErrorBox(
@@ -228,7 +228,7 @@ void TaskListCommands::Clone(List list)
 {
     GridTable& table = list == List::Day ? m_tasks.day() : m_tasks.nonday();
     const int row = selectedRow(list);
-    const bool nothing = list == List::Day ? table.cell(DayColumn::Time, row).isEmpty()
+    const bool nothing = list == List::Day ? IsEmptyDayRow(table, row)
                                            : table.cell(TodoColumn::Notes, row).isEmpty();
     if (nothing) {
         ErrorBox(QStringLiteral("There is nothing selected to clone."));
@@ -245,7 +245,7 @@ void TaskListCommands::ToggleAlarm()
 {
     GridTable& day = m_tasks.day();
     const int row = selectedRow(List::Day);
-    if (day.cell(DayColumn::Time, row).isEmpty())
+    if (IsEmptyDayRow(day, row))
         return;
     const bool on = day.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
     day.setCell(DayColumn::Alarm, row, YesNo(!on));

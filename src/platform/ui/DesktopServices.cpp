@@ -2,6 +2,7 @@
 
 #include "platform/KeychainSecretStore.h"
 #include "platform/ui/DesktopMessageBoxes.h"
+#include "platform/ui/DesktopNotifications.h"
 #include "platform/ui/DesktopShell.h"
 #include "platform/ui/DesktopSound.h"
 
@@ -12,6 +13,9 @@ void install()
     MessageBoxes::setInstance(std::make_unique<DesktopMessageBoxes>());
     Sound::setInstance(std::make_unique<DesktopSound>());
     Shell::setInstance(std::make_unique<DesktopShell>());
+    // Reaches the session bus only when the first message is shown.
+    Notifications::setInstance(std::make_unique<DesktopNotifications>());
+    // Reaches the session bus only when the password list's key is first needed.
     SecretStore::setInstance(std::make_unique<KeychainSecretStore>());
 }
 

@@ -54,6 +54,7 @@ class tst_OrvendaProcess final : public QObject
 private Q_SLOTS:
     void secondStartWritesNothingAndTermSaves();
     void fileSizeLimitFailsTheSaveOnly();
+    void newUserGetsADataFolder();
 
 private:
     // A data folder with the start-up task files and a settings folder without the version
@@ -163,6 +164,30 @@ void tst_OrvendaProcess::fileSizeLimitFailsTheSaveOnly()
     QCOMPARE(bytesOf(data.filePath(QStringLiteral("grid.grd"))), bytesOf(fixture("grid.grd")));
     QCOMPARE(filesBesideArchive(data.path()),
              (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
+}
+
+void tst_OrvendaProcess::newUserGetsADataFolder()
+{
+    // A user who never ran the organiser: no data folder, not even ~/.local/share.
+    Setup setup;
+    QVERIFY(prepare(setup));
+    QTemporaryDir home;
+    QProcessEnvironment env = setup.env;
+    env.remove(QStringLiteral("ORVENDA_HOME"));
+    env.remove(QStringLiteral("XDG_DATA_HOME"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    const QString data = home.filePath(QStringLiteral(".local/share/orvenda"));
+    QProcess organiser;
+    organiser.setProcessEnvironment(env);
+    organiser.start(QStringLiteral(ORVENDA_BIN_DIR "/orvenda"), {});
+    QVERIFY(organiser.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(answersActivation(data + QStringLiteral("/orvenda.socket")), 10000);
+    ::kill(static_cast<pid_t>(organiser.processId()), SIGTERM);
+    QVERIFY(organiser.waitForFinished(10000));
+    QCOMPARE(organiser.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(filesBesideArchive(data),
+             (QStringList{QStringLiteral("grid.grd"), QStringLiteral("gridNon.grd")}));
+    QVERIFY(bytesOf(data + QStringLiteral("/gridNon.grd")).contains("Done?"));
 }
 
 QTEST_GUILESS_MAIN(tst_OrvendaProcess)

@@ -3,9 +3,9 @@
 // its end does not undo it; an organiser and orvenda-cli started at once both get through; a
 // sync is run by the window and answered when it has ended.
 #include "cli/CliRunner.h"
-#include "importing/SyncPasswordStore.h"
 #include "support/PrivateSecretStore.h"
 #include "support/RadicaleServer.h"
+#include "sync/SyncPasswordStore.h"
 
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -79,6 +79,13 @@ private Q_SLOTS:
     void changeGoesThroughTheWindow();
     void bothStartingAtOnce();
     void syncGoesThroughTheWindow();
+    void importGoesThroughTheWindow();
+
+private:
+    // Lives as long as the test: this process's own D-Bus connection to it (made when the
+    // password is stored) ends the process with SIGTERM when the bus goes away, so the bus
+    // must not end before the last test has run.
+    PrivateSecretStore m_secrets;
 };
 
 void tst_CliWithWindow::changeGoesThroughTheWindow()
@@ -141,7 +148,7 @@ void tst_CliWithWindow::bothStartingAtOnce()
 
 void tst_CliWithWindow::syncGoesThroughTheWindow()
 {
-    PrivateSecretStore secrets;
+    PrivateSecretStore& secrets = m_secrets;
     if (!secrets.available())
         QSKIP("dbus-daemon or gnome-keyring-daemon is not installed");
     RadicaleServer server;
@@ -180,6 +187,28 @@ void tst_CliWithWindow::syncGoesThroughTheWindow()
     QCOMPARE(organiser.state(), QProcess::Running);
     QVERIFY(endOrganiser(organiser));
     QVERIFY(folder.run({"day", "2026-12-16", "--all"}).out.contains("Say \"hi\""));
+}
+
+// orvenda-cli import while the window runs: the window imports (the file is read by it), saves
+// at once and keeps the tasks through its own save at its end.
+void tst_CliWithWindow::importGoesThroughTheWindow()
+{
+    CliFolder folder;
+    prepareSettings(folder);
+    QProcess organiser;
+    startOrganiser(organiser, folder);
+    QVERIFY(organiser.waitForStarted(5000));
+    QTRY_VERIFY_WITH_TIMEOUT(answers(folder), 20000);
+    const QString file = QStringLiteral(ORVENDA_TEST_DATA "/importing/weekly_series.ics");
+    CliRun r = folder.run({"import", file, "--after", "2026-03-01"});
+    QCOMPARE(r.err, QByteArray());
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.out, QByteArray("Items added 11\nTodos added 1\n"));
+    QVERIFY(folder.bytes(QStringLiteral("grid.grd")).contains("Yoga class (moved)"));
+    r = folder.run({"import", file, "--after", "2026-03-01"});
+    QCOMPARE(r.out, QByteArray("Items added 0, 11 unchanged\nTodos added 0, 1 unchanged\n"));
+    QVERIFY(endOrganiser(organiser));
+    QCOMPARE(folder.bytes(QStringLiteral("grid.grd")).count("Trip to the coast"), 3);
 }
 
 QTEST_GUILESS_MAIN(tst_CliWithWindow)

@@ -43,6 +43,13 @@ int savedRows(const QString& path, int columns)
         rows += table.isRowEmpty(r) ? 0 : 1;
     return rows;
 }
+QStringList rowsOf(const GridTable& table)
+{
+    QStringList rows;
+    for (int r = 1; r < table.rowCount(); ++r)
+        rows << table.row(r).join(QLatin1Char('|'));
+    return rows;
+}
 } // namespace
 
 class tst_OutlookImportDialog final : public QObject
@@ -209,6 +216,35 @@ private Q_SLOTS:
         QCOMPARE(savedRows(m_tasks->storePath(), 6), added);
         // The to-do import did not start.
         QCOMPARE(dialog.todosAdded(), 0);
+    }
+
+    // Through the window: a series becomes its dated tasks, a whole-day event a task without
+    // a time, and the same file imported again (in a new showing) doubles nothing.
+    void iCalendarSeriesImportedTwice()
+    {
+        QStringList first;
+        for (int round = 0; round < 2; ++round) {
+            OutlookImportDialog dialog(*m_tasks, 1);
+            dialog.show();
+            findControl<QDateEdit>(dialog, "dtAfter")->setDate(QDate(2026, 3, 1));
+            dialog.setFileName(fixture(QStringLiteral("importing/weekly_series.ics")));
+            findControl<QPushButton>(dialog, "btStart")->click();
+            QVERIFY2(m_env->boxes().log().isEmpty(), qPrintable(m_env->boxes().log().join('\n')));
+            QCOMPARE(findControl<QLabel>(dialog, "lblStatus")->text(),
+                     round == 0 ? QStringLiteral("Items added 11")
+                                : QStringLiteral("Items added 0, 11 unchanged"));
+            if (round == 0)
+                first = rowsOf(m_tasks->store());
+        }
+        QCOMPARE(rowsOf(m_tasks->store()), first);
+        QCOMPARE(savedRows(m_tasks->storePath(), 6), 11);
+        QCOMPARE(savedRows(m_tasks->nondayPath(), 3), 1);
+        // The trip of three whole days: three tasks without a time.
+        int untimed = 0;
+        for (int r = 1; r < m_tasks->store().rowCount(); ++r)
+            untimed += m_tasks->store().cell(3, r) == QLatin1String("Trip to the coast") &&
+                       m_tasks->store().cell(1, r).isEmpty();
+        QCOMPARE(untimed, 3);
     }
 };
 

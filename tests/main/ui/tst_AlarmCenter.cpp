@@ -10,6 +10,7 @@
 #include "main/ui/TrayIcon.h"
 #include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/TimerPool.h"
 #include "settings/OptionValues.h"
@@ -28,6 +29,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <optional>
@@ -355,12 +358,17 @@ void tst_AlarmCenter::helpTopics()
 {
     QFETCH(QString, from);
     QFETCH(QString, title);
+    // The pages come from the install's shared folder, here one of the test's own.
+    QTemporaryDir shared;
+    QVERIFY(shared.isValid());
+    ProgramFolder::setSharedFolder(shared.path());
+    const auto restore = qScopeGuard([] { ProgramFolder::setSharedFolder({}); });
     if (from != "none") {
         const QDir pages(QStringLiteral(ORVENDA_TEST_DATA "/../../docs/help"));
-        QVERIFY(QDir(m_env->homePath()).mkdir(QStringLiteral("help")));
+        QVERIFY(QDir(shared.path()).mkdir(QStringLiteral("help")));
         for (const QString& name : pages.entryList(QDir::Files))
             QVERIFY(
-                QFile::copy(pages.filePath(name), m_env->homeFile(QStringLiteral("help/") + name)));
+                QFile::copy(pages.filePath(name), shared.filePath(QStringLiteral("help/") + name)));
     }
     MainWindow& window = start({}, at(9, 0));
     if (from == "options")

@@ -5,6 +5,7 @@
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/TimerPool.h"
@@ -51,6 +52,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTimeEdit>
 
 namespace {
@@ -393,17 +395,26 @@ void tst_MainWindow::versionReminder()
 
 void tst_MainWindow::countdownMenuItem_data()
 {
+    QTest::addColumn<QString>("where");
     QTest::addColumn<bool>("present");
-    QTest::newRow("without the countdown program") << false;
-    QTest::newRow("with it") << true;
+    QTest::newRow("without the countdown program") << "" << false;
+    QTest::newRow("beside the program") << "programs" << true;
+    // Programs are never taken from the data folder.
+    QTest::newRow("only in the data folder") << "data" << false;
 }
 
 void tst_MainWindow::countdownMenuItem()
 {
+    QFETCH(QString, where);
     QFETCH(bool, present);
     copyFixtures();
-    if (present) {
-        QFile program(dataPath(QStringLiteral("countdown")));
+    QTemporaryDir programs;
+    QVERIFY(programs.isValid());
+    ProgramFolder::setProgramsFolder(programs.path());
+    const auto restore = qScopeGuard([] { ProgramFolder::setProgramsFolder({}); });
+    if (!where.isEmpty()) {
+        QFile program(where == "data" ? dataPath(QStringLiteral("countdown"))
+                                      : programs.filePath(QStringLiteral("countdown")));
         QVERIFY(program.open(QIODevice::WriteOnly));
     }
     auto window = start();
@@ -417,7 +428,7 @@ void tst_MainWindow::countdownMenuItem()
     (*m_boxes)->clear();
     window->actions().clepsa->trigger();
     window->actions().clepsaButton->trigger();
-    const QString program = dataPath(QStringLiteral("countdown"));
+    const QString program = programs.filePath(QStringLiteral("countdown"));
     QCOMPARE(started->log(),
              present ? QStringList(2, QStringLiteral("start ") + program + ' ') : QStringList());
     QCOMPARE((*m_boxes)->log(),

@@ -1,7 +1,6 @@
 // Changes handed over by orvenda-cli are applied in the window as if typed: the day list and
 // the heading show them at once, the file holds them, and a later change typed in the window
 // keeps them.
-#include "importing/SyncHandOver.h"
 #include "main/ui/MainWindow.h"
 #include "main/ui/RemoteCommands.h"
 #include "main/ui/SyncCommands.h"
@@ -12,6 +11,7 @@
 #include "store/StoreCommand.h"
 #include "store/StoreTables.h"
 #include "support/TestEnvironment.h"
+#include "sync/SyncHandOver.h"
 
 #include <QDialog>
 #include <QFile>

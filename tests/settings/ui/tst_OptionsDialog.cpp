@@ -1,6 +1,7 @@
 #include "alarms/AlarmSound.h"
 #include "platform/Autostart.h"
 #include "platform/MessageBoxes.h"
+#include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
 #include "platform/Sound.h"
 #include "settings/OptionValues.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFontDialog>
 #include <QLabel>
@@ -77,6 +79,8 @@ void tst_OptionsDialog::init()
 {
     m_env = std::make_unique<TestEnvironment>();
     QVERIFY(m_env->isValid());
+    // The default alarm sound of the install, in a folder of the test's own.
+    ProgramFolder::setSharedFolder(m_env->homeFile(QStringLiteral("share")));
     m_values = std::make_unique<OptionValues>();
     m_values->ReadSettings();
     m_alarmSound = std::make_unique<AlarmSound>(*m_values);
@@ -87,6 +91,7 @@ void tst_OptionsDialog::cleanup()
     m_alarmSound.reset();
     m_values.reset();
     m_env.reset();
+    ProgramFolder::setSharedFolder({});
 }
 
 std::unique_ptr<OptionsDialog> tst_OptionsDialog::makeDialog()
@@ -120,7 +125,7 @@ void tst_OptionsDialog::freshStoreControls()
     QCOMPARE(findControl<QSpinBox>(*dialog, "edMin")->value(), 0);
     QCOMPARE(findControl<QSpinBox>(*dialog, "edRowHeight")->value(), 16);
     QCOMPARE(findControl<QLineEdit>(*dialog, "edPath")->text(),
-             m_env->homeFile(QStringLiteral("alarm.wav")));
+             m_env->homeFile(QStringLiteral("share/alarm.wav")));
     QCOMPARE(findControl<ColorPanel>(*dialog, "pnlNotDone")->background(), QColor(Qt::red));
     QCOMPARE(findControl<ColorPanel>(*dialog, "pnlNotDone")->textColor(), QColor(Qt::white));
     QCOMPARE(findControl<ShadowLabel>(*dialog, "lblTitle")->font().pointSize(), 20);
@@ -246,7 +251,8 @@ void tst_OptionsDialog::testButtonCycle()
     QFETCH(bool, repeat);
     QFETCH(QStringList, captions);
     QFETCH(QStringList, sounds);
-    const QString wav = m_env->homeFile(QStringLiteral("alarm.wav"));
+    QVERIFY(QDir(m_env->homePath()).mkdir(QStringLiteral("share")));
+    const QString wav = m_env->homeFile(QStringLiteral("share/alarm.wav"));
     QFile file(wav);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
