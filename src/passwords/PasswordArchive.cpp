@@ -33,7 +33,7 @@ std::optional<QString> newPassphrase()
     for (;;) {
         const std::optional<QString> first = boxes.input(
             title,
-            QStringLiteral("So that this archive can open the password list on another computer, "
+            QStringLiteral("So that this archive can open the password list on another computer,\n"
                            "type a passphrase for it (leave it empty to skip):"),
             QString(), true);
         if (!first || first->isEmpty())
@@ -54,7 +54,7 @@ std::optional<QString> accessPassword(SettingsStore& settings)
     for (;;) {
         const std::optional<QString> typed = MessageBoxes::instance().input(
             QStringLiteral("Password list in the archive"),
-            QStringLiteral("So that this archive can open the password list on another computer, "
+            QStringLiteral("So that this archive can open the password list on another computer,\n"
                            "type your access password (leave it empty to skip):"),
             QString(), true);
         if (!typed || typed->isEmpty())
@@ -190,7 +190,7 @@ std::optional<QByteArray> restore(const QByteArray& archived, SettingsStore& set
         std::optional<QString> typed = MessageBoxes::instance().input(
             restoreTitle(),
             QStringLiteral("The password list in this archive was saved on another computer, or "
-                           "before its key was lost. Type the access password it had there, or "
+                           "before its key was lost.\nType the access password it had there, or "
                            "the passphrase given when the archive was made:"),
             QString(), true);
         if (!typed) {

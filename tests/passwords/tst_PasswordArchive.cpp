@@ -53,7 +53,7 @@ QString passwordPath()
 
 const QString kRestorePrompt =
     QStringLiteral("Input: Restore password list | The password list in this archive was saved "
-                   "on another computer, or before its key was lost. Type the access password "
+                   "on another computer, or before its key was lost.\nType the access password "
                    "it had there, or the passphrase given when the archive was made:");
 const QString kWrong =
     QStringLiteral("Error: That does not open the password list of this archive.");
@@ -61,10 +61,10 @@ const QString kNotRestored =
     QStringLiteral("Information: The password list was not restored; the one you had is kept.");
 const QString kPassphrasePrompt = QStringLiteral(
     "Input: Password list in the archive | So that this archive can open the password list on "
-    "another computer, type a passphrase for it (leave it empty to skip):");
+    "another computer,\ntype a passphrase for it (leave it empty to skip):");
 const QString kAccessPrompt = QStringLiteral(
     "Input: Password list in the archive | So that this archive can open the password list on "
-    "another computer, type your access password (leave it empty to skip):");
+    "another computer,\ntype your access password (leave it empty to skip):");
 } // namespace
 
 class tst_PasswordArchive final : public QObject

@@ -1,8 +1,8 @@
 #include "platform/ui/DesktopServices.h"
 
-#include "platform/KeychainSecretStore.h"
 #include "platform/ui/DesktopMessageBoxes.h"
 #include "platform/ui/DesktopNotifications.h"
+#include "platform/ui/DesktopSecretStore.h"
 #include "platform/ui/DesktopShell.h"
 #include "platform/ui/DesktopSound.h"
 
@@ -16,7 +16,7 @@ void install()
     // Reaches the session bus only when the first message is shown.
     Notifications::setInstance(std::make_unique<DesktopNotifications>());
     // Reaches the session bus only when the password list's key is first needed.
-    SecretStore::setInstance(std::make_unique<KeychainSecretStore>());
+    SecretStore::setInstance(std::make_unique<DesktopSecretStore>());
 }
 
 } // namespace DesktopServices

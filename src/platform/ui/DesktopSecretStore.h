@@ -5,7 +5,7 @@
 // The desktop's secret store through QtKeychain (the Secret Service over D-Bus, or KWallet).
 // Unavailable when the session bus has no such service to answer or to start; each other call
 // waits for the store's answer in a local event loop that takes no user input.
-class KeychainSecretStore final : public SecretStore
+class DesktopSecretStore final : public SecretStore
 {
 public:
     Answer read(const QString& service, const QString& name) override;

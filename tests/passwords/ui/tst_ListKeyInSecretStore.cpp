@@ -2,8 +2,8 @@
 // keyring in a temporary folder), and on a desktop where none runs (no session bus, or one
 // that cannot be reached), through the store the organiser installs.
 #include "passwords/PasswordListKey.h"
-#include "platform/KeychainSecretStore.h"
 #include "platform/SettingsStore.h"
+#include "platform/ui/DesktopSecretStore.h"
 #include "settings/Options.h"
 #include "support/Files.h"
 #include "support/PrivateSecretStore.h"
@@ -43,7 +43,7 @@ private:
 
 void tst_ListKeyInSecretStore::initTestCase()
 {
-    SecretStore::setInstance(std::make_unique<KeychainSecretStore>());
+    SecretStore::setInstance(std::make_unique<DesktopSecretStore>());
     if (isChild())
         return;
     m_secrets = std::make_unique<PrivateSecretStore>();

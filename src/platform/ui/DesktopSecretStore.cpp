@@ -1,4 +1,4 @@
-#include "platform/KeychainSecretStore.h"
+#include "platform/ui/DesktopSecretStore.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -63,7 +63,7 @@ SecretStore::Answer answerOf(const QKeychain::Job& job)
 
 } // namespace
 
-SecretStore::Answer KeychainSecretStore::read(const QString& service, const QString& name)
+SecretStore::Answer DesktopSecretStore::read(const QString& service, const QString& name)
 {
     if (!storeRuns())
         return unavailable();
@@ -76,8 +76,8 @@ SecretStore::Answer KeychainSecretStore::read(const QString& service, const QStr
     return answer;
 }
 
-SecretStore::Answer KeychainSecretStore::write(const QString& service, const QString& name,
-                                               const QString& secret)
+SecretStore::Answer DesktopSecretStore::write(const QString& service, const QString& name,
+                                              const QString& secret)
 {
     if (!storeRuns())
         return unavailable();
@@ -88,7 +88,7 @@ SecretStore::Answer KeychainSecretStore::write(const QString& service, const QSt
     return answerOf(job);
 }
 
-SecretStore::Answer KeychainSecretStore::remove(const QString& service, const QString& name)
+SecretStore::Answer DesktopSecretStore::remove(const QString& service, const QString& name)
 {
     if (!storeRuns())
         return unavailable();
