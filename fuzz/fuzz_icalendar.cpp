@@ -65,10 +65,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         int components = 0;
         // A file of a million tiny events is fine for the import, too slow for the fuzzer.
         ICalendarImport(tasks).run(request, [&components] { return ++components < 2000; });
+        // What the files hold reads back as the tables in memory, as far as the file form
+        // carries them (a TAB in a text with line breaks comes back as a line break).
+        const auto asFileHoldsIt = [](const GridTable& table) {
+            GridTable read;
+            GridFile::fromBytes(read, GridFile::toBytes(table));
+            return read;
+        };
         TaskStore again(filter);
         again.load();
-        Fuzz::require(again.store() == tasks.store());
-        Fuzz::require(again.nonday() == tasks.nonday());
+        Fuzz::require(again.store() == asFileHoldsIt(tasks.store()));
+        Fuzz::require(again.nonday() == asFileHoldsIt(tasks.nonday()));
     } catch (const FileError&) {
     }
     return 0;

@@ -22,7 +22,11 @@ while [ $# -gt 0 ]; do
     case $1 in
     --long)
         seconds=${ORVENDA_FUZZ_LONG_SECONDS:-14400}
-        seed_arg=()
+        # Hours in one process let the sanitizer's allocator hold more and more memory (not
+        # the targets' own: the heap stays small) until the limit stops the run; in fork mode
+        # the fuzzing goes on in short child processes, and an input that is too slow or too
+        # large for memory still stops the run.
+        seed_arg=(-fork=1 -ignore_ooms=0 -ignore_timeouts=0 -ignore_crashes=0)
         ;;
     --jobs)
         jobs=$2
@@ -106,6 +110,14 @@ options() {
     esac
 }
 
+# The executions of a run: its final statistics, or in fork mode the last total it printed.
+executions() {
+    local log=$1 runs
+    runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' | tail -1)
+    [ -n "$runs" ] || runs=$(grep -Eao '^#[0-9]+' "$log" | tail -1 | tr -d '#')
+    echo "${runs:-0}"
+}
+
 mkdir -p "$build/findings"
 run() {
     local target=$1 corpus log runs
@@ -117,11 +129,11 @@ run() {
         "$corpus" >"$log" 2>&1; then
         echo "fuzz $target: FAULT FOUND (see $log)"
         grep -E "ERROR|SUMMARY|runtime error" "$log" | head -5 || true
-        runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo 0)
+        runs=$(executions "$log")
         echo "fuzz $target: $runs executions in ${seconds}s"
         return 1
     fi
-    runs=$(grep -Eo 'stat::number_of_executed_units: *[0-9]+' "$log" | grep -Eo '[0-9]+$' || echo 0)
+    runs=$(executions "$log")
     echo "fuzz $target: $runs executions in ${seconds}s"
 }
 
