@@ -1,49 +1,37 @@
 #include "passwords/ListKeyLock.h"
 
+#include "passwords/Pbkdf2Text.h"
+
 #include <QCryptographicHash>
 #include <QMessageAuthenticationCode>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
-#include <QStringList>
 
 namespace ListKeyLock {
 
 namespace {
-constexpr char Scheme[] = "pbkdf2-sha256";
 constexpr int SaltBytes = 16;
 constexpr int SecretBytes = 32;
 constexpr int TagBytes = 32;
 // A damaged or hostile archive must not make one try take minutes.
 constexpr int MaxIterations = 5000000;
 
+// The locked key and its tag, in the text's payload.
 struct Parts
 {
-    QString header; // scheme, iterations and salt as written
-    int iterations = 0;
-    QByteArray salt;
+    Pbkdf2Text::Parts text;
     QByteArray locked;
     QByteArray tag;
 };
 
 std::optional<Parts> parse(const QString& lock)
 {
-    const QStringList fields = lock.split(u'$');
-    if (fields.size() != 4 || fields.at(0) != QLatin1String(Scheme))
+    std::optional<Pbkdf2Text::Parts> text = Pbkdf2Text::parse(lock, MaxIterations);
+    if (!text || text->salt.size() != SaltBytes || text->payload.size() <= TagBytes ||
+        text->payload.size() > TagBytes + MaxKeyBytes)
         return std::nullopt;
-    bool ok = false;
-    const int iterations = fields.at(1).toInt(&ok);
-    if (!ok || iterations < 1 || iterations > MaxIterations)
-        return std::nullopt;
-    const auto salt = QByteArray::fromBase64Encoding(fields.at(2).toLatin1(),
-                                                     QByteArray::AbortOnBase64DecodingErrors);
-    const auto sealed = QByteArray::fromBase64Encoding(fields.at(3).toLatin1(),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (!salt || !sealed || salt.decoded.size() != SaltBytes || sealed.decoded.size() <= TagBytes ||
-        sealed.decoded.size() > TagBytes + MaxKeyBytes)
-        return std::nullopt;
-    const qsizetype keyBytes = sealed.decoded.size() - TagBytes;
-    return Parts{fields.mid(0, 3).join(u'$'), iterations, salt.decoded,
-                 sealed.decoded.left(keyBytes), sealed.decoded.mid(keyBytes)};
+    const qsizetype keyBytes = text->payload.size() - TagBytes;
+    QByteArray locked = text->payload.left(keyBytes);
+    QByteArray tag = text->payload.mid(keyBytes);
+    return Parts{std::move(*text), std::move(locked), std::move(tag)};
 }
 
 QByteArray hmac(const QByteArray& key, const QByteArray& message)
@@ -64,8 +52,7 @@ struct Keys
 
 Keys derive(const QString& passphrase, const QByteArray& salt, int iterations)
 {
-    QByteArray secret = QPasswordDigestor::deriveKeyPbkdf2(
-        QCryptographicHash::Sha256, passphrase.toUtf8(), salt, iterations, SecretBytes);
+    QByteArray secret = Pbkdf2Text::derive(passphrase, salt, iterations, SecretBytes);
     Keys keys{hmac(secret, "Orvenda list key pad"), hmac(secret, "Orvenda list key tag")};
     secret.fill('\0');
     return keys;
@@ -74,16 +61,6 @@ Keys derive(const QString& passphrase, const QByteArray& salt, int iterations)
 QByteArray tagOf(const Keys& keys, const QString& header, const QByteArray& locked)
 {
     return hmac(keys.tagKey, header.toLatin1() + '$' + locked);
-}
-
-bool equalInConstantTime(const QByteArray& a, const QByteArray& b)
-{
-    if (a.size() != b.size())
-        return false;
-    unsigned char difference = 0;
-    for (qsizetype i = 0; i < a.size(); ++i)
-        difference |= static_cast<unsigned char>(a.at(i) ^ b.at(i));
-    return difference == 0;
 }
 
 QByteArray xorWith(const QByteArray& bytes, const QByteArray& pad)
@@ -119,17 +96,12 @@ QString make(const QString& key, const QString& passphrase, int iterations)
     QByteArray plain = key.toUtf8();
     if (plain.isEmpty() || plain.size() > MaxKeyBytes)
         return {};
-    QByteArray salt(SaltBytes, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(salt.data()), SaltBytes / 4);
+    const QByteArray salt = Pbkdf2Text::randomSalt(SaltBytes);
     const Keys keys = derive(passphrase, salt, iterations);
     const QByteArray locked = xorWith(plain, keys.pad);
     plain.fill('\0');
-    const QString header = QStringLiteral("%1$%2$%3")
-                               .arg(QLatin1String(Scheme))
-                               .arg(iterations)
-                               .arg(QString::fromLatin1(salt.toBase64()));
-    return header + QLatin1Char('$') +
-           QString::fromLatin1((locked + tagOf(keys, header, locked)).toBase64());
+    const QString header = Pbkdf2Text::header(iterations, salt);
+    return Pbkdf2Text::join(header, locked + tagOf(keys, header, locked));
 }
 
 std::optional<QString> open(const QString& lock, const QString& passphrase)
@@ -137,8 +109,9 @@ std::optional<QString> open(const QString& lock, const QString& passphrase)
     const std::optional<Parts> parts = parse(lock);
     if (!parts)
         return std::nullopt;
-    const Keys keys = derive(passphrase, parts->salt, parts->iterations);
-    if (!equalInConstantTime(tagOf(keys, parts->header, parts->locked), parts->tag))
+    const Keys keys = derive(passphrase, parts->text.salt, parts->text.iterations);
+    if (!Pbkdf2Text::equalInConstantTime(tagOf(keys, parts->text.header, parts->locked),
+                                         parts->tag))
         return std::nullopt;
     QByteArray plain = xorWith(parts->locked, keys.pad);
     QString key = QString::fromUtf8(plain);

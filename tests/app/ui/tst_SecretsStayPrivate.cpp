@@ -101,8 +101,8 @@ class tst_SecretsStayPrivate final : public QObject
     Q_OBJECT
 private Q_SLOTS:
     void organiserRunLeavesOnlyUserOnlyFiles();
-    void crashedOrganiserLeavesNoCore();
-    void crashedPasteHelperLeavesNoCore();
+    void crashesLeaveNoCore_data();
+    void crashesLeaveNoCore();
 };
 
 void tst_SecretsStayPrivate::organiserRunLeavesOnlyUserOnlyFiles()
@@ -138,45 +138,39 @@ void tst_SecretsStayPrivate::organiserRunLeavesOnlyUserOnlyFiles()
     }
 }
 
-void tst_SecretsStayPrivate::crashedOrganiserLeavesNoCore()
+void tst_SecretsStayPrivate::crashesLeaveNoCore_data()
 {
-    if (!systemWritesCores())
-        QSKIP("a crash writes no core file into its working folder on this system");
-    Folders folders;
-    QVERIFY(folders.prepare());
-    QProcess organiser;
-    organiser.setProcessEnvironment(folders.env);
-    organiser.setWorkingDirectory(folders.work.path());
-    organiser.setChildProcessModifier(allowCores);
-    organiser.start(QStringLiteral(ORVENDA_BIN_DIR "/orvenda"), {});
-    QVERIFY(organiser.waitForStarted(5000));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(folders.data.filePath(weekdayArchive())), 10000);
-    ::kill(static_cast<pid_t>(organiser.processId()), SIGSEGV);
-    QVERIFY(organiser.waitForFinished(30000));
-    QCOMPARE(organiser.exitStatus(), QProcess::CrashExit);
-    QCOMPARE(coresIn(folders.work.path()), QStringList());
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QByteArray>("input");
+    // The organiser: once it wrote the weekday archive, it holds the data folder's files.
+    QTest::newRow("orvenda") << "orvenda" << QByteArray();
+    // The paste helper: it listens for a second start once it holds the password.
+    QTest::newRow("snipdrop") << "snipdrop" << QByteArray("the password");
 }
 
-void tst_SecretsStayPrivate::crashedPasteHelperLeavesNoCore()
+void tst_SecretsStayPrivate::crashesLeaveNoCore()
 {
+    QFETCH(QString, program);
+    QFETCH(QByteArray, input);
     if (!systemWritesCores())
         QSKIP("a crash writes no core file into its working folder on this system");
     Folders folders;
     QVERIFY(folders.prepare());
-    QProcess helper;
-    helper.setProcessEnvironment(folders.env);
-    helper.setWorkingDirectory(folders.work.path());
-    helper.setChildProcessModifier(allowCores);
-    helper.start(QStringLiteral(ORVENDA_BIN_DIR "/snipdrop"), {});
-    QVERIFY(helper.waitForStarted(5000));
-    helper.write("the password");
-    helper.closeWriteChannel();
-    // It listens for a second start once it holds the password.
-    QTRY_VERIFY_WITH_TIMEOUT(
-        QFileInfo::exists(folders.runtime.filePath(QStringLiteral("orvenda-snipdrop"))), 10000);
-    ::kill(static_cast<pid_t>(helper.processId()), SIGSEGV);
-    QVERIFY(helper.waitForFinished(30000));
-    QCOMPARE(helper.exitStatus(), QProcess::CrashExit);
+    QProcess process;
+    process.setProcessEnvironment(folders.env);
+    process.setWorkingDirectory(folders.work.path());
+    process.setChildProcessModifier(allowCores);
+    process.start(QStringLiteral(ORVENDA_BIN_DIR "/") + program, {});
+    QVERIFY(process.waitForStarted(5000));
+    process.write(input);
+    process.closeWriteChannel();
+    const QString ready = input.isEmpty()
+                              ? folders.data.filePath(weekdayArchive())
+                              : folders.runtime.filePath(QStringLiteral("orvenda-snipdrop"));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready), 10000);
+    ::kill(static_cast<pid_t>(process.processId()), SIGSEGV);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::CrashExit);
     QCOMPARE(coresIn(folders.work.path()), QStringList());
 }
 
