@@ -527,6 +527,11 @@ bool writeTable(const GridTable& table, const FileChunkSink& sink)
             if (hasCR)
                 for (char* q = start; q != p; ++q)
                     *q = *q == CR ? TAB : *q == LF ? BS : *q;
+            // A Ctrl-Z ends the data when the file is read, and every cell after it would be
+            // lost: a text never carries one into the file (a pasted or imported one becomes
+            // a blank).
+            for (char* q = start; (q = static_cast<char*>(std::memchr(q, CtrlZ, size_t(p - q))));)
+                *q++ = ' ';
             out.commit(putLineEnd(p));
         }
     }

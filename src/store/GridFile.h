@@ -11,7 +11,8 @@ class QIODevice;
 
 // The grid data file: a header line "columns,rows", one "cw index,width" line per column and
 // one "column,row,text" line per non-empty cell, each ending with CR LF. Text is written as
-// UTF-8; a cell whose bytes are not valid UTF-8 is read as Windows-1252.
+// UTF-8 (a Ctrl-Z in a text, which would end the data on reading, as a blank); a cell whose
+// bytes are not valid UTF-8 is read as Windows-1252.
 namespace GridFile {
 
 // CR becomes TAB and LF becomes BS, but only in a text that holds a CR.

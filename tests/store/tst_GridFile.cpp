@@ -45,6 +45,7 @@ private Q_SLOTS:
     void zeroCountsGiveOneCell();
     void loadReplacesOldContent();
     void brokenHeaderIsRefused();
+    void ctrlZInATextDoesNotEndTheFile();
     void byteOrderMarkIsSkipped_data();
     void byteOrderMarkIsSkipped();
     void emptyFileKeepsDimensions();
@@ -209,6 +210,27 @@ void tst_GridFile::brokenHeaderIsRefused()
         QVERIFY(e.message().contains(fixture("broken_header.grd")));
     }
     QCOMPARE(table.cell(1, 1), QStringLiteral("keep"));
+}
+
+void tst_GridFile::ctrlZInATextDoesNotEndTheFile()
+{
+    // A Ctrl-Z ends a file's data on reading: one pasted or imported into a text must not take
+    // the cells after it along at the next start.
+    GridTable table(6, 4);
+    table.setRow(1, {"39083.100", "09:00", "Work", "Report\x1a due", "No", "No"});
+    table.setRow(2, {"39084.100", "", "Home", "two\r\nlines \x1a\x1a", "No", "No"});
+    table.setRow(3, {"39085.100", "", "Home", "after it", "No", "No"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.grd"));
+    GridFile::SaveGridFile(table, path);
+    QVERIFY(!readBytes(path).contains('\x1a'));
+    GridTable loaded;
+    bool dropped = true;
+    GridFile::LoadGridFile(loaded, path, &dropped);
+    QVERIFY(!dropped);
+    QCOMPARE(loaded.cell(3, 1), QStringLiteral("Report  due"));
+    QCOMPARE(loaded.cell(3, 2), QStringLiteral("two\r\nlines   "));
+    QCOMPARE(loaded.row(3), table.row(3));
 }
 
 void tst_GridFile::byteOrderMarkIsSkipped_data()
