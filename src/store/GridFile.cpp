@@ -478,8 +478,9 @@ void putLoadedRow(LineWriter& out, std::string_view lines, int row, int columns)
     out.commit(p);
 }
 
-// The file form of the table, in pieces (SaveGridFile and toBytes).
-bool writeTable(const GridTable& table, const FileChunkSink& sink)
+// The file form of the table, in pieces (SaveGridFile and toBytes); the stream form, which no
+// Ctrl-Z ends, when fileForm is false.
+bool writeTable(const GridTable& table, const FileChunkSink& sink, bool fileForm = true)
 {
     LineWriter out(sink);
     const int columns = table.columnCount();
@@ -530,7 +531,8 @@ bool writeTable(const GridTable& table, const FileChunkSink& sink)
             // A Ctrl-Z ends the data when the file is read, and every cell after it would be
             // lost: a text never carries one into the file (a pasted or imported one becomes
             // a blank).
-            for (char* q = start; (q = static_cast<char*>(std::memchr(q, CtrlZ, size_t(p - q))));)
+            for (char* q = start;
+                 fileForm && (q = static_cast<char*>(std::memchr(q, CtrlZ, size_t(p - q))));)
                 *q++ = ' ';
             out.commit(putLineEnd(p));
         }
@@ -700,7 +702,14 @@ void LoadGridFile(GridTable& table, const QString& path, bool* dropped, RowWatch
 void SaveGridStream(const GridTable& table, QIODevice& stream)
 {
     // The stream form carries the password list: its plain bytes are wiped once written.
-    QByteArray bytes = toBytes(table);
+    QByteArray bytes;
+    writeTable(
+        table,
+        [&bytes](QByteArrayView chunk) {
+            bytes.append(chunk);
+            return true;
+        },
+        false);
     const bool written = stream.write(bytes) == bytes.size();
     SecretMemory::wipe(bytes);
     if (!written)

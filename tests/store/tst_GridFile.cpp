@@ -231,6 +231,15 @@ void tst_GridFile::ctrlZInATextDoesNotEndTheFile()
     QCOMPARE(loaded.cell(3, 1), QStringLiteral("Report  due"));
     QCOMPARE(loaded.cell(3, 2), QStringLiteral("two\r\nlines   "));
     QCOMPARE(loaded.row(3), table.row(3));
+
+    // The stream form (the password list's plain text) has no end mark: it keeps the text.
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    GridFile::SaveGridStream(table, stream);
+    stream.seek(0);
+    GridTable fromStream;
+    GridFile::LoadGridStream(fromStream, stream);
+    QVERIFY(fromStream == table);
 }
 
 void tst_GridFile::byteOrderMarkIsSkipped_data()
