@@ -11,8 +11,11 @@ launcher=()
 if command -v ccache >/dev/null; then
     launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-# A compiler warning fails the build: the code has none, and this keeps it so.
+# A compiler warning fails the build: the code has none, and this keeps it so. Line tables
+# (-g1) are enough for a failing test's backtrace and keep the build a tenth of its size with
+# full debug information: every test links the libraries statically.
 cmake -S . -B "$build_dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORVENDA_BUILD_TESTS=ON \
+    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" \
     -DCMAKE_COMPILE_WARNING_AS_ERROR=ON "${launcher[@]}" >/dev/null
 cmake --build "$build_dir" -j "$(nproc)"
 cd "$build_dir"
