@@ -335,7 +335,18 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
                                    .arg(base->notes.section(crlf, 0, 0).left(60))
                                    .arg(parts.line)
                                    .arg(expansion.problem);
+        // Whole-day occurrences that last for years would make millions of dated tasks: a
+        // series makes at most as many as it may have occurrences.
+        int made = 0;
         for (const ICalendarSeries::Occurrence& o : expansion.occurrences) {
+            if (made >= ICalendarSeries::MaxOccurrences) {
+                result.problems << QStringLiteral("The series \"%1\" (line %2) was read in part: "
+                                                  "it makes more than %3 dated tasks.")
+                                       .arg(base->notes.section(crlf, 0, 0).left(60))
+                                       .arg(parts.line)
+                                       .arg(ICalendarSeries::MaxOccurrences);
+                break;
+            }
             CalendarTask task = *base;
             if (o.override)
                 if (const auto own = ICalendarTask::fromIcal(o.override, zones)) {
@@ -348,7 +359,7 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
             task.time = o.dateOnly ? QTime() : o.start.time();
             task.uid = uid;
             const int days = o.dateOnly ? std::max(1, task.days) : 1;
-            for (int day = 0; day < days; ++day) {
+            for (int day = 0; day < days && made < ICalendarSeries::MaxOccurrences; ++day, ++made) {
                 Item item{uid, o.recurrenceId, day, task};
                 item.task.date = task.date.addDays(day);
                 item.task.days = 1;

@@ -210,6 +210,12 @@ private Q_SLOTS:
                    "RRULE:FREQ=SECONDLY;COUNT=1000000000\nSUMMARY:Often\nEND:VEVENT\n" +
                    good + "END:VCALENDAR\n")
             << "more than 10000 times" << 10001;
+        QTest::newRow("daily, each lasting years")
+            << ics("BEGIN:VEVENT\nUID:l\nDTSTART;VALUE=DATE:20260310\n"
+                   "DTEND;VALUE=DATE:20450101\nRRULE:FREQ=DAILY;COUNT=5000\nSUMMARY:Long\n"
+                   "END:VEVENT\n" +
+                   good + "END:VCALENDAR\n")
+            << "more than 10000 dated tasks" << 10001;
         QTest::newRow("bad rule")
             << ics("BEGIN:VEVENT\nUID:r\nDTSTART:20260310T090000Z\nRRULE:FREQ=FORTNIGHTLY\n"
                    "SUMMARY:Odd\nEND:VEVENT\nEND:VCALENDAR\n")
