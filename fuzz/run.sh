@@ -2,7 +2,8 @@
 # Builds the fuzz targets with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer)
 # in build-fuzz/ and runs each for a while, seeded from tests/data.
 #   fuzz/run.sh              each target for 30 seconds (ORVENDA_FUZZ_SECONDS changes it)
-#   fuzz/run.sh --long       each target for 4 hours (ORVENDA_FUZZ_LONG_SECONDS changes it)
+#   fuzz/run.sh --long       each target for 4 hours (ORVENDA_FUZZ_LONG_SECONDS changes it;
+#                            ORVENDA_FUZZ_FORKS=N fuzzes each target in N processes at once)
 #   fuzz/run.sh --jobs N     N targets at once (one core each)
 #   fuzz/run.sh --build-only
 #   fuzz/run.sh TARGET...    only these targets
@@ -26,7 +27,8 @@ while [ $# -gt 0 ]; do
         # the targets' own: the heap stays small) until the limit stops the run; in fork mode
         # the fuzzing goes on in short child processes, and an input that is too slow or too
         # large for memory still stops the run.
-        seed_arg=(-fork=1 -ignore_ooms=0 -ignore_timeouts=0 -ignore_crashes=0)
+        seed_arg=(-fork="${ORVENDA_FUZZ_FORKS:-1}" -ignore_ooms=0 -ignore_timeouts=0
+            -ignore_crashes=0)
         ;;
     --jobs)
         jobs=$2
