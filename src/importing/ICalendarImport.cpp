@@ -376,15 +376,23 @@ ICalendarImport::Result ICalendarImport::run(const Request& request, const KeepG
     // events without a UID that say the same) are told apart by their day number, in file
     // order, so that each finds its own task again.
     QList<Item> kept;
-    QSet<QString> names;
+    // For each name, the day numbers taken: a taken day points to a later one that may be
+    // free, so that a copy of an event of thousands of days finds its free days in one pass.
+    QHash<QString, QHash<int, int>> taken;
     for (Item& item : items) {
-        auto nameOf = [&item] {
-            return item.uid + QLatin1Char('\n') + item.recurrenceId + QLatin1Char('\n') +
-                   QString::number(item.day) + (item.task.todo ? QStringLiteral("t") : QString());
-        };
-        while (names.contains(nameOf()) && item.day < 65535)
-            ++item.day;
-        names.insert(nameOf());
+        QHash<int, int>& days = taken[item.uid + QLatin1Char('\n') + item.recurrenceId +
+                                      (item.task.todo ? QStringLiteral("\nt") : QString())];
+        int day = item.day;
+        QList<int> passed;
+        for (auto next = days.constFind(day); next != days.cend() && day < 65535;
+             next = days.constFind(day)) {
+            passed.append(day);
+            day = *next;
+        }
+        for (const int d : std::as_const(passed))
+            days.insert(d, day);
+        item.day = day;
+        days.insert(day, day + 1);
         if (!item.task.todo && request.after.isValid() && item.task.date < request.after) {
             ++result.before;
             continue;

@@ -216,6 +216,10 @@ private Q_SLOTS:
                    "END:VEVENT\n" +
                    good + "END:VCALENDAR\n")
             << "more than 10000 dated tasks" << 10001;
+        const QByteArray years = "BEGIN:VEVENT\nDTSTART;VALUE=DATE:20260310\n"
+                                 "DTEND;VALUE=DATE:20460301\nSUMMARY:Years\nEND:VEVENT\n";
+        QTest::newRow("three alike, each lasting years")
+            << ics(years + years + years + good + "END:VCALENDAR\n") << QString() << 3 * 7296 + 1;
         QTest::newRow("bad rule")
             << ics("BEGIN:VEVENT\nUID:r\nDTSTART:20260310T090000Z\nRRULE:FREQ=FORTNIGHTLY\n"
                    "SUMMARY:Odd\nEND:VEVENT\nEND:VCALENDAR\n")
