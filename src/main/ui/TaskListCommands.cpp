@@ -163,7 +163,7 @@ void TaskListCommands::Edit(List list, bool completion)
     if (list == List::Day) {
         request.taskDateText = FormatDate(QStringLiteral("ddd ddddd"), date);
         request.heading = request.taskDateText + QLatin1Char(' ') + RelativeDayText(date);
-        request.time = StrToTimeOrNow(table.cell(DayColumn::Time, row)).time();
+        request.time = TimeOfDayOrNow(table.cell(DayColumn::Time, row)).time();
         request.alarm = table.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
     } else {
         request.taskDateText = QStringLiteral("Non date task");

@@ -150,7 +150,7 @@ void HolidayEditDialog::setRow(const QStringList& cells)
         return;
     }
     rbSpecific->setChecked(true);
-    const int day = std::max(1, StrToIntDef0(rule.trimmed()));
+    const int day = std::max(1, IntOrZero(rule.trimmed()));
     cbDOM->setCurrentIndex(std::min(day, cbDOM->count()) - 1);
 }
 
