@@ -79,10 +79,10 @@ private:
     OptionValues& m_options;
     GridTable m_table;
     GridTableModel* m_model = nullptr;
-    ShadowLabel* lblTitle = nullptr;
-    QTableView* grid = nullptr;
-    QPlainTextEdit* memWhat = nullptr;
-    QPlainTextEdit* memPurpose = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QTableView* m_completedGrid = nullptr;
+    QPlainTextEdit* m_notesMemo = nullptr;
+    QPlainTextEdit* m_completionNotesMemo = nullptr;
     QAction* m_print = nullptr;
     QAction* m_exportHtml = nullptr;
     QAction* m_exportCsv = nullptr;

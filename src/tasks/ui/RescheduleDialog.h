@@ -30,9 +30,9 @@ protected:
 
 private:
     bool m_shown = false;
-    ShadowLabel* lblTitle = nullptr;
-    LocaleDateEdit* date1 = nullptr;
-    QLabel* lblDate2 = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    LocaleDateEdit* m_newDate = nullptr;
+    QLabel* m_weekdayLabel = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };
