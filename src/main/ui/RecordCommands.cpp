@@ -4,9 +4,11 @@
 #include "output/TableExport.h"
 #include "output/ui/PrintRangeDialog.h"
 #include "output/ui/TablePrinter.h"
+#include "passwords/PasswordArchive.h"
 #include "platform/Clock.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/Pickers.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
@@ -138,11 +140,23 @@ void RecordCommands::setClearDialog(std::function<std::optional<TaskClearing::Se
     m_actions.clearAllData->setEnabled(bool(m_clearDialog));
 }
 
-Archive::Sources RecordCommands::sources(const GridTable& completed) const
+Archive::Sources RecordCommands::sources(const GridTable& completed,
+                                         std::optional<QStringList> locks) const
 {
     TaskStore& tasks = m_views.tasks;
+    // The locks are read here, on the window's thread: the weekday archive packs the password
+    // list on a thread of its own.
+    if (!locks) {
+        SettingsStore settings;
+        locks = PasswordArchive::locksForBackup(settings, folderFile("gridPass.grd"), false)
+                    .value_or(QStringList());
+    }
+    const auto pack = [held = *locks](const QByteArray& passwordFile) {
+        return PasswordArchive::pack(passwordFile, held);
+    };
     return {tasks.store(), tasks.nonday(),           completed,
-            m_holidays,    folderFile("abbrev.grd"), folderFile("gridPass.grd")};
+            m_holidays,    folderFile("abbrev.grd"), folderFile("gridPass.grd"),
+            pack};
 }
 
 void RecordCommands::AutoBackup()
@@ -216,8 +230,14 @@ void RecordCommands::makeBackup()
                           QStringLiteral(" already exists.\nDo you want to replace it?")))
             return;
     }
+    // Asked before anything is written: what opens the password list elsewhere.
+    SettingsStore settings;
+    const std::optional<QStringList> locks =
+        PasswordArchive::locksForBackup(settings, folderFile("gridPass.grd"), true);
+    if (!locks)
+        return;
     try {
-        Archive::MakeBackup(path, sources(completedTasks().table()));
+        Archive::MakeBackup(path, sources(completedTasks().table(), locks));
     } catch (const FileError& error) {
         ErrorBox(error.message());
         return;
@@ -244,7 +264,11 @@ void RecordCommands::restoreBackup()
                                           HolidayList::defaultPath(),
                                           folderFile("abbrev.grd"),
                                           folderFile("gridPass.grd"),
-                                          before};
+                                          before,
+                                          [](const QByteArray& archived) {
+                                              SettingsStore settings;
+                                              return PasswordArchive::restore(archived, settings);
+                                          }};
     const Archive::RestoreOutcome outcome =
         Archive::Restore(*chosen, sources(completed.table()), targets);
     if (outcome == Archive::RestoreOutcome::MissingFile ||

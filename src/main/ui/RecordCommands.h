@@ -91,7 +91,10 @@ private:
     void writeWeekdayArchive(const Archive::Sources& sources);
     // The print range dialog of the output commands in its clear mode.
     std::optional<TaskClearing::Selection> askClearSelection();
-    Archive::Sources sources(const GridTable& completed) const;
+    // The password list goes in with the locks the settings keep (see PasswordArchive), or
+    // with `locks` when given.
+    Archive::Sources sources(const GridTable& completed,
+                             std::optional<QStringList> locks = std::nullopt) const;
     // The day list, headings and calendars follow the store.
     void redraw();
     void tellSkippedArchive(bool written);
