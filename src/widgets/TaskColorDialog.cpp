@@ -26,7 +26,7 @@ TaskColorDialog::TaskColorDialog(QWidget* parent) : QDialog(parent)
                                           m_previewCalendar->selectionText(), false);
     m_previewCalendar->setCellColorizer([this](const QDate&) {
         MonthCalendar::CellColors colors;
-        if (!outlineMode) {
+        if (!m_outlineMode) {
             colors.text = ColorComboBox::toQColor(foreground());
             colors.background = ColorComboBox::toQColor(background());
             colors.defaultLook = false;
@@ -95,20 +95,20 @@ void TaskColorDialog::setBackground(TColor color)
 
 void TaskColorDialog::showEvent(QShowEvent* event)
 {
-    m_foregroundBox->setVisible(!outlineMode);
-    m_foregroundLabel->setText(outlineMode ? QStringLiteral("Set outline color of current month")
-                                           : QStringLiteral("ForeGround"));
+    m_foregroundBox->setVisible(!m_outlineMode);
+    m_foregroundLabel->setText(m_outlineMode ? QStringLiteral("Set outline color of current month")
+                                             : QStringLiteral("ForeGround"));
     // Without the foreground choice its label heads the background row across the dialog.
     m_rows->removeWidget(m_foregroundLabel);
-    m_rows->addWidget(m_foregroundLabel, 0, 0, 1, outlineMode ? 2 : 1);
-    m_previewCalendar->setVisible(!noPreview);
+    m_rows->addWidget(m_foregroundLabel, 0, 0, 1, m_outlineMode ? 2 : 1);
+    m_previewCalendar->setVisible(!m_noPreview);
     updatePreview();
     QDialog::showEvent(event);
 }
 
 void TaskColorDialog::updatePreview()
 {
-    m_previewCalendar->setBackgroundColor(outlineMode ? ColorComboBox::toQColor(background())
-                                                      : QColor());
+    m_previewCalendar->setBackgroundColor(m_outlineMode ? ColorComboBox::toQColor(background())
+                                                        : QColor());
     m_previewCalendar->update();
 }

@@ -20,9 +20,9 @@ public:
     explicit TaskColorDialog(QWidget* parent = nullptr);
 
     // Only the background is chosen: the outline of the current month.
-    bool outlineMode = false;
+    bool m_outlineMode = false;
     // No preview calendar (the hint colours).
-    bool noPreview = false;
+    bool m_noPreview = false;
 
     TColor foreground() const;
     void setForeground(TColor color);

@@ -704,8 +704,8 @@ bool OptionsDialog::chooseColors(const QString& caption, const Setting<TColor>* 
 {
     TaskColorDialog dialog(this);
     dialog.setWindowTitle(caption);
-    dialog.outlineMode = outlineMode;
-    dialog.noPreview = noPreview;
+    dialog.m_outlineMode = outlineMode;
+    dialog.m_noPreview = noPreview;
     if (text)
         dialog.setForeground(m_values.value(*text));
     dialog.setBackground(m_values.value(background));

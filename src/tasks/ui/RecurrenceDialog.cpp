@@ -97,7 +97,7 @@ QString oneLine(QString text)
 } // namespace
 
 RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
-    : QDialog(parent), startDate(Clock::today().addDays(1)), m_tasks(tasks)
+    : QDialog(parent), m_startDate(Clock::today().addDays(1)), m_tasks(tasks)
 {
     setObjectName(QStringLiteral("frmRecur"));
     setWindowTitle(QStringLiteral("Repeating event"));
@@ -389,8 +389,8 @@ void RecurrenceDialog::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        m_rangeStart->setDate(startDate);
-        m_rangeEnd->setDate(startDate.addDays(30));
+        m_rangeStart->setDate(m_startDate);
+        m_rangeEnd->setDate(m_startDate.addDays(30));
         // The caption is one line, so line breaks of the notes show as blanks.
         setWindowTitle(QStringLiteral("Repeating event for ") + oneLine(m_task.notes.left(35)) +
                        QStringLiteral("..."));
@@ -536,8 +536,8 @@ void RecurrenceDialog::addDatesToCalendar()
             dates.append(*date);
     try {
         // Kept as one series, so that a later change can find the copies.
-        seriesUid = Recurrence::insertEvents(m_tasks, dates, m_task,
-                                             Recurrence::seriesRuleOf(settings(), dates));
+        m_seriesUid = Recurrence::insertEvents(m_tasks, dates, m_task,
+                                               Recurrence::seriesRuleOf(settings(), dates));
     } catch (const FileError& error) {
         // The copies stay in the store in memory and are saved with its next save; adding
         // them again would double them, so the dialog still closes with OK.

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RescheduleDialog::RescheduleDialog(QWidget* parent) : QDialog(parent), date(Clock::today())
+RescheduleDialog::RescheduleDialog(QWidget* parent) : QDialog(parent), m_date(Clock::today())
 {
     setObjectName(QStringLiteral("frmReschedule"));
     setWindowTitle(QStringLiteral("Reschedule Task"));
@@ -44,7 +44,7 @@ RescheduleDialog::RescheduleDialog(QWidget* parent) : QDialog(parent), date(Cloc
     m_cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
     m_cancelButton->setObjectName(QStringLiteral("btCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
-        date = m_newDate->date();
+        m_date = m_newDate->date();
         accept();
     });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -68,9 +68,9 @@ void RescheduleDialog::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        m_titleLabel->setShadowDepth(shadowDepth);
-        m_titleLabel->setTextColor(headingColor);
-        m_newDate->setDate(date);
+        m_titleLabel->setShadowDepth(m_shadowDepth);
+        m_titleLabel->setTextColor(m_headingColor);
+        m_newDate->setDate(m_date);
         showPickedWeekday();
         m_newDate->setFocus();
     }

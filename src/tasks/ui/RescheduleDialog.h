@@ -18,9 +18,9 @@ class RescheduleDialog final : public QDialog
 public:
     explicit RescheduleDialog(QWidget* parent = nullptr);
 
-    QDate date;
-    int shadowDepth = 4;
-    QColor headingColor = Qt::blue;
+    QDate m_date;
+    int m_shadowDepth = 4;
+    QColor m_headingColor = Qt::blue;
 
 public Q_SLOTS:
     void showPickedWeekday();

@@ -599,11 +599,11 @@ void TaskEditDialog::rescheduleTask()
 {
     {
         RescheduleDialog dialog(this);
-        dialog.date = m_request.selectedDate;
-        dialog.shadowDepth = m_titleLabel->shadowDepth();
-        dialog.headingColor = m_headingColor;
+        dialog.m_date = m_request.selectedDate;
+        dialog.m_shadowDepth = m_titleLabel->shadowDepth();
+        dialog.m_headingColor = m_headingColor;
         if (execModal(dialog) == QDialog::Accepted)
-            m_rescheduleDate = dialog.date;
+            m_rescheduleDate = dialog.m_date;
     }
     if (m_rescheduleDate != m_request.selectedDate)
         accept();
@@ -643,9 +643,9 @@ void TaskEditDialog::repeatTask()
         const TaskCopy task = taskCopy();
         RecurrenceDialog recur(m_tasks, this);
         recur.init(task.time, task.category, task.notes, task.alarm);
-        recur.startDate = m_request.selectedDate.addDays(1);
+        recur.m_startDate = m_request.selectedDate.addDays(1);
         execModal(recur);
-        m_repeatSeries = recur.seriesUid;
+        m_repeatSeries = recur.m_seriesUid;
     }
     // Whatever the recurrence dialog did, the caller stores the task on the selected date.
     accept();
