@@ -398,11 +398,11 @@ void MainWindow::connectListCommands()
     using List = TaskListCommands::List;
     m_commands =
         new TaskListCommands(m_tasks, m_filter, m_dayList, m_todoList, m_dateHeading, this);
-    m_commands->selectedDate = [this] { return selectedDate(); };
+    m_commands->m_selectedDate = [this] { return selectedDate(); };
     connect(m_commands, &TaskListCommands::changed, this, &MainWindow::showChangedTasks);
     m_series = new SeriesCommands(
         m_tasks, [this] { return selectedDate(); }, this);
-    m_commands->series = m_series;
+    m_commands->m_series = m_series;
     connect(m_series, &SeriesCommands::changed, this, [this] { showChangedTasks(true); });
     connect(m_series, &SeriesCommands::undoAvailable, m_actions->undoSeriesChange,
             &QAction::setEnabled);
@@ -866,7 +866,7 @@ RecordCommands* MainWindow::makeRecordCommands()
         taskViews(), m_gridHoliday, *m_actions, {this, m_dateHeading, m_todoHeading, statusBar()},
         {[this]() -> PrintRangeDialog& { return m_output->printRangeDialog(); },
          [this] { return m_printFont; }, [this] { reloadHolidays(); },
-         [this](GridTable& completed) { m_commands->completedTasks = &completed; }},
+         [this](GridTable& completed) { m_commands->m_completedTasks = &completed; }},
         m_filter, m_options);
 }
 
@@ -931,7 +931,7 @@ void MainWindow::connectDragging()
     m_drags = new TaskDragController(
         m_tasks, m_dayList, m_todoList, [this] { return selectedDate(); },
         [this] { return m_options.value(Opt::DragConfirm); }, this);
-    m_drags->series = m_series;
+    m_drags->m_series = m_series;
     connect(m_drags, &TaskDragController::changed, this, [this] {
         UpdateLabels();
         m_calendarPanel->ColorAllCalendars(false);

@@ -31,7 +31,7 @@ AbbreviationListDialog::AbbreviationListDialog(QWidget* parent) : QDialog(parent
     connect(&m_editor, &ListFileEditor::editRequested, this,
             &AbbreviationListDialog::editAbbreviation);
     // The list keeps the column widths as the user left them.
-    m_editor.beforeSave = [this] {
+    m_editor.m_beforeSave = [this] {
         for (int column = 0; column < m_list.table().columnCount(); ++column)
             m_list.table().setColumnWidth(column, m_abbreviationGrid->columnWidth(column));
     };

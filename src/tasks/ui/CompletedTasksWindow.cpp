@@ -329,8 +329,8 @@ void CompletedTasksWindow::done(int result)
 
 void CompletedTasksWindow::showEvent(QShowEvent* event)
 {
-    if (headingStyle) {
-        const HeadingStyle style = headingStyle();
+    if (m_headingStyle) {
+        const HeadingStyle style = m_headingStyle();
         m_titleLabel->setShadowDepth(style.shadowDepth);
         m_titleLabel->setTextColor(style.color);
         m_titleLabel->setFont(style.font);

@@ -42,7 +42,7 @@ public:
     // The table changed behind the window's back (a restore): the view and memos follow it.
     void refresh();
     // The main window's date heading, taken on every show.
-    std::function<HeadingStyle()> headingStyle;
+    std::function<HeadingStyle()> m_headingStyle;
 
     // Print and the two exports: disabled until the caller connects them.
     QAction* printAction() const { return m_print; }
