@@ -113,7 +113,7 @@ void AlarmScheduler::restoreAnswered(const QDate& day, const QStringList& keys)
 QStringList AlarmScheduler::dueAt(const QDateTime& now) const
 {
     QStringList keys;
-    for (const QString& record : m_lbSnooze) {
+    for (const QString& record : m_repeatRecords) {
         const QString day = TabSeparatedField(record, 2);
         bool ok = false;
         const QTime time = StrToTime(TabSeparatedField(record, 3), &ok);
@@ -226,7 +226,7 @@ bool AlarmScheduler::isThereAnAlarmReady(const QDateTime& now, QString& descript
 bool AlarmScheduler::IsASnoozeAlarmReady(const QDateTime& now, QString& description,
                                          QString& soundFile, QString* key) const
 {
-    for (const QString& record : m_lbSnooze) {
+    for (const QString& record : m_repeatRecords) {
         const QString day = TabSeparatedField(record, 2);
         const QDate date(day.left(4).toInt(), day.mid(4, 2).toInt(), day.mid(6, 2).toInt());
         bool ok = false;
@@ -273,7 +273,7 @@ QString AlarmScheduler::addRepeat(const QDateTime& now, bool daily, int delayMin
                            due.toString(QStringLiteral("yyyyMMdd")) + tab +
                            FormatDateTime(QStringLiteral("tt"), due) + tab +
                            alarmText.left(TextLength) + tab;
-    m_lbSnooze.append(record);
+    m_repeatRecords.append(record);
     return record;
 }
 
