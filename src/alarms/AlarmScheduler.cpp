@@ -113,10 +113,10 @@ void AlarmScheduler::restoreAnswered(const QDate& day, const QStringList& keys)
 QStringList AlarmScheduler::dueAt(const QDateTime& now) const
 {
     QStringList keys;
-    for (const QString& record : m_lbSnooze) {
-        const QString day = TabField(record, 2);
+    for (const QString& record : m_repeatRecords) {
+        const QString day = TabSeparatedField(record, 2);
         bool ok = false;
-        const QTime time = StrToTime(TabField(record, 3), &ok);
+        const QTime time = StrToTime(TabSeparatedField(record, 3), &ok);
         if (ok && day == now.toString(QStringLiteral("yyyyMMdd")) &&
             time.hour() == now.time().hour() && time.minute() == now.time().minute())
             keys << repeatKey(record);
@@ -131,7 +131,7 @@ QStringList AlarmScheduler::dueAt(const QDateTime& now) const
             const QString time = m_store.cell(kTimeCol, row);
             if (time.isEmpty() || m_store.cell(kAlarmCol, row) != QLatin1String("Yes"))
                 continue;
-            const QTime rowTime = StrToTimeOrNow(time).time();
+            const QTime rowTime = TimeOfDayOrNow(time).time();
             if (rowTime.hour() == target.hour() && rowTime.minute() == target.minute())
                 keys << alarmKey(false, rowTime, m_store.cell(kNotesCol, row));
         }
@@ -201,7 +201,7 @@ bool AlarmScheduler::isThereAnAlarmReady(const QDateTime& now, QString& descript
         const QString time = m_store.cell(kTimeCol, row);
         if (time.isEmpty())
             continue;
-        const QTime rowTime = StrToTimeOrNow(time).time();
+        const QTime rowTime = TimeOfDayOrNow(time).time();
         const int rowMinutes = rowTime.hour() * 60 + rowTime.minute();
         const bool alarmOn = m_store.cell(kAlarmCol, row) == QLatin1String("Yes");
         if (!alarmOn)
@@ -226,18 +226,18 @@ bool AlarmScheduler::isThereAnAlarmReady(const QDateTime& now, QString& descript
 bool AlarmScheduler::IsASnoozeAlarmReady(const QDateTime& now, QString& description,
                                          QString& soundFile, QString* key) const
 {
-    for (const QString& record : m_lbSnooze) {
-        const QString day = TabField(record, 2);
+    for (const QString& record : m_repeatRecords) {
+        const QString day = TabSeparatedField(record, 2);
         const QDate date(day.left(4).toInt(), day.mid(4, 2).toInt(), day.mid(6, 2).toInt());
         bool ok = false;
-        const QTime time = StrToTime(TabField(record, 3), &ok);
+        const QTime time = StrToTime(TabSeparatedField(record, 3), &ok);
         if (!date.isValid() || !ok)
             continue;
         if (date != now.date() || time.hour() != now.time().hour() ||
             time.minute() != now.time().minute())
             continue;
-        const QString text = TabField(record, 4);
-        if (TabField(record, 1) == QLatin1String("a")) {
+        const QString text = TabSeparatedField(record, 4);
+        if (TabSeparatedField(record, 1) == QLatin1String("a")) {
             // A repeated task alarm sounds only while its task is still there with its alarm on.
             const auto [first, count] = todaysRows(now.date());
             bool found = false;
@@ -256,7 +256,7 @@ bool AlarmScheduler::IsASnoozeAlarmReady(const QDateTime& now, QString& descript
         if (isHandled(now.date(), repeatKey(record)))
             continue;
         description = text;
-        soundFile = TabField(record, 5);
+        soundFile = TabSeparatedField(record, 5);
         if (key)
             *key = repeatKey(record);
         return true;
@@ -273,7 +273,7 @@ QString AlarmScheduler::addRepeat(const QDateTime& now, bool daily, int delayMin
                            due.toString(QStringLiteral("yyyyMMdd")) + tab +
                            FormatDateTime(QStringLiteral("tt"), due) + tab +
                            alarmText.left(TextLength) + tab;
-    m_lbSnooze.append(record);
+    m_repeatRecords.append(record);
     return record;
 }
 

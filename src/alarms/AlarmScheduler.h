@@ -96,7 +96,7 @@ public:
     // Appends the repeat record of the alarm on screen, due `delayMinutes` after now, and
     // returns it.
     QString addRepeat(const QDateTime& now, bool daily, int delayMinutes, const QString& alarmText);
-    const QStringList& repeatRecords() const { return m_lbSnooze; }
+    const QStringList& repeatRecords() const { return m_repeatRecords; }
     // The delay in minutes of a cbSnooze index; 0 for no selection or an unknown index.
     static int snoozeMinutes(int index);
     static QStringList snoozeItems();
@@ -120,7 +120,7 @@ private:
     bool m_enabled = true;
     int m_advance = 0;
     bool m_startupCatchUp = true;
-    QStringList m_lbSnooze;
+    QStringList m_repeatRecords;
     QDateTime m_lastScan;
     // The alarms dealt with, by day (a few days: the clock may be put back over midnight).
     QHash<QDate, QSet<QString>> m_handled;

@@ -38,8 +38,8 @@ void DailyAlarms::ReadDailyAlarmSettings(const SettingsStore& store)
         const QString time = store.ReadString(kSection, valueName("Time", n), QString());
         if (time.isEmpty())
             continue;
-        // StrToTimeOrNow refuses "25:00": such a time reads as now, as any unreadable one.
-        const QTime parsed = StrToTimeOrNow(time).time();
+        // TimeOfDayOrNow refuses "25:00": such a time reads as now, as any unreadable one.
+        const QTime parsed = TimeOfDayOrNow(time).time();
         alarm.hour = parsed.hour();
         alarm.minute = parsed.minute();
         alarm.description = store.ReadString(kSection, valueName("Edit", n), QString())

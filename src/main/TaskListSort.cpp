@@ -63,7 +63,7 @@ void SortTaskList(GridTable& list, int column, bool timeColumn)
         for (int r = first; r <= last; ++r) {
             const QString& text = list.cell(column, r);
             if (!text.isEmpty())
-                times[r] = DateSerial::fromDateTime(StrToTimeOrNow(text));
+                times[r] = DateSerial::fromDateTime(TimeOfDayOrNow(text));
         }
         mergeSort(order,
                   [&times](int a, int b) { return times[a] && times[b] && *times[a] < *times[b]; });

@@ -12,7 +12,7 @@ class GridTable;
 int CompareCellTexts(const QString& a, const QString& b);
 
 // Sorts the data rows (1 on) of the list ascending by the column, keeping the order of rows
-// that compare equal. With timeColumn the texts are read as times of day (StrToTimeOrNow) and
+// that compare equal. With timeColumn the texts are read as times of day (TimeOfDayOrNow) and
 // compared as numbers, and an empty text counts as equal to any other; otherwise
 // CompareCellTexts orders them. A column outside the list leaves it unchanged.
 void SortTaskList(GridTable& list, int column, bool timeColumn);

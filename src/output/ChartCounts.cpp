@@ -144,7 +144,7 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
             if (ok)
                 halfHours.insert(timeText, 2 * time.hour() + (time.minute() >= 30 ? 1 : 0));
             else
-                time = StrToTimeOrNow(timeText).time();
+                time = TimeOfDayOrNow(timeText).time();
             half = 2 * time.hour() + (time.minute() >= 30 ? 1 : 0);
         }
         (done ? hourDone : hourNotDone)[half] += 1;
@@ -175,7 +175,7 @@ void ChartCounts::PlotReadings(const GridTable& store, const FilterState& filter
         const QString& category = gridCat.cell(0, row);
         if (!category.isEmpty())
             topCategories.push_back(
-                {category, StrToIntDef0(gridCat.cell(1, row)), StrToIntDef0(gridCat.cell(2, row))});
+                {category, IntOrZero(gridCat.cell(1, row)), IntOrZero(gridCat.cell(2, row))});
     }
 }
 

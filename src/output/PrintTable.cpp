@@ -54,7 +54,7 @@ bool dayOfRow(const GridTable& store, int row, int* day)
         *day = whole > 3000000 ? 0 : whole;
         return true;
     }
-    const double value = std::trunc(StrToFloatDot(key));
+    const double value = std::trunc(DotDecimalOrZero(key));
     *day = (value > 3e6 || value < -3e6) ? 0 : int(value);
     return true;
 }

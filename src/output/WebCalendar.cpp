@@ -425,10 +425,10 @@ void WebCalendar::details(QString& out, int year, int month) const
     const int days = QDate(year, month, 1).daysInMonth();
     for (int day = 1; day <= days; ++day) {
         for (const QString& line : HTMLDumpEventDetails(QDate(year, month, day))) {
-            // The line is split once; each field is then read as TabField reads it.
+            // The line is split once; each field is then read as TabSeparatedField reads it.
             const QStringList parts = line.split(QLatin1Char('\t'));
             const auto field = [&parts](int n) {
-                return n <= parts.size() ? TabField(parts.at(n - 1), 1) : QString();
+                return n <= parts.size() ? TabSeparatedField(parts.at(n - 1), 1) : QString();
             };
             const QString number = field(1);
             out += QStringLiteral("<tr>") + Crlf;

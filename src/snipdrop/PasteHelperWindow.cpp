@@ -31,26 +31,26 @@ PasteHelperWindow::PasteHelperWindow(const QByteArray& password, QWidget* parent
     setWindowTitle(QStringLiteral("Orvenda - Copy to clipboard"));
     setFixedSize(327, 135);
     auto* layout = new QVBoxLayout(this);
-    frmPaste = new QPushButton(QStringLiteral("Copy password to clipboard"));
-    frmPaste->setObjectName(QStringLiteral("frmPaste"));
-    frmPaste->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste"),
-                                       style()->standardIcon(QStyle::SP_DialogApplyButton)));
-    frmPaste->setMinimumHeight(36);
-    Label1 = new QLabel(QStringLiteral(
+    m_copyButton = new QPushButton(QStringLiteral("Copy password to clipboard"));
+    m_copyButton->setObjectName(QStringLiteral("frmPaste"));
+    m_copyButton->setIcon(QIcon::fromTheme(QStringLiteral("edit-paste"),
+                                           style()->standardIcon(QStyle::SP_DialogApplyButton)));
+    m_copyButton->setMinimumHeight(36);
+    m_instructionLabel = new QLabel(QStringLiteral(
         "The User ID is already in the clipboard ready to paste into your browser.  After "
         "pasting the User ID, click on the button above so the password can be then pasted "
         "into the browser."));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
-    layout->addWidget(frmPaste);
-    layout->addWidget(Label1, 1);
-    connect(frmPaste, &QPushButton::clicked, this, &PasteHelperWindow::frmPasteClick);
+    m_instructionLabel->setObjectName(QStringLiteral("Label1"));
+    m_instructionLabel->setWordWrap(true);
+    layout->addWidget(m_copyButton);
+    layout->addWidget(m_instructionLabel, 1);
+    connect(m_copyButton, &QPushButton::clicked, this, &PasteHelperWindow::frmPasteClick);
 
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(10);
-    connect(Timer1, &QTimer::timeout, this, &PasteHelperWindow::onTimer);
-    Timer1->start();
+    m_pollTimer = new QTimer(this);
+    m_pollTimer->setObjectName(QStringLiteral("Timer1"));
+    m_pollTimer->setInterval(10);
+    connect(m_pollTimer, &QTimer::timeout, this, &PasteHelperWindow::onTimer);
+    m_pollTimer->start();
 }
 
 // The password's buffer wipes itself.
@@ -139,7 +139,7 @@ void PasteHelperWindow::storePlacement()
 
 void PasteHelperWindow::closeEvent(QCloseEvent* event)
 {
-    Timer1->stop();
+    m_pollTimer->stop();
     storePlacement();
     event->accept();
     if (!m_clicked)

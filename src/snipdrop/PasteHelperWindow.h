@@ -55,9 +55,9 @@ private:
     void restorePlacement();
     void storePlacement();
 
-    QPushButton* frmPaste = nullptr;
-    QLabel* Label1 = nullptr;
-    QTimer* Timer1 = nullptr;
+    QPushButton* m_copyButton = nullptr;
+    QLabel* m_instructionLabel = nullptr;
+    QTimer* m_pollTimer = nullptr;
     QTimer* m_hold = nullptr;
     QTimer* m_ownerCheck = nullptr;
     // What the helper put on the clipboard (the clipboard owns it; gone once replaced).

@@ -82,7 +82,7 @@ DateRows rowsOfDate(const GridTable& store, int date)
 int sequenceOf(const QString& key)
 {
     const qsizetype dot = key.indexOf(QLatin1Char('.'));
-    return dot < 0 ? 0 : StrToIntDef0(key.mid(dot + 1));
+    return dot < 0 ? 0 : IntOrZero(key.mid(dot + 1));
 }
 
 // Minutes after midnight of a stored time; -1 for a task without a time (or one that does

@@ -110,7 +110,7 @@ KeyValue ParseKey(const QString& key)
     KeyValue out;
     if (parsePlainKey(key, out))
         return out;
-    const double value = StrToFloatDot(key);
+    const double value = DotDecimalOrZero(key);
     if (!std::isfinite(value) || std::abs(value) > 1e17)
         return {};
     const double whole = std::floor(value);
@@ -124,7 +124,7 @@ int KeyDate(const QString& key)
     KeyValue plain;
     if (parsePlainKey(key, plain))
         return dateOfPlainKey(plain);
-    const double value = StrToFloatDot(key);
+    const double value = DotDecimalOrZero(key);
     if (!std::isfinite(value) || value < -1e9 || value > 1e9)
         return 0;
     return static_cast<int>(std::trunc(value));

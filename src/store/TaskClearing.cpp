@@ -53,7 +53,7 @@ int clearDatedTasks(GridTable& store, const Selection& selection, const FilterSt
         if (key.isEmpty())
             continue;
         if (selection.byRange) {
-            const double day = std::floor(StrToFloatDot(key));
+            const double day = std::floor(DotDecimalOrZero(key));
             if (day < selection.firstDay || day > selection.lastDay)
                 continue;
         }

@@ -356,7 +356,7 @@ int TaskStore::FindNextStoreFraction(int date) const
             continue;
         const QString key = m_store.cell(StoreColumn::Key, r);
         const qsizetype dot = key.indexOf(QLatin1Char('.'));
-        const int sequence = dot < 0 ? 0 : StrToIntDef0(key.mid(dot + 1));
+        const int sequence = dot < 0 ? 0 : IntOrZero(key.mid(dot + 1));
         largest = std::max(largest, sequence);
     }
     return largest > 0 ? largest + 1 : 100;

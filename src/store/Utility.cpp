@@ -120,7 +120,7 @@ QString JoinPath(const QString& folder, const QString& name)
     return folder + u'/' + name;
 }
 
-int StrToIntDef0(const QString& text)
+int IntOrZero(const QString& text)
 {
     qsizetype pos = 0;
     const qsizetype end = text.size();
@@ -156,7 +156,7 @@ std::optional<double> NumberOf(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-double StrToFloatDot(const QString& text)
+double DotDecimalOrZero(const QString& text)
 {
     const qsizetype size = text.size();
     if (size == 0)
@@ -202,7 +202,7 @@ double StrToFloatDot(const QString& text)
     return convertWithSeparator(replaced, separator);
 }
 
-bool IsDigit(QChar ch)
+bool IsAsciiDigit(QChar ch)
 {
     return isAsciiDigit(ch.unicode());
 }
@@ -211,7 +211,7 @@ int CountDigits(const QString& text)
 {
     int count = 0;
     for (const QChar ch : text)
-        if (IsDigit(ch))
+        if (IsAsciiDigit(ch))
             ++count;
     return count;
 }
@@ -226,7 +226,7 @@ bool IsBlank(const QString& text)
     return true;
 }
 
-QDateTime StrToTimeOrNow(const QString& text)
+QDateTime TimeOfDayOrNow(const QString& text)
 {
     bool ok = false;
     const QTime time = StrToTime(text, &ok);
@@ -240,18 +240,13 @@ QString PluralS(int n)
     return n > 1 ? QStringLiteral("s") : QString();
 }
 
-QString IfThenStr(bool flag, const QString& a, const QString& b)
-{
-    return flag ? a : b;
-}
-
 QString FirstLine(const QString& text)
 {
     const qsizetype at = text.indexOf(QLatin1String("\r\n"));
     return at < 0 ? text : text.left(at);
 }
 
-QString TabField(const QString& text, int n)
+QString TabSeparatedField(const QString& text, int n)
 {
     if (n < 1 || text.isEmpty())
         return QString();
@@ -270,34 +265,6 @@ QString TabField(const QString& text, int n)
     while (end > start && isBlankOrControl(text.at(end - 1)))
         --end;
     return text.mid(start, end - start);
-}
-
-QString CopyBetween(const QString& text, int from, int to)
-{
-    const qsizetype start = std::max(from, 1) - 1;
-    if (to == 0)
-        return text.mid(start);
-    const qsizetype count = qsizetype(to) - from;
-    if (count <= 0)
-        return QString();
-    return text.mid(start, count);
-}
-
-int PosFrom(const QString& sub, const QString& text, int start)
-{
-    if (sub.isEmpty())
-        return 0;
-    const qsizetype at = text.indexOf(sub, std::max(start, 1) - 1);
-    return at < 0 ? 0 : static_cast<int>(at + 1);
-}
-
-QString ReplaceAll(const QString& text, const QString& oldText, const QString& newText)
-{
-    if (oldText.isEmpty())
-        return text;
-    QString result = text;
-    result.replace(oldText, newText, Qt::CaseSensitive);
-    return result;
 }
 
 QStringList MemoLines(const QString& text)

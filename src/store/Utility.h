@@ -18,39 +18,34 @@
 QString YesNo(bool flag);
 // folder + name when the folder ends with "/", else folder + "/" + name.
 QString JoinPath(const QString& folder, const QString& name);
-// The text as a decimal integer (leading blanks and a sign allowed); 0 for any other text.
-int StrToIntDef0(const QString& text);
+// The text as a decimal integer (leading blanks and a sign allowed); 0 for any other text,
+// also for one with a blank after the digits or out of the int range (QString::toInt takes
+// trailing blanks).
+int IntOrZero(const QString& text);
 // The text as a number whose decimal point is ".", whatever the decimal separator in force:
 // the first "." is replaced by that separator and the text converted with it; 0 when the text
 // is empty or does not convert. Task keys are read with it.
-double StrToFloatDot(const QString& text);
+double DotDecimalOrZero(const QString& text);
 // The text as a number (C form, "." as decimal point); nothing when it is empty or not a number.
 // Cell texts that are both numbers compare as numbers.
 std::optional<double> NumberOf(const QString& text);
 
-bool IsDigit(QChar ch);
+// True for 0 to 9 only (QChar::isDigit also takes the digits of other scripts).
+bool IsAsciiDigit(QChar ch);
+// The number of characters 0 to 9 in the text.
 int CountDigits(const QString& text);
 // True when the text is empty or holds only BS, LF, CR and blanks.
 bool IsBlank(const QString& text);
 // The text parsed as a time of day, as a date-time on day 0 (30 December 1899) so that its
 // date serial is the fraction of a day; the current date and time when it does not parse.
-QDateTime StrToTimeOrNow(const QString& text);
+QDateTime TimeOfDayOrNow(const QString& text);
 // "s" when n > 1, else empty.
 QString PluralS(int n);
-QString IfThenStr(bool flag, const QString& a, const QString& b);
 // The text up to its first CR LF; the whole text when it has none.
 QString FirstLine(const QString& text);
 // The n-th field (from 1) of the text split at TABs, without surrounding blanks and control
 // characters; empty when there is no such field.
-QString TabField(const QString& text, int n);
-// The characters from 1-based position from up to but not including position to; to 0 means
-// up to the end.
-QString CopyBetween(const QString& text, int from, int to);
-// The 1-based position of the first occurrence of sub at or after position start, or 0.
-int PosFrom(const QString& sub, const QString& text, int start);
-// Every occurrence of oldText replaced, left to right, without rescanning replaced text; an
-// empty oldText leaves the text unchanged.
-QString ReplaceAll(const QString& text, const QString& oldText, const QString& newText);
+QString TabSeparatedField(const QString& text, int n);
 // The lines a memo shows for the text (memo widgets set their lines to these): the text split
 // at every CR LF, without the last piece when that is blank; empty for an empty text.
 QStringList MemoLines(const QString& text);

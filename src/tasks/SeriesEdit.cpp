@@ -61,7 +61,7 @@ int nextSequenceOf(const GridTable& store, int date)
          ++r) {
         const QString key = store.cell(StoreColumn::Key, r);
         const qsizetype dot = key.indexOf(QLatin1Char('.'));
-        largest = std::max(largest, dot < 0 ? 0 : StrToIntDef0(key.mid(dot + 1)));
+        largest = std::max(largest, dot < 0 ? 0 : IntOrZero(key.mid(dot + 1)));
     }
     return largest > 0 ? largest + 1 : 100;
 }

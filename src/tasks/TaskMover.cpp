@@ -21,7 +21,7 @@ bool qualifies(const GridTable& store, int row, int firstDay, int lastDay,
     // Empty or damaged rows are skipped.
     if (CountDigits(key) <= 4)
         return false;
-    const double day = std::floor(StrToFloatDot(key));
+    const double day = std::floor(DotDecimalOrZero(key));
     if (day < firstDay || day > lastDay)
         return false;
     const QString& done = store.cell(StoreColumn::Done, row);

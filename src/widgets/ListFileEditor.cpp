@@ -114,8 +114,8 @@ void ListFileEditor::cloneSelected(const QString& question)
 
 bool ListFileEditor::save()
 {
-    if (beforeSave)
-        beforeSave();
+    if (m_beforeSave)
+        m_beforeSave();
     try {
         m_list.save(m_path);
     } catch (const FileError& error) {

@@ -50,7 +50,7 @@ public:
     void reload();
 
     // Runs before each write that save() does (the abbreviations keep the grid's column widths).
-    std::function<void()> beforeSave;
+    std::function<void()> m_beforeSave;
 
 Q_SIGNALS:
     void addRequested();

@@ -15,17 +15,18 @@ TaskColorDialog::TaskColorDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmColor"));
     setWindowTitle(QStringLiteral("Set Color"));
 
-    cal2 = new MonthCalendar;
-    cal2->setObjectName(QStringLiteral("cal2"));
-    cal2->setFirstDayOfWeek(Qt::Sunday);
-    cal2->setDate(Clock::today());
-    cal2->setFocusPolicy(Qt::NoFocus);
-    cal2->setMinimumSize(cal2->sizeHint().expandedTo(QSize(220, 170)));
+    m_previewCalendar = new MonthCalendar;
+    m_previewCalendar->setObjectName(QStringLiteral("cal2"));
+    m_previewCalendar->setFirstDayOfWeek(Qt::Sunday);
+    m_previewCalendar->setDate(Clock::today());
+    m_previewCalendar->setFocusPolicy(Qt::NoFocus);
+    m_previewCalendar->setMinimumSize(m_previewCalendar->sizeHint().expandedTo(QSize(220, 170)));
     // Marked days keep their colours when selected, so every day of the month previews.
-    cal2->setSelectionColors(cal2->selectionBackground(), cal2->selectionText(), false);
-    cal2->setCellColorizer([this](const QDate&) {
+    m_previewCalendar->setSelectionColors(m_previewCalendar->selectionBackground(),
+                                          m_previewCalendar->selectionText(), false);
+    m_previewCalendar->setCellColorizer([this](const QDate&) {
         MonthCalendar::CellColors colors;
-        if (!outlineMode) {
+        if (!m_outlineMode) {
             colors.text = ColorComboBox::toQColor(foreground());
             colors.background = ColorComboBox::toQColor(background());
             colors.defaultLook = false;
@@ -33,39 +34,39 @@ TaskColorDialog::TaskColorDialog(QWidget* parent) : QDialog(parent)
         return colors;
     });
 
-    lblFg = new QLabel(QStringLiteral("ForeGround"));
-    lblFg->setObjectName(QStringLiteral("lblFg"));
-    cbFG = new ColorComboBox;
-    cbFG->setObjectName(QStringLiteral("cbFG"));
-    lblFg->setBuddy(cbFG);
-    lblBG = new QLabel(QStringLiteral("BackGround"));
-    lblBG->setObjectName(QStringLiteral("lblBG"));
-    cbBG = new ColorComboBox;
-    cbBG->setObjectName(QStringLiteral("cbBG"));
-    lblBG->setBuddy(cbBG);
-    connect(cbFG, &ColorComboBox::colorChanged, this, &TaskColorDialog::updatePreview);
-    connect(cbBG, &ColorComboBox::colorChanged, this, &TaskColorDialog::updatePreview);
+    m_foregroundLabel = new QLabel(QStringLiteral("ForeGround"));
+    m_foregroundLabel->setObjectName(QStringLiteral("lblFg"));
+    m_foregroundBox = new ColorComboBox;
+    m_foregroundBox->setObjectName(QStringLiteral("cbFG"));
+    m_foregroundLabel->setBuddy(m_foregroundBox);
+    m_backgroundLabel = new QLabel(QStringLiteral("BackGround"));
+    m_backgroundLabel->setObjectName(QStringLiteral("lblBG"));
+    m_backgroundBox = new ColorComboBox;
+    m_backgroundBox->setObjectName(QStringLiteral("cbBG"));
+    m_backgroundLabel->setBuddy(m_backgroundBox);
+    connect(m_foregroundBox, &ColorComboBox::colorChanged, this, &TaskColorDialog::updatePreview);
+    connect(m_backgroundBox, &ColorComboBox::colorChanged, this, &TaskColorDialog::updatePreview);
 
-    btOK = new QPushButton(QStringLiteral("OK"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
+    m_okButton = new QPushButton(QStringLiteral("OK"));
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"));
+    m_cancelButton->setObjectName(QStringLiteral("btCancel"));
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(btOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(btCancel, QDialogButtonBox::RejectRole);
+    buttons->addButton(m_okButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     m_rows = new QGridLayout;
     m_rows->setColumnStretch(1, 1);
-    m_rows->addWidget(lblFg, 0, 0);
-    m_rows->addWidget(cbFG, 0, 1);
-    m_rows->addWidget(lblBG, 1, 0);
-    m_rows->addWidget(cbBG, 1, 1);
+    m_rows->addWidget(m_foregroundLabel, 0, 0);
+    m_rows->addWidget(m_foregroundBox, 0, 1);
+    m_rows->addWidget(m_backgroundLabel, 1, 0);
+    m_rows->addWidget(m_backgroundBox, 1, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cal2, 1);
+    layout->addWidget(m_previewCalendar, 1);
     layout->addLayout(m_rows);
     layout->addSpacing(10);
     layout->addWidget(buttons);
@@ -74,39 +75,40 @@ TaskColorDialog::TaskColorDialog(QWidget* parent) : QDialog(parent)
 
 TColor TaskColorDialog::foreground() const
 {
-    return cbFG->color();
+    return m_foregroundBox->color();
 }
 
 void TaskColorDialog::setForeground(TColor color)
 {
-    cbFG->setColor(color);
+    m_foregroundBox->setColor(color);
 }
 
 TColor TaskColorDialog::background() const
 {
-    return cbBG->color();
+    return m_backgroundBox->color();
 }
 
 void TaskColorDialog::setBackground(TColor color)
 {
-    cbBG->setColor(color);
+    m_backgroundBox->setColor(color);
 }
 
 void TaskColorDialog::showEvent(QShowEvent* event)
 {
-    cbFG->setVisible(!outlineMode);
-    lblFg->setText(outlineMode ? QStringLiteral("Set outline color of current month")
-                               : QStringLiteral("ForeGround"));
+    m_foregroundBox->setVisible(!m_outlineMode);
+    m_foregroundLabel->setText(m_outlineMode ? QStringLiteral("Set outline color of current month")
+                                             : QStringLiteral("ForeGround"));
     // Without the foreground choice its label heads the background row across the dialog.
-    m_rows->removeWidget(lblFg);
-    m_rows->addWidget(lblFg, 0, 0, 1, outlineMode ? 2 : 1);
-    cal2->setVisible(!noPreview);
+    m_rows->removeWidget(m_foregroundLabel);
+    m_rows->addWidget(m_foregroundLabel, 0, 0, 1, m_outlineMode ? 2 : 1);
+    m_previewCalendar->setVisible(!m_noPreview);
     updatePreview();
     QDialog::showEvent(event);
 }
 
 void TaskColorDialog::updatePreview()
 {
-    cal2->setBackgroundColor(outlineMode ? ColorComboBox::toQColor(background()) : QColor());
-    cal2->update();
+    m_previewCalendar->setBackgroundColor(m_outlineMode ? ColorComboBox::toQColor(background())
+                                                        : QColor());
+    m_previewCalendar->update();
 }

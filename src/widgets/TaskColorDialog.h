@@ -20,22 +20,22 @@ public:
     explicit TaskColorDialog(QWidget* parent = nullptr);
 
     // Only the background is chosen: the outline of the current month.
-    bool outlineMode = false;
+    bool m_outlineMode = false;
     // No preview calendar (the hint colours).
-    bool noPreview = false;
+    bool m_noPreview = false;
 
     TColor foreground() const;
     void setForeground(TColor color);
     TColor background() const;
     void setBackground(TColor color);
 
-    QLabel* lblFg = nullptr;
-    ColorComboBox* cbFG = nullptr;
-    QLabel* lblBG = nullptr;
-    ColorComboBox* cbBG = nullptr;
-    MonthCalendar* cal2 = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    QLabel* m_foregroundLabel = nullptr;
+    ColorComboBox* m_foregroundBox = nullptr;
+    QLabel* m_backgroundLabel = nullptr;
+    ColorComboBox* m_backgroundBox = nullptr;
+    MonthCalendar* m_previewCalendar = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -140,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(print.rowCount(), 4);
     }
 
-    // The day of a key is its number read by StrToFloatDot and truncated, for every form.
+    // The day of a key is its number read by DotDecimalOrZero and truncated, for every form.
     void dayOfKey_data()
     {
         QTest::addColumn<QString>("key");
@@ -155,7 +155,7 @@ private Q_SLOTS:
         QFETCH(QString, key);
         GridTable store(6, 2);
         store.setCell(0, 1, key);
-        const double value = std::trunc(StrToFloatDot(key));
+        const double value = std::trunc(DotDecimalOrZero(key));
         const int expected = (value > 3e6 || value < -3e6) ? 0 : int(value);
         int day = -1;
         QVERIFY(PrintTable::dayOfRow(store, 1, &day));

@@ -193,9 +193,9 @@ private Q_SLOTS:
         QCOMPARE(weekRows(2008, 6, true), 42);
     }
 
-    // The details table reads each field of a task's line with TabField, also when a text
+    // The details table reads each field of a task's line with TabSeparatedField, also when a text
     // holds a tab of its own.
-    void detailsFieldsFollowTabField()
+    void detailsFieldsFollowTabSeparatedField()
     {
         GridTable table(6, 1);
         table.setRow(0, {"Key", "Time", "Category", "Notes", "Done", "Alarm"});
@@ -212,9 +212,9 @@ private Q_SLOTS:
                                           "align=\"center\"><a name=\"5\" href=\"#C5\">5</td>\r\n");
         for (int field = 2; field <= 5; ++field)
             expected += QStringLiteral("<td class=detail valign=\"top\" align=\"center\">") +
-                        TabField(line, field) + QStringLiteral("</td>\r\n");
+                        TabSeparatedField(line, field) + QStringLiteral("</td>\r\n");
         expected += QStringLiteral("<td class=detail valign=\"top\" align=\"left\">") +
-                    TabField(line, 6) + QStringLiteral("</td>\r\n</tr>\r\n");
+                    TabSeparatedField(line, 6) + QStringLiteral("</td>\r\n</tr>\r\n");
         QVERIFY(calendar.monthPage(2007, 1).contains(expected.toUtf8()));
     }
 

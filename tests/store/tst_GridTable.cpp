@@ -128,9 +128,9 @@ void tst_GridTable::keyOrderMatchesNumericOrder()
 {
     QFETCH(QString, a);
     QFETCH(QString, b);
-    QVERIFY(StrToFloatDot(a) <= StrToFloatDot(b));
+    QVERIFY(DotDecimalOrZero(a) <= DotDecimalOrZero(b));
     QVERIFY(ParseKey(a) < ParseKey(b));
-    QCOMPARE(KeyDate(a), static_cast<int>(std::trunc(StrToFloatDot(a))));
+    QCOMPARE(KeyDate(a), static_cast<int>(std::trunc(DotDecimalOrZero(a))));
     QVERIFY(ParseKey(QStringLiteral("39083.1")) == ParseKey(QStringLiteral("39083.1000")));
 }
 

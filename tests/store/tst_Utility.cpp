@@ -48,28 +48,22 @@ class tst_Utility final : public QObject
 
 private Q_SLOTS:
     void yesNoAndJoinPath();
-    void strToIntDef0_data();
-    void strToIntDef0();
-    void strToFloatDot_data();
-    void strToFloatDot();
-    void strToFloatDotFastPathMatchesGeneralRule_data();
-    void strToFloatDotFastPathMatchesGeneralRule();
+    void intOrZero_data();
+    void intOrZero();
+    void dotDecimalOrZero_data();
+    void dotDecimalOrZero();
+    void dotDecimalOrZeroFastPathMatchesGeneralRule_data();
+    void dotDecimalOrZeroFastPathMatchesGeneralRule();
     void countDigits();
     void isBlank_data();
     void isBlank();
-    void strToTimeOrNow_data();
-    void strToTimeOrNow();
+    void timeOfDayOrNow_data();
+    void timeOfDayOrNow();
     void pluralS();
     void firstLine_data();
     void firstLine();
-    void tabField_data();
-    void tabField();
-    void copyBetween_data();
-    void copyBetween();
-    void posFrom_data();
-    void posFrom();
-    void replaceAll_data();
-    void replaceAll();
+    void tabSeparatedField_data();
+    void tabSeparatedField();
     void memoLines_data();
     void memoLines();
     void daysInMonth_data();
@@ -99,7 +93,7 @@ void tst_Utility::yesNoAndJoinPath()
              QStringLiteral("/data/grid.grd"));
 }
 
-void tst_Utility::strToIntDef0_data()
+void tst_Utility::intOrZero_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("expected");
@@ -118,14 +112,14 @@ void tst_Utility::strToIntDef0_data()
     QTest::newRow("huge") << QStringLiteral("99999999999999999999999") << 0;
 }
 
-void tst_Utility::strToIntDef0()
+void tst_Utility::intOrZero()
 {
     QFETCH(QString, text);
     QFETCH(int, expected);
-    QCOMPARE(StrToIntDef0(text), expected);
+    QCOMPARE(IntOrZero(text), expected);
 }
 
-void tst_Utility::strToFloatDot_data()
+void tst_Utility::dotDecimalOrZero_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("text");
@@ -157,16 +151,16 @@ void tst_Utility::strToFloatDot_data()
     QTest::newRow("comma: dot and comma") << QChar(u',') << QStringLiteral("1,234.5") << 0.0;
 }
 
-void tst_Utility::strToFloatDot()
+void tst_Utility::dotDecimalOrZero()
 {
     QFETCH(QChar, separator);
     QFETCH(QString, text);
     QFETCH(double, expected);
     const ScopedDecimalSeparator scoped(separator);
-    QCOMPARE(StrToFloatDot(text), expected);
+    QCOMPARE(DotDecimalOrZero(text), expected);
 }
 
-void tst_Utility::strToFloatDotFastPathMatchesGeneralRule_data()
+void tst_Utility::dotDecimalOrZeroFastPathMatchesGeneralRule_data()
 {
     QTest::addColumn<QChar>("separator");
     QTest::addColumn<QString>("text");
@@ -185,13 +179,13 @@ void tst_Utility::strToFloatDotFastPathMatchesGeneralRule_data()
 }
 
 // A leading blank takes the general route; the digits-only form must give the same number.
-void tst_Utility::strToFloatDotFastPathMatchesGeneralRule()
+void tst_Utility::dotDecimalOrZeroFastPathMatchesGeneralRule()
 {
     QFETCH(QChar, separator);
     QFETCH(QString, text);
     const ScopedDecimalSeparator scoped(separator);
-    const double fast = StrToFloatDot(text);
-    const double general = StrToFloatDot(u' ' + text);
+    const double fast = DotDecimalOrZero(text);
+    const double general = DotDecimalOrZero(u' ' + text);
     QVERIFY(fast != 0.0);
     QVERIFY2(fast == general, qPrintable(QString::number(fast, 'g', 17) + QStringLiteral(" vs ") +
                                          QString::number(general, 'g', 17)));
@@ -199,10 +193,10 @@ void tst_Utility::strToFloatDotFastPathMatchesGeneralRule()
 
 void tst_Utility::countDigits()
 {
-    QVERIFY(IsDigit(u'0'));
-    QVERIFY(IsDigit(u'9'));
-    QVERIFY(!IsDigit(u'a'));
-    QVERIFY(!IsDigit(QChar(0x0663))); // an Arabic-Indic digit is not 0 to 9
+    QVERIFY(IsAsciiDigit(u'0'));
+    QVERIFY(IsAsciiDigit(u'9'));
+    QVERIFY(!IsAsciiDigit(u'a'));
+    QVERIFY(!IsAsciiDigit(QChar(0x0663))); // an Arabic-Indic digit is not 0 to 9
     QCOMPARE(CountDigits(QStringLiteral("a1b22c333")), 6);
     QCOMPARE(CountDigits(QString()), 0);
 }
@@ -226,7 +220,7 @@ void tst_Utility::isBlank()
     QCOMPARE(IsBlank(text), expected);
 }
 
-void tst_Utility::strToTimeOrNow_data()
+void tst_Utility::timeOfDayOrNow_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QTime>("expected"); // null: the current date and time
@@ -249,13 +243,13 @@ void tst_Utility::strToTimeOrNow_data()
     QTest::newRow("missing minutes") << QStringLiteral("9:") << QTime();
 }
 
-void tst_Utility::strToTimeOrNow()
+void tst_Utility::timeOfDayOrNow()
 {
     QFETCH(QString, text);
     QFETCH(QTime, expected);
     const QDateTime now(QDate(2024, 3, 5), QTime(10, 20, 30));
     const ScopedManualClock clock(now);
-    const QDateTime result = StrToTimeOrNow(text);
+    const QDateTime result = TimeOfDayOrNow(text);
     if (expected.isNull())
         QCOMPARE(result, now);
     else
@@ -267,8 +261,6 @@ void tst_Utility::pluralS()
     QCOMPARE(PluralS(0), QString());
     QCOMPARE(PluralS(1), QString());
     QCOMPARE(PluralS(2), QStringLiteral("s"));
-    QCOMPARE(IfThenStr(true, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("a"));
-    QCOMPARE(IfThenStr(false, QStringLiteral("a"), QStringLiteral("b")), QStringLiteral("b"));
 }
 
 void tst_Utility::firstLine_data()
@@ -290,7 +282,7 @@ void tst_Utility::firstLine()
     QCOMPARE(FirstLine(text), expected);
 }
 
-void tst_Utility::tabField_data()
+void tst_Utility::tabSeparatedField_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("n");
@@ -306,87 +298,12 @@ void tst_Utility::tabField_data()
     QTest::newRow("zero") << QStringLiteral("a\tb") << 0 << QString();
 }
 
-void tst_Utility::tabField()
+void tst_Utility::tabSeparatedField()
 {
     QFETCH(QString, text);
     QFETCH(int, n);
     QFETCH(QString, expected);
-    QCOMPARE(TabField(text, n), expected);
-}
-
-void tst_Utility::copyBetween_data()
-{
-    QTest::addColumn<int>("from");
-    QTest::addColumn<int>("to");
-    QTest::addColumn<QString>("expected");
-    // Text "abcdef".
-    QTest::newRow("middle") << 2 << 4 << QStringLiteral("bc");
-    QTest::newRow("to end") << 3 << 0 << QStringLiteral("cdef");
-    QTest::newRow("from start") << 1 << 2 << QStringLiteral("a");
-    QTest::newRow("same position") << 3 << 3 << QString();
-    QTest::newRow("to before from") << 4 << 2 << QString();
-    QTest::newRow("past the end") << 5 << 99 << QStringLiteral("ef");
-    QTest::newRow("from beyond") << 9 << 0 << QString();
-}
-
-void tst_Utility::copyBetween()
-{
-    QFETCH(int, from);
-    QFETCH(int, to);
-    QFETCH(QString, expected);
-    QCOMPARE(CopyBetween(QStringLiteral("abcdef"), from, to), expected);
-}
-
-void tst_Utility::posFrom_data()
-{
-    QTest::addColumn<QString>("sub");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("expected");
-    // Text "abcabc".
-    QTest::newRow("first") << QStringLiteral("bc") << 1 << 2;
-    QTest::newRow("at start") << QStringLiteral("bc") << 2 << 2;
-    QTest::newRow("after first") << QStringLiteral("bc") << 3 << 5;
-    QTest::newRow("none after") << QStringLiteral("bc") << 6 << 0;
-    QTest::newRow("absent") << QStringLiteral("x") << 1 << 0;
-    QTest::newRow("empty sub") << QString() << 1 << 0;
-    QTest::newRow("start beyond") << QStringLiteral("a") << 10 << 0;
-}
-
-void tst_Utility::posFrom()
-{
-    QFETCH(QString, sub);
-    QFETCH(int, start);
-    QFETCH(int, expected);
-    QCOMPARE(PosFrom(sub, QStringLiteral("abcabc"), start), expected);
-}
-
-void tst_Utility::replaceAll_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("oldText");
-    QTest::addColumn<QString>("newText");
-    QTest::addColumn<QString>("expected");
-    QTest::newRow("every occurrence") << QStringLiteral("abcabc") << QStringLiteral("bc")
-                                      << QStringLiteral("x") << QStringLiteral("axax");
-    QTest::newRow("no rescan of new text") << QStringLiteral("aaa") << QStringLiteral("a")
-                                           << QStringLiteral("aa") << QStringLiteral("aaaaaa");
-    QTest::newRow("left to right") << QStringLiteral("aaaa") << QStringLiteral("aa")
-                                   << QStringLiteral("a") << QStringLiteral("aa");
-    QTest::newRow("empty old") << QStringLiteral("abc") << QString() << QStringLiteral("x")
-                               << QStringLiteral("abc");
-    QTest::newRow("case sensitive") << QStringLiteral("ABC") << QStringLiteral("b")
-                                    << QStringLiteral("x") << QStringLiteral("ABC");
-    QTest::newRow("remove") << QStringLiteral("a\r\nb") << QStringLiteral("\r\n") << QString()
-                            << QStringLiteral("ab");
-}
-
-void tst_Utility::replaceAll()
-{
-    QFETCH(QString, text);
-    QFETCH(QString, oldText);
-    QFETCH(QString, newText);
-    QFETCH(QString, expected);
-    QCOMPARE(ReplaceAll(text, oldText, newText), expected);
+    QCOMPARE(TabSeparatedField(text, n), expected);
 }
 
 void tst_Utility::memoLines_data()

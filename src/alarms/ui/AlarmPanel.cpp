@@ -41,72 +41,72 @@ AlarmPanel::AlarmPanel(QWidget* parent) : QWidget(parent), m_colour(Aqua)
         label->setPalette(navy);
         return label;
     };
-    lblAlarm = makeTitle("lblAlarm", QStringLiteral("Alarm"));
-    lblSnooze = makeTitle("lblSnooze", QStringLiteral("Repeat the alarm?"));
-    lblMissed = new QLabel(this);
-    lblMissed->setObjectName(QStringLiteral("lblMissed"));
-    lblMissed->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblMissed->setTextFormat(Qt::PlainText);
-    lblMissed->hide();
+    m_captionLabel = makeTitle("lblAlarm", QStringLiteral("Alarm"));
+    m_repeatQuestionLabel = makeTitle("lblSnooze", QStringLiteral("Repeat the alarm?"));
+    m_missedLabel = new QLabel(this);
+    m_missedLabel->setObjectName(QStringLiteral("lblMissed"));
+    m_missedLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_missedLabel->setTextFormat(Qt::PlainText);
+    m_missedLabel->hide();
 
-    cbSnooze = new QComboBox(this);
-    cbSnooze->setObjectName(QStringLiteral("cbSnooze"));
-    cbSnooze->addItems(AlarmScheduler::snoozeItems());
-    cbSnooze->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    btSnooze = new QPushButton(QStringLiteral("Repeat"), this);
-    btSnooze->setObjectName(QStringLiteral("btSnooze"));
-    btCancelSnooze = new QPushButton(QStringLiteral("Do not repeat"), this);
-    btCancelSnooze->setObjectName(QStringLiteral("btCancelSnooze"));
-    for (QPushButton* button : {btSnooze, btCancelSnooze})
+    m_delayBox = new QComboBox(this);
+    m_delayBox->setObjectName(QStringLiteral("cbSnooze"));
+    m_delayBox->addItems(AlarmScheduler::snoozeItems());
+    m_delayBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    m_repeatButton = new QPushButton(QStringLiteral("Repeat"), this);
+    m_repeatButton->setObjectName(QStringLiteral("btSnooze"));
+    m_noRepeatButton = new QPushButton(QStringLiteral("Do not repeat"), this);
+    m_noRepeatButton->setObjectName(QStringLiteral("btCancelSnooze"));
+    for (QPushButton* button : {m_repeatButton, m_noRepeatButton})
         button->resize(button->sizeHint().expandedTo(QSize(110, 28)));
-    cbSnooze->resize(cbSnooze->sizeHint().expandedTo(QSize(140, 24)));
-    connect(btSnooze, &QPushButton::clicked, this, [this] { Q_EMIT snoozeClicked(true); });
-    connect(btCancelSnooze, &QPushButton::clicked, this, [this] { Q_EMIT snoozeClicked(false); });
+    m_delayBox->resize(m_delayBox->sizeHint().expandedTo(QSize(140, 24)));
+    connect(m_repeatButton, &QPushButton::clicked, this, [this] { Q_EMIT snoozeClicked(true); });
+    connect(m_noRepeatButton, &QPushButton::clicked, this, [this] { Q_EMIT snoozeClicked(false); });
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     // Active while the panel is on screen, wherever the focus is in the window.
     escape->setContext(Qt::WindowShortcut);
-    connect(escape, &QShortcut::activated, btCancelSnooze, &QPushButton::click);
+    connect(escape, &QShortcut::activated, m_noRepeatButton, &QPushButton::click);
     hide();
 }
 
 void AlarmPanel::setCaption(const QString& caption)
 {
-    lblAlarm->setText(caption);
+    m_captionLabel->setText(caption);
     AdjustAlarmScreenComponents();
 }
 
 QString AlarmPanel::caption() const
 {
-    return lblAlarm->text();
+    return m_captionLabel->text();
 }
 
 void AlarmPanel::setMissed(const QStringList& lines, bool withHeading)
 {
-    lblMissed->setText(lines.isEmpty() || !withHeading
-                           ? lines.join(u'\n')
-                           : QStringLiteral("Missed alarms\n") + lines.join(u'\n'));
-    lblMissed->setVisible(!lines.isEmpty());
+    m_missedLabel->setText(lines.isEmpty() || !withHeading
+                               ? lines.join(u'\n')
+                               : QStringLiteral("Missed alarms\n") + lines.join(u'\n'));
+    m_missedLabel->setVisible(!lines.isEmpty());
     AdjustAlarmScreenComponents();
 }
 
 QString AlarmPanel::missedText() const
 {
-    return lblMissed->isVisibleTo(this) ? lblMissed->text() : QString();
+    return m_missedLabel->isVisibleTo(this) ? m_missedLabel->text() : QString();
 }
 
 int AlarmPanel::snoozeIndex() const
 {
-    return cbSnooze->currentIndex();
+    return m_delayBox->currentIndex();
 }
 
 void AlarmPanel::setSnoozeIndex(int index)
 {
-    cbSnooze->setCurrentIndex(index >= -1 && index < cbSnooze->count() ? index : -1);
+    m_delayBox->setCurrentIndex(index >= -1 && index < m_delayBox->count() ? index : -1);
 }
 
 void AlarmPanel::focusDelays()
 {
-    cbSnooze->setFocus();
+    m_delayBox->setFocus();
 }
 
 void AlarmPanel::setColour(const QColor& colour)
@@ -131,19 +131,20 @@ int AlarmPanel::AdjustAlarmScreenComponents()
 {
     const int inner = width() - 2 * kBevel;
     int y = kBevel;
-    for (QLabel* label : {lblAlarm, lblSnooze}) {
+    for (QLabel* label : {m_captionLabel, m_repeatQuestionLabel}) {
         label->setGeometry(kBevel, y, inner, label->heightForWidth(inner));
         y = label->geometry().bottom() + 1;
     }
-    if (lblMissed->isVisible()) {
-        lblMissed->setGeometry(kBevel, y + kGap / 2, inner, lblMissed->sizeHint().height());
-        y = lblMissed->geometry().bottom() + 1;
+    if (m_missedLabel->isVisible()) {
+        m_missedLabel->setGeometry(kBevel, y + kGap / 2, inner, m_missedLabel->sizeHint().height());
+        y = m_missedLabel->geometry().bottom() + 1;
     }
-    cbSnooze->move((width() - cbSnooze->width()) / 2, y + kGap);
-    const int buttonsTop = cbSnooze->geometry().bottom() + 1 + kGap;
-    btSnooze->move((width() - btSnooze->width() - btCancelSnooze->width() - 20) / 2, buttonsTop);
-    btCancelSnooze->move(btSnooze->geometry().right() + 1 + 10, buttonsTop);
-    return btSnooze->geometry().bottom() + 1 + kBevel;
+    m_delayBox->move((width() - m_delayBox->width()) / 2, y + kGap);
+    const int buttonsTop = m_delayBox->geometry().bottom() + 1 + kGap;
+    m_repeatButton->move((width() - m_repeatButton->width() - m_noRepeatButton->width() - 20) / 2,
+                         buttonsTop);
+    m_noRepeatButton->move(m_repeatButton->geometry().right() + 1 + 10, buttonsTop);
+    return m_repeatButton->geometry().bottom() + 1 + kBevel;
 }
 
 void AlarmPanel::resizeEvent(QResizeEvent* event)

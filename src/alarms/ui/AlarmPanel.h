@@ -22,13 +22,13 @@ public:
 
     explicit AlarmPanel(QWidget* parent = nullptr);
 
-    // The caption of lblAlarm ("Alarm \"...\"" and the like).
+    // The caption at the top of the panel ("Alarm \"...\"" and the like).
     void setCaption(const QString& caption);
     QString caption() const;
     // The list of missed alarms, headed "Missed alarms" when withHeading; hidden when empty.
     void setMissed(const QStringList& lines, bool withHeading);
     QString missedText() const;
-    // The selected repeat delay (cbSnooze index, -1 for none).
+    // The selected repeat delay (its index in the list of delays, -1 for none).
     int snoozeIndex() const;
     void setSnoozeIndex(int index);
     void focusDelays();
@@ -49,11 +49,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QLabel* lblAlarm = nullptr;
-    QLabel* lblSnooze = nullptr;
-    QLabel* lblMissed = nullptr;
-    QComboBox* cbSnooze = nullptr;
-    QPushButton* btSnooze = nullptr;
-    QPushButton* btCancelSnooze = nullptr;
+    QLabel* m_captionLabel = nullptr;
+    QLabel* m_repeatQuestionLabel = nullptr;
+    QLabel* m_missedLabel = nullptr;
+    QComboBox* m_delayBox = nullptr;
+    QPushButton* m_repeatButton = nullptr;
+    QPushButton* m_noRepeatButton = nullptr;
     QColor m_colour;
 };

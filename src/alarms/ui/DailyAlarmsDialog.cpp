@@ -47,13 +47,13 @@ DailyAlarmsDialog::DailyAlarmsDialog(DailyAlarms& table, QWidget* parent)
     setWindowTitle(QStringLiteral("Daily alarms"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto* outer = new QVBoxLayout(this);
-    lblTitle = new ShadowLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Orvenda Daily Alarms"));
+    m_titleLabel = new ShadowLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Orvenda Daily Alarms"));
     QFont title(QStringLiteral("Times New Roman"));
     title.setPixelSize(27);
-    lblTitle->setFont(title);
-    outer->addWidget(lblTitle);
+    m_titleLabel->setFont(title);
+    outer->addWidget(m_titleLabel);
 
     auto* grid = new QGridLayout;
     grid->setHorizontalSpacing(6);
@@ -141,8 +141,8 @@ DailyAlarmsDialog::DailyAlarmsDialog(DailyAlarms& table, QWidget* parent)
 void DailyAlarmsDialog::setShadows(bool on)
 {
     m_shadows = on;
-    lblTitle->setShadowDepth(on ? 4 : 1);
-    lblTitle->setTextColor(on ? QColor(Qt::blue) : QColor(0, 0, 128));
+    m_titleLabel->setShadowDepth(on ? 4 : 1);
+    m_titleLabel->setTextColor(on ? QColor(Qt::blue) : QColor(0, 0, 128));
 }
 
 void DailyAlarmsDialog::setSystemSound(bool on)

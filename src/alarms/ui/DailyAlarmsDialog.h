@@ -59,7 +59,7 @@ private:
     void pickTime(int n);
 
     DailyAlarms& m_table;
-    ShadowLabel* lblTitle = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
     std::array<Row, DailyAlarms::Count> m_rows;
     std::array<QString, DailyAlarms::Count> m_sounds;
     TimePicker m_timePicker;

@@ -16,20 +16,21 @@ PopupPanel::PopupPanel(QWidget* parent) : QWidget(parent)
     QFont heading = font();
     heading.setBold(true);
     heading.setPixelSize(15);
-    for (auto [label, name] : {std::pair{&lblPopDate, "lblPopDate"}, {&lblPopWhen, "lblPopWhen"}}) {
+    for (auto [label, name] :
+         {std::pair{&m_dateLabel, "lblPopDate"}, {&m_whenLabel, "lblPopWhen"}}) {
         *label = new QLabel(this);
         (*label)->setObjectName(QString::fromLatin1(name));
         (*label)->setFont(heading);
         (*label)->setAlignment(Qt::AlignCenter);
         layout->addWidget(*label);
     }
-    lbPopup = new QListWidget(this);
-    lbPopup->setObjectName(QStringLiteral("lbPopup"));
-    lbPopup->setItemDelegate(new TabStopDelegate(12 * 4, lbPopup));
-    lbPopup->setSelectionMode(QAbstractItemView::NoSelection);
-    lbPopup->setFocusPolicy(Qt::NoFocus);
-    lbPopup->setMouseTracking(true);
-    layout->addWidget(lbPopup, 1);
+    m_list = new QListWidget(this);
+    m_list->setObjectName(QStringLiteral("lbPopup"));
+    m_list->setItemDelegate(new TabStopDelegate(12 * 4, m_list));
+    m_list->setSelectionMode(QAbstractItemView::NoSelection);
+    m_list->setFocusPolicy(Qt::NoFocus);
+    m_list->setMouseTracking(true);
+    layout->addWidget(m_list, 1);
     hide();
 }
 
@@ -37,26 +38,26 @@ void PopupPanel::fill(const QString& date, const QString& when, const QString& h
                       const QStringList& lines, const QColor& holidayBackground,
                       const QColor& holidayText)
 {
-    lblPopDate->setText(date);
-    lblPopWhen->setText(when);
-    lbPopup->clear();
+    m_dateLabel->setText(date);
+    m_whenLabel->setText(when);
+    m_list->clear();
     QPalette colours = palette();
     colours.setColor(QPalette::Base, colours.color(QPalette::Button));
     colours.setColor(QPalette::Text, colours.color(QPalette::WindowText));
     if (!holidays.isEmpty()) {
         colours.setColor(QPalette::Base, holidayBackground);
         colours.setColor(QPalette::Text, holidayText);
-        lbPopup->addItem(holidays);
-        lbPopup->addItem(QString());
+        m_list->addItem(holidays);
+        m_list->addItem(QString());
     }
-    lbPopup->setPalette(colours);
-    lbPopup->addItems(lines);
+    m_list->setPalette(colours);
+    m_list->addItems(lines);
 }
 
 QStringList PopupPanel::lines() const
 {
     QStringList all;
-    for (int i = 0; i < lbPopup->count(); ++i)
-        all << lbPopup->item(i)->text();
+    for (int i = 0; i < m_list->count(); ++i)
+        all << m_list->item(i)->text();
     return all;
 }

@@ -20,10 +20,10 @@ public:
     void fill(const QString& date, const QString& when, const QString& holidays,
               const QStringList& lines, const QColor& holidayBackground, const QColor& holidayText);
     QStringList lines() const;
-    QListWidget* list() const { return lbPopup; }
+    QListWidget* list() const { return m_list; }
 
 private:
-    QLabel* lblPopDate = nullptr;
-    QLabel* lblPopWhen = nullptr;
-    QListWidget* lbPopup = nullptr;
+    QLabel* m_dateLabel = nullptr;
+    QLabel* m_whenLabel = nullptr;
+    QListWidget* m_list = nullptr;
 };

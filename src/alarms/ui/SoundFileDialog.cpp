@@ -19,34 +19,34 @@ SoundFileDialog::SoundFileDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Get sound file"));
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     auto* layout = new QGridLayout(this);
-    lblTitle = new ShadowLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Sound file - wav or mp3"));
+    m_titleLabel = new ShadowLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Sound file - wav or mp3"));
     QFont title(QStringLiteral("Times New Roman"));
     title.setPixelSize(24);
-    lblTitle->setFont(title);
-    layout->addWidget(lblTitle, 0, 0, 1, 3);
+    m_titleLabel->setFont(title);
+    layout->addWidget(m_titleLabel, 0, 0, 1, 3);
 
     auto* label = new QLabel(QStringLiteral("S&ound file"), this);
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Edit1->setMaxLength(MaxName);
-    Edit1->setMinimumWidth(360);
-    label->setBuddy(Edit1);
+    m_fileEdit = new QLineEdit(this);
+    m_fileEdit->setObjectName(QStringLiteral("Edit1"));
+    m_fileEdit->setMaxLength(MaxName);
+    m_fileEdit->setMinimumWidth(360);
+    label->setBuddy(m_fileEdit);
     layout->addWidget(label, 1, 0);
-    layout->addWidget(Edit1, 1, 1);
+    layout->addWidget(m_fileEdit, 1, 1);
     auto* btSearch = makeDialogButton(QStringLiteral("&Search"), QStringLiteral("btSearch"));
     layout->addWidget(btSearch, 1, 2);
 
-    Label2 = new QLabel(
+    m_explanationLabel = new QLabel(
         QStringLiteral(
             "The daily alarms can play a WAV file or sound file such as an MP3 or WMA song.  "
             "Leave the field blank for the default alarm setting.  Each alarm can have a "
             "unique sound associated with it."),
         this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setWordWrap(true);
-    layout->addWidget(Label2, 2, 0, 1, 3);
+    m_explanationLabel->setObjectName(QStringLiteral("Label2"));
+    m_explanationLabel->setWordWrap(true);
+    layout->addWidget(m_explanationLabel, 2, 0, 1, 3);
 
     auto* buttons = new QHBoxLayout;
     auto* btTest = makeDialogButton(QStringLiteral("&Test"), QStringLiteral("btTest"));
@@ -67,7 +67,7 @@ SoundFileDialog::SoundFileDialog(QWidget* parent) : QDialog(parent)
     connect(btSearch, &QPushButton::clicked, this, &SoundFileDialog::search);
     connect(btTest, &QPushButton::clicked, this, &SoundFileDialog::test);
     connect(btStop, &QPushButton::clicked, this, &SoundFileDialog::stopSound);
-    connect(btClear, &QPushButton::clicked, Edit1, &QLineEdit::clear);
+    connect(btClear, &QPushButton::clicked, m_fileEdit, &QLineEdit::clear);
     connect(btOK, &QPushButton::clicked, this, &SoundFileDialog::accept);
     connect(btCancel, &QPushButton::clicked, this, &SoundFileDialog::reject);
 }
@@ -81,41 +81,41 @@ SoundFileDialog::~SoundFileDialog()
 
 void SoundFileDialog::setFileName(const QString& name)
 {
-    Edit1->setText(name.left(MaxName));
+    m_fileEdit->setText(name.left(MaxName));
 }
 
 QString SoundFileDialog::fileName() const
 {
-    return Edit1->text();
+    return m_fileEdit->text();
 }
 
 void SoundFileDialog::setExplanation(const QString& text)
 {
-    Label2->setText(text);
+    m_explanationLabel->setText(text);
 }
 
 void SoundFileDialog::setTitleStyle(int shadowDepth, const QColor& colour)
 {
-    lblTitle->setShadowDepth(shadowDepth);
-    lblTitle->setTextColor(colour);
+    m_titleLabel->setShadowDepth(shadowDepth);
+    m_titleLabel->setTextColor(colour);
 }
 
 void SoundFileDialog::search()
 {
     // The chooser and the error box below are shown over this dialog and stay above it: the
     // dialog keeps being topmost (changing that while it is shown would end it).
-    const QFileInfo current(Edit1->text());
+    const QFileInfo current(m_fileEdit->text());
     const std::optional<QString> chosen = Pickers::instance().openFileName(
         this, QStringLiteral("Sound file"), current.absolutePath(),
         QStringLiteral("Song files (*.wma *.mp3 *.mp2 *.cda *.ogg *.flac);;Wav files (*.wav);;"
                        "All files (*)"));
     if (chosen)
-        Edit1->setText(chosen->left(MaxName));
+        m_fileEdit->setText(chosen->left(MaxName));
 }
 
 void SoundFileDialog::test()
 {
-    const QString name = Edit1->text();
+    const QString name = m_fileEdit->text();
     if (IsBlank(name) || !QFileInfo(name).isFile() || !m_player)
         return;
     m_player(name, true, false);
@@ -131,11 +131,11 @@ void SoundFileDialog::stopSound()
 
 void SoundFileDialog::accept()
 {
-    const QString name = Edit1->text();
+    const QString name = m_fileEdit->text();
     if (!IsBlank(name) && !QFileInfo(name).isFile()) {
         ErrorBox(QStringLiteral("The sound file - \"") + name +
                  QStringLiteral("\" does not exist.  Correct the entry."));
-        Edit1->setFocus();
+        m_fileEdit->setFocus();
         return;
     }
     QDialog::accept();

@@ -36,9 +36,9 @@ private:
     void test();
     void stopSound();
 
-    ShadowLabel* lblTitle = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLabel* Label2 = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QLineEdit* m_fileEdit = nullptr;
+    QLabel* m_explanationLabel = nullptr;
     Player m_player;
     bool m_playing = false;
 };

@@ -36,13 +36,13 @@ CountdownStartDialog::CountdownStartDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmGetVal"));
     setWindowTitle(QStringLiteral("Enter the countdown time"));
 
-    numHH = numberBox(QStringLiteral("numHH"), 23, this);
-    numMM = numberBox(QStringLiteral("numMM"), 59, this);
-    numSS = numberBox(QStringLiteral("numSS"), 59, this);
+    m_hoursBox = numberBox(QStringLiteral("numHH"), 23, this);
+    m_minutesBox = numberBox(QStringLiteral("numMM"), 59, this);
+    m_secondsBox = numberBox(QStringLiteral("numSS"), 59, this);
     auto* numbers = new QHBoxLayout;
-    for (auto [label, box] :
-         {std::pair{QStringLiteral("Hours"), numHH}, std::pair{QStringLiteral("Min"), numMM},
-          std::pair{QStringLiteral("Sec"), numSS}}) {
+    for (auto [label, box] : {std::pair{QStringLiteral("Hours"), m_hoursBox},
+                              std::pair{QStringLiteral("Min"), m_minutesBox},
+                              std::pair{QStringLiteral("Sec"), m_secondsBox}}) {
         auto* caption = new QLabel(label, this);
         caption->setBuddy(box);
         numbers->addWidget(caption);
@@ -51,18 +51,18 @@ CountdownStartDialog::CountdownStartDialog(QWidget* parent) : QDialog(parent)
     }
     numbers->addStretch();
 
-    Edit1 = new QLineEdit(this);
-    Edit1->setObjectName(QStringLiteral("Edit1"));
+    m_mediaFileEdit = new QLineEdit(this);
+    m_mediaFileEdit->setObjectName(QStringLiteral("Edit1"));
     auto* browseButton = new QToolButton(this);
     browseButton->setObjectName(QStringLiteral("SpeedButton1"));
     browseButton->setText(QStringLiteral("..."));
     browseButton->setToolTip(QStringLiteral("Browse"));
     auto* mediaRow = new QHBoxLayout;
     mediaRow->addWidget(browseButton);
-    mediaRow->addWidget(Edit1, 1);
+    mediaRow->addWidget(m_mediaFileEdit, 1);
 
-    edMsg = new QLineEdit(this);
-    edMsg->setObjectName(QStringLiteral("edMsg"));
+    m_messageEdit = new QLineEdit(this);
+    m_messageEdit->setObjectName(QStringLiteral("edMsg"));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("btOK"));
@@ -85,7 +85,7 @@ CountdownStartDialog::CountdownStartDialog(QWidget* parent) : QDialog(parent)
         this));
     layout->addLayout(mediaRow);
     layout->addWidget(new QLabel(QStringLiteral("Optional text message for Clepsa"), this));
-    layout->addWidget(edMsg);
+    layout->addWidget(m_messageEdit);
     layout->addSpacing(6);
     layout->addLayout(buttons);
     setMinimumWidth(460);
@@ -100,14 +100,15 @@ CountdownStartDialog::CountdownStartDialog(QWidget* parent) : QDialog(parent)
 
 void CountdownStartDialog::setTime(int hours, int minutes, int seconds)
 {
-    numHH->setValue(hours);
-    numMM->setValue(minutes);
-    numSS->setValue(seconds);
+    m_hoursBox->setValue(hours);
+    m_minutesBox->setValue(minutes);
+    m_secondsBox->setValue(seconds);
 }
 
 CountdownStartValues CountdownStartDialog::values() const
 {
-    return {numHH->value(), numMM->value(), numSS->value(), Edit1->text(), edMsg->text()};
+    return {m_hoursBox->value(), m_minutesBox->value(), m_secondsBox->value(),
+            m_mediaFileEdit->text(), m_messageEdit->text()};
 }
 
 void CountdownStartDialog::showEvent(QShowEvent* event)
@@ -129,14 +130,14 @@ void CountdownStartDialog::RestoreSettings()
     const CountdownStartValues stored = m_settings.readStartValues();
     setTime(qBound(0, stored.hours, 23), qBound(0, stored.minutes, 59),
             qBound(0, stored.seconds, 59));
-    Edit1->setText(stored.mediaFile);
-    edMsg->setText(stored.message);
+    m_mediaFileEdit->setText(stored.mediaFile);
+    m_messageEdit->setText(stored.message);
 }
 
 void CountdownStartDialog::confirm()
 {
     // Spin boxes take a typed number only when focus leaves them; take it now.
-    for (QSpinBox* box : {numHH, numMM, numSS})
+    for (QSpinBox* box : {m_hoursBox, m_minutesBox, m_secondsBox})
         box->interpretText();
     const CountdownStartValues entered = values();
     m_settings.saveStartValues(entered);
@@ -150,7 +151,7 @@ void CountdownStartDialog::confirm()
 void CountdownStartDialog::browse()
 {
     const std::optional<QString> chosen = Pickers::instance().openFileName(
-        this, QStringLiteral("Media file"), Edit1->text(), CountdownRules::mediaFilter());
+        this, QStringLiteral("Media file"), m_mediaFileEdit->text(), CountdownRules::mediaFilter());
     if (chosen)
-        Edit1->setText(*chosen);
+        m_mediaFileEdit->setText(*chosen);
 }

@@ -34,10 +34,10 @@ private:
     void browse();
 
     CountdownSettings m_settings;
-    QSpinBox* numHH = nullptr;
-    QSpinBox* numMM = nullptr;
-    QSpinBox* numSS = nullptr;
-    QLineEdit* Edit1 = nullptr;
-    QLineEdit* edMsg = nullptr;
+    QSpinBox* m_hoursBox = nullptr;
+    QSpinBox* m_minutesBox = nullptr;
+    QSpinBox* m_secondsBox = nullptr;
+    QLineEdit* m_mediaFileEdit = nullptr;
+    QLineEdit* m_messageEdit = nullptr;
     bool m_animated = false;
 };

@@ -89,12 +89,12 @@ CountdownWindow::CountdownWindow(QWidget* parent) : QWidget(parent)
     m_blink = new QTimer(this);
     m_blink->setInterval(500);
     connect(m_blink, &QTimer::timeout, this, [this] {
-        QPalette palette = lblMsg->palette();
+        QPalette palette = m_messageLabel->palette();
         const bool shown = palette.color(QPalette::WindowText).alpha() != 0;
         palette.setColor(QPalette::WindowText, shown
                                                    ? QColor(Qt::transparent)
                                                    : QApplication::palette().windowText().color());
-        lblMsg->setPalette(palette);
+        m_messageLabel->setPalette(palette);
     });
     resize(420, 150);
 }
@@ -103,73 +103,73 @@ CountdownWindow::~CountdownWindow() = default;
 
 void CountdownWindow::createControls()
 {
-    LCD991 = new SevenSegmentDisplay(this);
-    LCD991->setDigitCount(8);
-    LCD991->setText(QStringLiteral("00:00:00"));
+    m_display = new SevenSegmentDisplay(this);
+    m_display->setDigitCount(8);
+    m_display->setText(QStringLiteral("00:00:00"));
 
-    Panel1 = new QWidget(this);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setAutoFillBackground(true);
+    m_buttonPanel = new QWidget(this);
+    m_buttonPanel->setObjectName(QStringLiteral("Panel1"));
+    m_buttonPanel->setAutoFillBackground(true);
     // The window may be narrower than the buttons: they are cut, the display still fits.
-    Panel1->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    btPopup = new QToolButton(Panel1);
-    btPopup->setObjectName(QStringLiteral("btPopup"));
-    btPopup->setText(QStringLiteral("*"));
-    btPopup->setToolTip(QStringLiteral("Click for popup"));
-    btTray = new QToolButton(Panel1);
-    btTray->setObjectName(QStringLiteral("btTray"));
-    btTray->setText(QStringLiteral("_"));
-    btTray->setToolTip(QStringLiteral("Minimize to System Tray"));
-    btStart = new QPushButton(QStringLiteral("&Start"), Panel1);
-    btStart->setObjectName(QStringLiteral("btStart"));
-    btPause = new QPushButton(QStringLiteral("&Pause"), Panel1);
-    btPause->setObjectName(QStringLiteral("btPause"));
-    btRestart = new QPushButton(QStringLiteral("&Re-start"), Panel1);
-    btRestart->setObjectName(QStringLiteral("btRestart"));
-    for (QPushButton* button : {btStart, btPause, btRestart}) {
+    m_buttonPanel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_popupButton = new QToolButton(m_buttonPanel);
+    m_popupButton->setObjectName(QStringLiteral("btPopup"));
+    m_popupButton->setText(QStringLiteral("*"));
+    m_popupButton->setToolTip(QStringLiteral("Click for popup"));
+    m_trayButton = new QToolButton(m_buttonPanel);
+    m_trayButton->setObjectName(QStringLiteral("btTray"));
+    m_trayButton->setText(QStringLiteral("_"));
+    m_trayButton->setToolTip(QStringLiteral("Minimize to System Tray"));
+    m_startButton = new QPushButton(QStringLiteral("&Start"), m_buttonPanel);
+    m_startButton->setObjectName(QStringLiteral("btStart"));
+    m_pauseButton = new QPushButton(QStringLiteral("&Pause"), m_buttonPanel);
+    m_pauseButton->setObjectName(QStringLiteral("btPause"));
+    m_restartButton = new QPushButton(QStringLiteral("&Re-start"), m_buttonPanel);
+    m_restartButton->setObjectName(QStringLiteral("btRestart"));
+    for (QPushButton* button : {m_startButton, m_pauseButton, m_restartButton}) {
         button->setCursor(Qt::PointingHandCursor);
         button->setAutoDefault(false);
     }
-    auto* bar = new QHBoxLayout(Panel1);
+    auto* bar = new QHBoxLayout(m_buttonPanel);
     bar->setContentsMargins(4, 3, 4, 3);
-    bar->addWidget(btPopup);
-    bar->addWidget(btTray);
-    bar->addWidget(btStart);
-    bar->addWidget(btPause);
+    bar->addWidget(m_popupButton);
+    bar->addWidget(m_trayButton);
+    bar->addWidget(m_startButton);
+    bar->addWidget(m_pauseButton);
     bar->addStretch();
-    bar->addWidget(btRestart);
+    bar->addWidget(m_restartButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(LCD991, 1);
-    layout->addWidget(Panel1);
+    layout->addWidget(m_display, 1);
+    layout->addWidget(m_buttonPanel);
 
     // The message panel lies over everything when it shows.
-    pnlMsg = new QWidget(this);
-    pnlMsg->setObjectName(QStringLiteral("pnlMsg"));
-    pnlMsg->setAutoFillBackground(true);
-    pnlMsg->setBackgroundRole(QPalette::Button);
-    pnlMsg->hide();
-    pnlMsg->installEventFilter(this);
-    m_video = new VideoPanel(pnlMsg);
+    m_messagePanel = new QWidget(this);
+    m_messagePanel->setObjectName(QStringLiteral("pnlMsg"));
+    m_messagePanel->setAutoFillBackground(true);
+    m_messagePanel->setBackgroundRole(QPalette::Button);
+    m_messagePanel->hide();
+    m_messagePanel->installEventFilter(this);
+    m_video = new VideoPanel(m_messagePanel);
     m_video->setObjectName(QStringLiteral("MediaPlayer1"));
     m_video->hide();
-    lblMsg = new QLabel(pnlMsg);
-    lblMsg->setObjectName(QStringLiteral("lblMsg"));
-    lblMsg->setWordWrap(true);
-    lblMsg->setAlignment(Qt::AlignCenter);
-    QFont big = lblMsg->font();
+    m_messageLabel = new QLabel(m_messagePanel);
+    m_messageLabel->setObjectName(QStringLiteral("lblMsg"));
+    m_messageLabel->setWordWrap(true);
+    m_messageLabel->setAlignment(Qt::AlignCenter);
+    QFont big = m_messageLabel->font();
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
-    lblMsg->setFont(big);
-    lblMedia = new QLabel(pnlMsg);
-    lblMedia->setObjectName(QStringLiteral("lblMedia"));
-    lblMedia->setWordWrap(true);
-    lblMedia->setAlignment(Qt::AlignCenter);
-    lblMedia->hide();
-    btExit = new QPushButton(QStringLiteral("Exit"), pnlMsg);
-    btExit->setObjectName(QStringLiteral("btExit"));
+    m_messageLabel->setFont(big);
+    m_mediaLabel = new QLabel(m_messagePanel);
+    m_mediaLabel->setObjectName(QStringLiteral("lblMedia"));
+    m_mediaLabel->setWordWrap(true);
+    m_mediaLabel->setAlignment(Qt::AlignCenter);
+    m_mediaLabel->hide();
+    m_exitButton = new QPushButton(QStringLiteral("Exit"), m_messagePanel);
+    m_exitButton->setObjectName(QStringLiteral("btExit"));
 
     m_media = new CountdownMediaPlayer(m_video, this);
     connect(m_media, &CountdownMediaPlayer::videoChanged, this, [this](bool hasVideo) {
@@ -178,18 +178,18 @@ void CountdownWindow::createControls()
     });
     connect(m_media, &CountdownMediaPlayer::failed, this, [this](const QString& message) {
         std::fprintf(stderr, "%s\n", qPrintable(message));
-        lblMedia->setText(message);
-        lblMedia->show();
+        m_mediaLabel->setText(message);
+        m_mediaLabel->show();
         layoutMessagePanel();
     });
 
-    connect(btStart, &QPushButton::clicked, this, &CountdownWindow::startTimer);
-    connect(btPause, &QPushButton::clicked, this, &CountdownWindow::pauseTimer);
-    connect(btRestart, &QPushButton::clicked, this, &CountdownWindow::restartTimer);
-    connect(btExit, &QPushButton::clicked, this, &QWidget::close);
-    connect(btPopup, &QToolButton::clicked, this,
+    connect(m_startButton, &QPushButton::clicked, this, &CountdownWindow::startTimer);
+    connect(m_pauseButton, &QPushButton::clicked, this, &CountdownWindow::pauseTimer);
+    connect(m_restartButton, &QPushButton::clicked, this, &CountdownWindow::restartTimer);
+    connect(m_exitButton, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_popupButton, &QToolButton::clicked, this,
             [this] { m_popup->popup(mapToGlobal(QPoint(width() / 2, 0))); });
-    connect(btTray, &QToolButton::clicked, this, &CountdownWindow::toTray);
+    connect(m_trayButton, &QToolButton::clicked, this, &CountdownWindow::toTray);
 }
 
 void CountdownWindow::createMenu()
@@ -208,49 +208,51 @@ void CountdownWindow::createMenu()
         connect(action, &QAction::toggled, this, setter);
         return action;
     };
-    StartTimer1 =
+    m_startAction =
         add(m_popup, "StartTimer1", QStringLiteral("Start Timer"), &CountdownWindow::startTimer);
-    PauseTimer1 =
+    m_pauseAction =
         add(m_popup, "PauseTimer1", QStringLiteral("Pause Timer"), &CountdownWindow::pauseTimer);
     m_popup->addSeparator();
-    StayonTop1 = check("StayonTop1", QStringLiteral("Stay on Top"), &CountdownWindow::setStayOnTop);
-    Showhours1 = check("Showhours1", QStringLiteral("Show Hours"), &CountdownWindow::setShowHours);
-    Transparent1 =
+    m_stayOnTopAction =
+        check("StayonTop1", QStringLiteral("Stay on Top"), &CountdownWindow::setStayOnTop);
+    m_showHoursAction =
+        check("Showhours1", QStringLiteral("Show Hours"), &CountdownWindow::setShowHours);
+    m_transparentAction =
         check("Transparent1", QStringLiteral("Transparent"), &CountdownWindow::setTransparent);
-    Showbuttons1 =
+    m_showButtonsAction =
         check("Showbuttons1", QStringLiteral("Show buttons"), &CountdownWindow::setShowButtons);
-    ShowBorder1 =
+    m_showBorderAction =
         check("ShowBorder1", QStringLiteral("Show Border"), &CountdownWindow::setShowBorder);
     m_popup->addSeparator();
-    TestCountdownAlarm1 = add(m_popup, "TestCountdownAlarm1",
-                              QStringLiteral("Test Countdown Alarm"), &CountdownWindow::testAlarm);
-    Maximizescreenonalarm1 =
+    m_testAlarmAction = add(m_popup, "TestCountdownAlarm1", QStringLiteral("Test Countdown Alarm"),
+                            &CountdownWindow::testAlarm);
+    m_maximizeOnAlarmAction =
         check("Maximizescreenonalarm1", QStringLiteral("Maximize screen on alarm?"),
               [this](bool on) { m_checks.maximize = on; });
-    Repeatalarm1 = check("Repeatalarm1", QStringLiteral("Repeat alarm?"), [this](bool on) {
+    m_repeatAlarmAction = check("Repeatalarm1", QStringLiteral("Repeat alarm?"), [this](bool on) {
         m_checks.repeat = on;
         m_media->setRepeat(on);
     });
     m_popup->addSeparator();
-    RestartTimer1 = add(m_popup, "RestartTimer1", QStringLiteral("Re-start Timer"),
-                        &CountdownWindow::restartTimer);
+    m_restartAction = add(m_popup, "RestartTimer1", QStringLiteral("Re-start Timer"),
+                          &CountdownWindow::restartTimer);
     m_popup->addSeparator();
     QMenu* colours = m_popup->addMenu(QStringLiteral("Colors"));
     colours->setObjectName(QStringLiteral("Colors1"));
-    DigitColors1 = add(colours, "DigitColors1", QStringLiteral("Digit Colors"),
-                       &CountdownWindow::chooseDigitColour);
-    BackgroundColor1 = add(colours, "BackgroundColor1", QStringLiteral("Background Color"),
-                           &CountdownWindow::chooseBackColour);
+    m_digitColorsAction = add(colours, "DigitColors1", QStringLiteral("Digit Colors"),
+                              &CountdownWindow::chooseDigitColour);
+    m_backgroundColorAction = add(colours, "BackgroundColor1", QStringLiteral("Background Color"),
+                                  &CountdownWindow::chooseBackColour);
     m_popup->addSeparator();
-    About1 =
+    m_aboutAction =
         add(m_popup, "About1", QStringLiteral("About"), [this] { CountdownAbout::show(this); });
-    Exit1 = add(m_popup, "Exit1", QStringLiteral("Exit"), &QWidget::close);
+    m_exitAction = add(m_popup, "Exit1", QStringLiteral("Exit"), &QWidget::close);
 }
 
 void CountdownWindow::createTray()
 {
     if (!QSystemTrayIcon::isSystemTrayAvailable()) {
-        btTray->setToolTip(QStringLiteral("Minimize"));
+        m_trayButton->setToolTip(QStringLiteral("Minimize"));
         return;
     }
     m_tray = new QSystemTrayIcon(countdownIcon(), this);
@@ -291,18 +293,18 @@ void CountdownWindow::begin(int hours, int minutes, int seconds, const QString& 
     m_begun = true;
     m_mediaFile = mediaFile;
     m_alarmMessage = message;
-    Transparent1->setVisible(canBeTransparent());
+    m_transparentAction->setVisible(canBeTransparent());
     m_checks = m_settings.readChecks();
     applyChecks();
-    TestCountdownAlarm1->setVisible(!CountdownRules::existingMediaPath(m_mediaFile).isEmpty());
+    m_testAlarmAction->setVisible(!CountdownRules::existingMediaPath(m_mediaFile).isEmpty());
 
     m_timer.setTime(hours, minutes, seconds);
     if (hours > 0) {
-        Showhours1->setChecked(true);
-        Showhours1->setEnabled(false);
+        m_showHoursAction->setChecked(true);
+        m_showHoursAction->setEnabled(false);
     }
-    LCD991->setDigitCount(CountdownRules::digitCount(m_checks.showHours));
-    LCD991->setLitColor(toQColor(m_checks.digitColour));
+    m_display->setDigitCount(CountdownRules::digitCount(m_checks.showHours));
+    m_display->setLitColor(toQColor(m_checks.digitColour));
     applyColours();
     applyPlacement();
     m_timer.start();
@@ -317,13 +319,13 @@ void CountdownWindow::applyChecks()
         const QSignalBlocker quiet(action);
         action->setChecked(on);
     };
-    mark(StayonTop1, wanted.stayOnTop);
-    mark(Showhours1, wanted.showHours);
-    mark(Transparent1, wanted.transparent);
-    mark(Showbuttons1, wanted.showButtons);
-    mark(ShowBorder1, wanted.showBorder);
-    mark(Maximizescreenonalarm1, wanted.maximize);
-    mark(Repeatalarm1, wanted.repeat);
+    mark(m_stayOnTopAction, wanted.stayOnTop);
+    mark(m_showHoursAction, wanted.showHours);
+    mark(m_transparentAction, wanted.transparent);
+    mark(m_showButtonsAction, wanted.showButtons);
+    mark(m_showBorderAction, wanted.showBorder);
+    mark(m_maximizeOnAlarmAction, wanted.maximize);
+    mark(m_repeatAlarmAction, wanted.repeat);
     setStayOnTop(wanted.stayOnTop);
     setShowHours(wanted.showHours);
     setTransparent(wanted.transparent);
@@ -335,14 +337,14 @@ void CountdownWindow::applyChecks()
 void CountdownWindow::applyColours()
 {
     const QColor back = m_seeThrough ? QColor(Qt::transparent) : toQColor(m_checks.backColour);
-    LCD991->setBackgroundColor(back);
-    LCD991->setUnlitColor(back);
+    m_display->setBackgroundColor(back);
+    m_display->setUnlitColor(back);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, back);
     setPalette(palette);
-    QPalette bar = Panel1->palette();
+    QPalette bar = m_buttonPanel->palette();
     bar.setColor(QPalette::Window, back);
-    Panel1->setPalette(bar);
+    m_buttonPanel->setPalette(bar);
     setAutoFillBackground(!m_seeThrough);
 }
 
@@ -382,7 +384,7 @@ void CountdownWindow::showCount()
         return;
     const QString text =
         CountdownRules::displayText(m_timer.remainingSeconds(), m_checks.showHours);
-    LCD991->setText(text);
+    m_display->setText(text);
     if (m_timer.isRunning())
         setStatusText(text);
 }
@@ -397,13 +399,13 @@ void CountdownWindow::setStatusText(const QString& text)
 void CountdownWindow::onZero()
 {
     const QString now = CountdownRules::timeOfDayText(Clock::now(), LocaleFormats::current());
-    LCD991->setDigitCount(int(now.size()));
-    LCD991->setText(now);
+    m_display->setDigitCount(int(now.size()));
+    m_display->setText(now);
     setStatusText(now);
     m_tick->stop();
 
     const QString media = CountdownRules::existingMediaPath(m_mediaFile);
-    lblMedia->hide();
+    m_mediaLabel->hide();
     if (!media.isEmpty())
         m_media->play(media);
 
@@ -412,44 +414,44 @@ void CountdownWindow::onZero()
         recreateWindow([this] { m_seeThrough = false; });
     if (m_alarmMessage.isEmpty())
         m_alarmMessage = QStringLiteral("Countdown finished");
-    btPopup->setEnabled(false);
-    btTray->setEnabled(false);
-    if (!StayonTop1->isChecked())
+    m_popupButton->setEnabled(false);
+    m_trayButton->setEnabled(false);
+    if (!m_stayOnTopAction->isChecked())
         recreateWindow([this] { setWindowFlag(Qt::WindowStaysOnTopHint, true); });
     m_menuEnabled = false;
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QApplication::palette().button().color());
     setPalette(palette);
     setAutoFillBackground(true);
-    Panel1->hide();
-    lblMsg->setText(LCD991->text() + QStringLiteral(" : ") + m_alarmMessage);
-    lblMsg->setPalette(QApplication::palette());
-    pnlMsg->setGeometry(rect());
-    pnlMsg->show();
-    pnlMsg->raise();
+    m_buttonPanel->hide();
+    m_messageLabel->setText(m_display->text() + QStringLiteral(" : ") + m_alarmMessage);
+    m_messageLabel->setPalette(QApplication::palette());
+    m_messagePanel->setGeometry(rect());
+    m_messagePanel->show();
+    m_messagePanel->raise();
     layoutMessagePanel();
     m_blink->start();
     if (m_checks.maximize)
         setWindowState(windowState() | Qt::WindowMaximized);
     restoreFromTray();
     // Said on standard output too, for whoever started the countdown from a terminal.
-    std::printf("%s\n", qPrintable(lblMsg->text()));
+    std::printf("%s\n", qPrintable(m_messageLabel->text()));
     std::fflush(stdout);
 }
 
 bool CountdownWindow::isShowingMessage() const
 {
-    return pnlMsg->isVisibleTo(this);
+    return m_messagePanel->isVisibleTo(this);
 }
 
 QString CountdownWindow::messageText() const
 {
-    return lblMsg->text();
+    return m_messageLabel->text();
 }
 
 void CountdownWindow::hideMessage()
 {
-    pnlMsg->hide();
+    m_messagePanel->hide();
     m_blink->stop();
     m_media->stop();
 }
@@ -460,8 +462,8 @@ void CountdownWindow::startTimer()
     const bool again = m_timer.isAtZero();
     m_timer.start();
     if (again)
-        LCD991->setDigitCount(CountdownRules::digitCount(m_checks.showHours));
-    LCD991->setLitColor(toQColor(m_checks.digitColour));
+        m_display->setDigitCount(CountdownRules::digitCount(m_checks.showHours));
+    m_display->setLitColor(toQColor(m_checks.digitColour));
     m_tick->start();
     showCount();
 }
@@ -471,16 +473,16 @@ void CountdownWindow::pauseTimer()
     hideMessage();
     m_timer.pause();
     m_tick->stop();
-    LCD991->setLitColor(Qt::white);
+    m_display->setLitColor(Qt::white);
     setStatusText(QStringLiteral("PAUSED"));
 }
 
 void CountdownWindow::restartTimer()
 {
     hideMessage();
-    LCD991->setLitColor(toQColor(m_checks.digitColour));
+    m_display->setLitColor(toQColor(m_checks.digitColour));
     m_timer.restart();
-    LCD991->setDigitCount(CountdownRules::digitCount(m_checks.showHours));
+    m_display->setDigitCount(CountdownRules::digitCount(m_checks.showHours));
     m_tick->start();
     showCount();
 }
@@ -497,8 +499,8 @@ void CountdownWindow::setShowHours(bool on)
     m_checks.showHours = on;
     if (m_timer.isAtZero())
         return;
-    LCD991->setDigitCount(CountdownRules::digitCount(on));
-    LCD991->setText(CountdownRules::displayText(m_timer.remainingSeconds(), on));
+    m_display->setDigitCount(CountdownRules::digitCount(on));
+    m_display->setText(CountdownRules::displayText(m_timer.remainingSeconds(), on));
 }
 
 void CountdownWindow::setTransparent(bool on)
@@ -512,7 +514,7 @@ void CountdownWindow::setTransparent(bool on)
 void CountdownWindow::setShowButtons(bool on)
 {
     m_checks.showButtons = on;
-    Panel1->setVisible(on && !m_timer.isAtZero());
+    m_buttonPanel->setVisible(on && !m_timer.isAtZero());
 }
 
 void CountdownWindow::setShowBorder(bool on)
@@ -554,7 +556,7 @@ void CountdownWindow::chooseDigitColour()
     if (!chosen)
         return;
     m_checks.digitColour = fromQColor(*chosen);
-    LCD991->setLitColor(toQColor(m_checks.digitColour));
+    m_display->setLitColor(toQColor(m_checks.digitColour));
     saveChecks();
 }
 
@@ -602,31 +604,32 @@ void CountdownWindow::restoreFromTray()
 
 void CountdownWindow::layoutMessagePanel()
 {
-    const QRect area = pnlMsg->rect();
+    const QRect area = m_messagePanel->rect();
     if (m_checks.maximize) {
         const QSize button(qMax(60, area.width() / 10), qMax(24, area.height() / 14));
-        btExit->setGeometry(QRect(
+        m_exitButton->setGeometry(QRect(
             QPoint(area.center().x() - button.width() / 2, area.center().y() - button.height() / 2),
             button));
     } else {
-        const QSize button = btExit->sizeHint();
-        btExit->setGeometry(
+        const QSize button = m_exitButton->sizeHint();
+        m_exitButton->setGeometry(
             QRect(QPoint(area.right() - button.width(), area.bottom() - button.height()), button));
     }
     const int mediaHeight =
-        lblMedia->isVisible() ? lblMedia->heightForWidth(area.width() - 8) + 4 : 0;
+        m_mediaLabel->isVisible() ? m_mediaLabel->heightForWidth(area.width() - 8) + 4 : 0;
     // The text keeps clear of the Exit button below it (centred in a maximised window).
-    const int below = area.bottom() - btExit->geometry().top() + 2;
+    const int below = area.bottom() - m_exitButton->geometry().top() + 2;
     QRect text = area.adjusted(4, 4, -4, -4 - below - mediaHeight);
     if (m_video->isVisible()) {
         const int videoHeight = text.height() * 2 / 3;
         m_video->setGeometry(text.left(), text.top(), text.width(), videoHeight);
         text.setTop(text.top() + videoHeight);
     }
-    lblMsg->setGeometry(text);
-    if (lblMedia->isVisible())
-        lblMedia->setGeometry(area.left() + 4, text.bottom() + 1, area.width() - 8, mediaHeight);
-    btExit->raise();
+    m_messageLabel->setGeometry(text);
+    if (m_mediaLabel->isVisible())
+        m_mediaLabel->setGeometry(area.left() + 4, text.bottom() + 1, area.width() - 8,
+                                  mediaHeight);
+    m_exitButton->raise();
 }
 
 void CountdownWindow::saveChecks()
@@ -669,9 +672,9 @@ void CountdownWindow::contextMenuEvent(QContextMenuEvent* event)
 void CountdownWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    LCD991->setSegmentSize(CountdownRules::segmentSize(width()));
-    if (pnlMsg->isVisible())
-        pnlMsg->setGeometry(rect());
+    m_display->setSegmentSize(CountdownRules::segmentSize(width()));
+    if (m_messagePanel->isVisible())
+        m_messagePanel->setGeometry(rect());
 }
 
 void CountdownWindow::moveEvent(QMoveEvent* event)
@@ -693,7 +696,7 @@ void CountdownWindow::moveEvent(QMoveEvent* event)
 
 bool CountdownWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == pnlMsg && event->type() == QEvent::Resize)
+    if (watched == m_messagePanel && event->type() == QEvent::Resize)
         layoutMessagePanel();
     return QWidget::eventFilter(watched, event);
 }

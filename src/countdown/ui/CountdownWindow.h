@@ -38,7 +38,7 @@ public:
     QMenu* popupMenu() const { return m_popup; }
     const CountdownChecks& checks() const { return m_checks; }
     const CountdownTimer& timer() const { return m_timer; }
-    SevenSegmentDisplay* display() const { return LCD991; }
+    SevenSegmentDisplay* display() const { return m_display; }
     // The message panel is up (the countdown reached zero).
     bool isShowingMessage() const;
     QString messageText() const;
@@ -97,17 +97,17 @@ private:
     bool m_snapping = false;
     bool m_begun = false;
 
-    SevenSegmentDisplay* LCD991 = nullptr;
-    QWidget* Panel1 = nullptr;
-    QPushButton* btStart = nullptr;
-    QPushButton* btPause = nullptr;
-    QPushButton* btRestart = nullptr;
-    QToolButton* btPopup = nullptr;
-    QToolButton* btTray = nullptr;
-    QWidget* pnlMsg = nullptr;
-    QLabel* lblMsg = nullptr;
-    QLabel* lblMedia = nullptr;
-    QPushButton* btExit = nullptr;
+    SevenSegmentDisplay* m_display = nullptr;
+    QWidget* m_buttonPanel = nullptr;
+    QPushButton* m_startButton = nullptr;
+    QPushButton* m_pauseButton = nullptr;
+    QPushButton* m_restartButton = nullptr;
+    QToolButton* m_popupButton = nullptr;
+    QToolButton* m_trayButton = nullptr;
+    QWidget* m_messagePanel = nullptr;
+    QLabel* m_messageLabel = nullptr;
+    QLabel* m_mediaLabel = nullptr;
+    QPushButton* m_exitButton = nullptr;
     VideoPanel* m_video = nullptr;
     CountdownMediaPlayer* m_media = nullptr;
     QTimer* m_tick = nullptr;
@@ -115,19 +115,19 @@ private:
     QMenu* m_popup = nullptr;
     QSystemTrayIcon* m_tray = nullptr;
 
-    QAction* StartTimer1 = nullptr;
-    QAction* PauseTimer1 = nullptr;
-    QAction* StayonTop1 = nullptr;
-    QAction* Showhours1 = nullptr;
-    QAction* Transparent1 = nullptr;
-    QAction* Showbuttons1 = nullptr;
-    QAction* ShowBorder1 = nullptr;
-    QAction* TestCountdownAlarm1 = nullptr;
-    QAction* Maximizescreenonalarm1 = nullptr;
-    QAction* Repeatalarm1 = nullptr;
-    QAction* RestartTimer1 = nullptr;
-    QAction* DigitColors1 = nullptr;
-    QAction* BackgroundColor1 = nullptr;
-    QAction* About1 = nullptr;
-    QAction* Exit1 = nullptr;
+    QAction* m_startAction = nullptr;
+    QAction* m_pauseAction = nullptr;
+    QAction* m_stayOnTopAction = nullptr;
+    QAction* m_showHoursAction = nullptr;
+    QAction* m_transparentAction = nullptr;
+    QAction* m_showButtonsAction = nullptr;
+    QAction* m_showBorderAction = nullptr;
+    QAction* m_testAlarmAction = nullptr;
+    QAction* m_maximizeOnAlarmAction = nullptr;
+    QAction* m_repeatAlarmAction = nullptr;
+    QAction* m_restartAction = nullptr;
+    QAction* m_digitColorsAction = nullptr;
+    QAction* m_backgroundColorAction = nullptr;
+    QAction* m_aboutAction = nullptr;
+    QAction* m_exitAction = nullptr;
 };

@@ -44,12 +44,12 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_clockTimer(new QT
     layout->addLayout(clocks);
 
     // The programs and the data live apart: both folders are shown.
-    lblFolder = new QLabel(QStringLiteral("Program: ") + ProgramFolder::programsFolder() +
-                               QStringLiteral("\nData: ") + ProgramFolder::path(),
-                           this);
-    lblFolder->setObjectName(QStringLiteral("lblFolder"));
-    lblFolder->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    layout->addWidget(lblFolder);
+    m_folderLabel = new QLabel(QStringLiteral("Program: ") + ProgramFolder::programsFolder() +
+                                   QStringLiteral("\nData: ") + ProgramFolder::path(),
+                               this);
+    m_folderLabel->setObjectName(QStringLiteral("lblFolder"));
+    m_folderLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_folderLabel);
 
     auto* link = new QLabel(QStringLiteral("<a href=\"check\">www.quillmere.com</a>"), this);
     link->setObjectName(QStringLiteral("lblLink"));

@@ -23,7 +23,7 @@ protected:
 private:
     void refreshClocks();
 
-    QLabel* lblFolder = nullptr;
+    QLabel* m_folderLabel = nullptr;
     AnalogueClock* m_clocks[2] = {nullptr, nullptr};
     QTimer* m_clockTimer = nullptr;
 };

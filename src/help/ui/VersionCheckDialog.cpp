@@ -50,64 +50,66 @@ VersionCheckDialog::VersionCheckDialog(const QString& base, QWidget* parent)
     setWindowTitle(QStringLiteral("Version Check"));
     resize(520, 380);
     auto* layout = new QVBoxLayout(this);
-    lblTitle = new QLabel(QStringLiteral("Version Check for Orvenda"), this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel = new QLabel(QStringLiteral("Version Check for Orvenda"), this);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
     QFont title(QStringLiteral("Times New Roman"));
     title.setPixelSize(24);
     title.setBold(true);
-    lblTitle->setFont(title);
-    layout->addWidget(lblTitle);
+    m_titleLabel->setFont(title);
+    layout->addWidget(m_titleLabel);
 
-    pnlIntro = new QLabel(
+    m_introPanel = new QLabel(
         QStringLiteral("Check to see if you have the latest version and also check for news about "
                        "Orvenda.  For this to work properly you need to have a live connection to "
                        "the Internet."),
         this);
-    pnlIntro->setObjectName(QStringLiteral("pnlIntro"));
-    static_cast<QLabel*>(pnlIntro)->setWordWrap(true);
-    layout->addWidget(pnlIntro);
-    reNotes = new QTextBrowser(this);
-    reNotes->setObjectName(QStringLiteral("reNotes"));
-    reNotes->setOpenExternalLinks(false);
-    reNotes->setOpenLinks(false);
-    connect(reNotes, &QTextBrowser::anchorClicked, this,
+    m_introPanel->setObjectName(QStringLiteral("pnlIntro"));
+    static_cast<QLabel*>(m_introPanel)->setWordWrap(true);
+    layout->addWidget(m_introPanel);
+    m_notesView = new QTextBrowser(this);
+    m_notesView->setObjectName(QStringLiteral("reNotes"));
+    m_notesView->setOpenExternalLinks(false);
+    m_notesView->setOpenLinks(false);
+    connect(m_notesView, &QTextBrowser::anchorClicked, this,
             [](const QUrl& url) { Shell::instance().open(url.toString(QUrl::FullyEncoded)); });
-    layout->addWidget(reNotes, 1);
-    lbVersion = new QListWidget(this);
-    lbVersion->setObjectName(QStringLiteral("lbVersion"));
-    lbVersion->hide();
+    layout->addWidget(m_notesView, 1);
+    m_versionList = new QListWidget(this);
+    m_versionList->setObjectName(QStringLiteral("lbVersion"));
+    m_versionList->hide();
 
     auto* buttons = new QHBoxLayout;
-    btCheck = makeDialogButton(QStringLiteral("Check version now"), QStringLiteral("btCheck"));
-    btUpdate = makeDialogButton(QStringLiteral("Goto update page"), QStringLiteral("btUpdate"));
-    btUpdate->setEnabled(false);
-    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    buttons->addWidget(btCheck);
-    buttons->addWidget(btUpdate);
+    m_checkButton =
+        makeDialogButton(QStringLiteral("Check version now"), QStringLiteral("btCheck"));
+    m_updateButton =
+        makeDialogButton(QStringLiteral("Goto update page"), QStringLiteral("btUpdate"));
+    m_updateButton->setEnabled(false);
+    m_closeButton = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    buttons->addWidget(m_checkButton);
+    buttons->addWidget(m_updateButton);
     buttons->addStretch(1);
-    buttons->addWidget(btClose);
+    buttons->addWidget(m_closeButton);
     layout->addLayout(buttons);
-    StatusBar1 = new QStatusBar(this);
-    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
-    StatusBar1->setSizeGripEnabled(false);
-    layout->addWidget(StatusBar1);
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    layout->addWidget(m_statusBar);
     // Return checks; once the check has run, Return closes.
-    btCheck->setDefault(true);
+    m_checkButton->setDefault(true);
 
-    connect(btCheck, &QPushButton::clicked, this, &VersionCheckDialog::checkVersionNow);
-    connect(btUpdate, &QPushButton::clicked, this, &VersionCheckDialog::gotoUpdatePage);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::accept);
-    pnlIntro->raise();
+    connect(m_checkButton, &QPushButton::clicked, this, &VersionCheckDialog::checkVersionNow);
+    connect(m_updateButton, &QPushButton::clicked, this, &VersionCheckDialog::gotoUpdatePage);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::accept);
+    m_introPanel->raise();
 }
 
 QString VersionCheckDialog::statusText() const
 {
-    return StatusBar1->currentMessage();
+    return m_statusBar->currentMessage();
 }
 
 void VersionCheckDialog::checkVersionNow()
 {
-    pnlIntro->hide();
+    m_introPanel->hide();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         CheckTheVersion();
@@ -119,10 +121,11 @@ void VersionCheckDialog::checkVersionNow()
 std::optional<QByteArray> VersionCheckDialog::download(const QUrl& url)
 {
     if (!url.isValid()) {
-        StatusBar1->showMessage(QStringLiteral("Error : the version service address is not valid"));
+        m_statusBar->showMessage(
+            QStringLiteral("Error : the version service address is not valid"));
         return std::nullopt;
     }
-    StatusBar1->showMessage(QStringLiteral("Opening website"));
+    m_statusBar->showMessage(QStringLiteral("Opening website"));
     QNetworkRequest request(url);
     request.setTransferTimeout(TimeoutMs);
     QNetworkReply* reply = m_network->get(request);
@@ -130,7 +133,7 @@ std::optional<QByteArray> VersionCheckDialog::download(const QUrl& url)
     bool tooLarge = false;
     connect(reply, &QNetworkReply::downloadProgress, this,
             [this, reply, &tooLarge](qint64 received, qint64) {
-                StatusBar1->showMessage(QStringLiteral("Transferring version information"));
+                m_statusBar->showMessage(QStringLiteral("Transferring version information"));
                 // A document far larger than any version file is not read to its end.
                 if (received > 4 * VersionCheck::MaxDocumentBytes) {
                     tooLarge = true;
@@ -143,9 +146,9 @@ std::optional<QByteArray> VersionCheckDialog::download(const QUrl& url)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     std::optional<QByteArray> body;
     if (tooLarge) {
-        StatusBar1->showMessage(QStringLiteral("Error : the document is too large"));
+        m_statusBar->showMessage(QStringLiteral("Error : the document is too large"));
     } else if (reply->error() != QNetworkReply::NoError) {
-        StatusBar1->showMessage(QStringLiteral("Error : ") + reply->errorString());
+        m_statusBar->showMessage(QStringLiteral("Error : ") + reply->errorString());
     } else {
         body = reply->read(VersionCheck::MaxDocumentBytes);
     }
@@ -162,10 +165,10 @@ void VersionCheckDialog::CheckTheVersion()
         return;
     }
     const VersionCheck::VersionInfo info = VersionCheck::parseVersionFile(*version);
-    lbVersion->clear();
-    lbVersion->addItems({info.latest, info.date});
+    m_versionList->clear();
+    m_versionList->addItems({info.latest, info.date});
     if (!info.valid) {
-        StatusBar1->showMessage(
+        m_statusBar->showMessage(
             QStringLiteral("Error : the version information could not be read"));
         ErrorBox(QStringLiteral("The version information from the web site could not be read."));
         return;
@@ -174,21 +177,21 @@ void VersionCheckDialog::CheckTheVersion()
         download(VersionCheck::documentUrl(m_base, QStringLiteral("note.rtf")));
     if (!notes)
         return;
-    reNotes->setPlainText(notesText(*notes));
+    m_notesView->setPlainText(notesText(*notes));
 
     QString status;
     if (VersionCheck::isOutOfDate(info)) {
         WarningBox(VersionCheck::outOfDateMessage(info));
         status = QStringLiteral("Out of date!  Last version was on ") + info.date;
-        lblTitle->setText(QStringLiteral("Out of date!"));
+        m_titleLabel->setText(QStringLiteral("Out of date!"));
     } else {
         status = VersionCheck::upToDateStatus(info);
         InfoBox(status);
     }
-    StatusBar1->showMessage(status);
-    btUpdate->setEnabled(true);
-    btCheck->setEnabled(false);
-    btClose->setDefault(true);
+    m_statusBar->showMessage(status);
+    m_updateButton->setEnabled(true);
+    m_checkButton->setEnabled(false);
+    m_closeButton->setDefault(true);
     SettingsStore settings;
     write(settings, Opt::Days, DateSerial::fromDate(Clock::today()));
 }

@@ -38,12 +38,12 @@ private:
 
     QString m_base;
     QNetworkAccessManager* m_network = nullptr;
-    QLabel* lblTitle = nullptr;
-    QWidget* pnlIntro = nullptr;
-    QTextBrowser* reNotes = nullptr;
-    QListWidget* lbVersion = nullptr;
-    QPushButton* btCheck = nullptr;
-    QPushButton* btUpdate = nullptr;
-    QPushButton* btClose = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    QLabel* m_titleLabel = nullptr;
+    QWidget* m_introPanel = nullptr;
+    QTextBrowser* m_notesView = nullptr;
+    QListWidget* m_versionList = nullptr;
+    QPushButton* m_checkButton = nullptr;
+    QPushButton* m_updateButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QStatusBar* m_statusBar = nullptr;
 };

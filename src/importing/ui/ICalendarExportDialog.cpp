@@ -14,50 +14,50 @@ ICalendarExportDialog::ICalendarExportDialog(const QDate& from, const QDate& to,
 {
     setObjectName(QStringLiteral("frmICalendarExport"));
     setWindowTitle(QStringLiteral("Export to iCalendar"));
-    dtFrom = new LocaleDateEdit;
-    dtFrom->setObjectName(QStringLiteral("dtFrom"));
-    dtFrom->setDate(from);
-    dtTo = new LocaleDateEdit;
-    dtTo->setObjectName(QStringLiteral("dtTo"));
-    dtTo->setDate(to);
-    cbTodo = new QCheckBox(QStringLiteral("Include the &to-do tasks"));
-    cbTodo->setObjectName(QStringLiteral("cbTodo"));
+    m_fromDate = new LocaleDateEdit;
+    m_fromDate->setObjectName(QStringLiteral("dtFrom"));
+    m_fromDate->setDate(from);
+    m_toDate = new LocaleDateEdit;
+    m_toDate->setObjectName(QStringLiteral("dtTo"));
+    m_toDate->setDate(to);
+    m_todoBox = new QCheckBox(QStringLiteral("Include the &to-do tasks"));
+    m_todoBox->setObjectName(QStringLiteral("cbTodo"));
     auto* buttons = new QDialogButtonBox;
-    btOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
+    m_okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    m_cancelButton->setObjectName(QStringLiteral("btCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &ICalendarExportDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &ICalendarExportDialog::reject);
 
     auto* fields = new QFormLayout;
-    fields->addRow(QStringLiteral("&From:"), dtFrom);
-    fields->addRow(QStringLiteral("T&o:"), dtTo);
+    fields->addRow(QStringLiteral("&From:"), m_fromDate);
+    fields->addRow(QStringLiteral("T&o:"), m_toDate);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(fields);
-    layout->addWidget(cbTodo);
+    layout->addWidget(m_todoBox);
     layout->addWidget(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 40);
 }
 
 QDate ICalendarExportDialog::from() const
 {
-    return dtFrom->date();
+    return m_fromDate->date();
 }
 
 QDate ICalendarExportDialog::to() const
 {
-    return dtTo->date();
+    return m_toDate->date();
 }
 
 bool ICalendarExportDialog::includeTodos() const
 {
-    return cbTodo->isChecked();
+    return m_todoBox->isChecked();
 }
 
 void ICalendarExportDialog::accept()
 {
-    if (dtTo->date() < dtFrom->date()) {
+    if (m_toDate->date() < m_fromDate->date()) {
         ErrorBox(QStringLiteral("The first date must not be after the last date."));
         return;
     }

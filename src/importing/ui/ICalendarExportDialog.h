@@ -23,9 +23,9 @@ public Q_SLOTS:
     void accept() override;
 
 private:
-    LocaleDateEdit* dtFrom = nullptr;
-    LocaleDateEdit* dtTo = nullptr;
-    QCheckBox* cbTodo = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    LocaleDateEdit* m_fromDate = nullptr;
+    LocaleDateEdit* m_toDate = nullptr;
+    QCheckBox* m_todoBox = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

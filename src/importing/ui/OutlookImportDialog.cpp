@@ -34,104 +34,104 @@ OutlookImportDialog::OutlookImportDialog(TaskStore& tasks, int todoRow, QWidget*
     setObjectName(QStringLiteral("frmOutlookImport"));
     setWindowTitle(QStringLiteral("Outlook Import"));
 
-    lblTitle = new ShadowLabel;
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Import from Outlook"));
-    QFont heading = lblTitle->font();
+    m_titleLabel = new ShadowLabel;
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Import from Outlook"));
+    QFont heading = m_titleLabel->font();
     heading.setPointSizeF(heading.pointSizeF() * 1.6);
     heading.setBold(true);
-    lblTitle->setFont(heading);
+    m_titleLabel->setFont(heading);
 
-    Label1 = new QLabel(QStringLiteral(
+    m_introLabel = new QLabel(QStringLiteral(
         "Import the calendar and task list into Orvenda from Outlook.  The following fields are "
         "imported: subject, date, time, description, alarms.  Repeating events are not "
         "transferred."));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setWordWrap(true);
+    m_introLabel->setObjectName(QStringLiteral("Label1"));
+    m_introLabel->setWordWrap(true);
 
-    lblFile = new QLabel(QStringLiteral("Outlook data or iCalendar &file:"));
-    lblFile->setObjectName(QStringLiteral("lblFile"));
-    edFile = new QLineEdit;
-    edFile->setObjectName(QStringLiteral("edFile"));
-    edFile->setPlaceholderText(QStringLiteral(".pst, .ost or .ics"));
-    lblFile->setBuddy(edFile);
-    btBrowse = makeDialogButton(QStringLiteral("&Browse..."), QStringLiteral("btBrowse"));
+    m_fileLabel = new QLabel(QStringLiteral("Outlook data or iCalendar &file:"));
+    m_fileLabel->setObjectName(QStringLiteral("lblFile"));
+    m_fileEdit = new QLineEdit;
+    m_fileEdit->setObjectName(QStringLiteral("edFile"));
+    m_fileEdit->setPlaceholderText(QStringLiteral(".pst, .ost or .ics"));
+    m_fileLabel->setBuddy(m_fileEdit);
+    m_browseButton = makeDialogButton(QStringLiteral("&Browse..."), QStringLiteral("btBrowse"));
 
-    cbTasks = new QCheckBox(QStringLiteral("Include Daily Calendar Events"));
-    cbTasks->setObjectName(QStringLiteral("cbTasks"));
-    cbTasks->setChecked(true);
-    Label3 = new QLabel(QStringLiteral("On or after this date:"));
-    Label3->setObjectName(QStringLiteral("Label3"));
-    dtAfter = new LocaleDateEdit;
-    dtAfter->setObjectName(QStringLiteral("dtAfter"));
-    Label3->setBuddy(dtAfter);
-    cbTodo = new QCheckBox(QStringLiteral("Include To-do's"));
-    cbTodo->setObjectName(QStringLiteral("cbTodo"));
-    cbTodo->setChecked(true);
-    Label2 = new QLabel(QStringLiteral("Category"));
-    Label2->setObjectName(QStringLiteral("Label2"));
-    cbCategory = new QComboBox;
-    cbCategory->setObjectName(QStringLiteral("cbCategory"));
-    cbCategory->setEditable(true);
-    cbCategory->setMaxVisibleItems(12);
-    cbCategory->lineEdit()->setMaxLength(20);
-    cbCategory->setInsertPolicy(QComboBox::NoInsert);
-    cbCategory->setMinimumContentsLength(20);
-    Label2->setBuddy(cbCategory);
+    m_eventsBox = new QCheckBox(QStringLiteral("Include Daily Calendar Events"));
+    m_eventsBox->setObjectName(QStringLiteral("cbTasks"));
+    m_eventsBox->setChecked(true);
+    m_afterLabel = new QLabel(QStringLiteral("On or after this date:"));
+    m_afterLabel->setObjectName(QStringLiteral("Label3"));
+    m_afterDate = new LocaleDateEdit;
+    m_afterDate->setObjectName(QStringLiteral("dtAfter"));
+    m_afterLabel->setBuddy(m_afterDate);
+    m_todoBox = new QCheckBox(QStringLiteral("Include To-do's"));
+    m_todoBox->setObjectName(QStringLiteral("cbTodo"));
+    m_todoBox->setChecked(true);
+    m_categoryLabel = new QLabel(QStringLiteral("Category"));
+    m_categoryLabel->setObjectName(QStringLiteral("Label2"));
+    m_categoryBox = new QComboBox;
+    m_categoryBox->setObjectName(QStringLiteral("cbCategory"));
+    m_categoryBox->setEditable(true);
+    m_categoryBox->setMaxVisibleItems(12);
+    m_categoryBox->lineEdit()->setMaxLength(20);
+    m_categoryBox->setInsertPolicy(QComboBox::NoInsert);
+    m_categoryBox->setMinimumContentsLength(20);
+    m_categoryLabel->setBuddy(m_categoryBox);
 
-    lblStatus = new QLabel;
-    lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    lblStatusTodo = new QLabel;
-    lblStatusTodo->setObjectName(QStringLiteral("lblStatusTodo"));
+    m_eventStatusLabel = new QLabel;
+    m_eventStatusLabel->setObjectName(QStringLiteral("lblStatus"));
+    m_todoStatusLabel = new QLabel;
+    m_todoStatusLabel->setObjectName(QStringLiteral("lblStatusTodo"));
 
-    btStart = new QPushButton(QStringLiteral("Start"));
-    btStart->setObjectName(QStringLiteral("btStart"));
-    btStart->setDefault(true);
-    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_startButton = new QPushButton(QStringLiteral("Start"));
+    m_startButton->setObjectName(QStringLiteral("btStart"));
+    m_startButton->setDefault(true);
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
 
     auto* fileRow = new QHBoxLayout;
-    fileRow->addWidget(edFile, 1);
-    fileRow->addWidget(btBrowse);
+    fileRow->addWidget(m_fileEdit, 1);
+    fileRow->addWidget(m_browseButton);
     auto* fields = new QGridLayout;
-    fields->addWidget(lblFile, 0, 0, 1, 2);
+    fields->addWidget(m_fileLabel, 0, 0, 1, 2);
     fields->addLayout(fileRow, 1, 0, 1, 2);
-    fields->addWidget(cbTasks, 2, 0, 1, 2);
-    fields->addWidget(Label3, 3, 0);
-    fields->addWidget(dtAfter, 3, 1, Qt::AlignLeft);
-    fields->addWidget(lblStatus, 4, 0, 1, 2);
-    fields->addWidget(cbTodo, 5, 0, 1, 2);
-    fields->addWidget(lblStatusTodo, 6, 0, 1, 2);
-    fields->addWidget(Label2, 7, 0);
-    fields->addWidget(cbCategory, 7, 1, Qt::AlignLeft);
+    fields->addWidget(m_eventsBox, 2, 0, 1, 2);
+    fields->addWidget(m_afterLabel, 3, 0);
+    fields->addWidget(m_afterDate, 3, 1, Qt::AlignLeft);
+    fields->addWidget(m_eventStatusLabel, 4, 0, 1, 2);
+    fields->addWidget(m_todoBox, 5, 0, 1, 2);
+    fields->addWidget(m_todoStatusLabel, 6, 0, 1, 2);
+    fields->addWidget(m_categoryLabel, 7, 0);
+    fields->addWidget(m_categoryBox, 7, 1, Qt::AlignLeft);
     fields->setColumnStretch(1, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    buttons->addWidget(btStart);
-    buttons->addWidget(btCancel);
+    buttons->addWidget(m_startButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
-    layout->addWidget(Label1);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_introLabel);
     layout->addSpacing(6);
     layout->addLayout(fields);
     layout->addSpacing(8);
     layout->addLayout(buttons);
     setMinimumWidth(fontMetrics().averageCharWidth() * 64);
 
-    connect(cbTasks, &QCheckBox::toggled, this, &OutlookImportDialog::showDateField);
-    connect(btBrowse, &QPushButton::clicked, this, &OutlookImportDialog::chooseFile);
-    connect(btStart, &QPushButton::clicked, this, &OutlookImportDialog::startImport);
-    connect(btCancel, &QPushButton::clicked, this, &OutlookImportDialog::reject);
+    connect(m_eventsBox, &QCheckBox::toggled, this, &OutlookImportDialog::showDateField);
+    connect(m_browseButton, &QPushButton::clicked, this, &OutlookImportDialog::chooseFile);
+    connect(m_startButton, &QPushButton::clicked, this, &OutlookImportDialog::startImport);
+    connect(m_cancelButton, &QPushButton::clicked, this, &OutlookImportDialog::reject);
 }
 
 void OutlookImportDialog::setFileName(const QString& path)
 {
-    edFile->setText(path);
+    m_fileEdit->setText(path);
 }
 
 QString OutlookImportDialog::fileName() const
 {
-    return edFile->text().trimmed();
+    return m_fileEdit->text().trimmed();
 }
 
 QString OutlookImportDialog::connectError(const QString& path)
@@ -155,24 +155,24 @@ QString OutlookImportDialog::notFoundError(const QString& path)
 void OutlookImportDialog::showEvent(QShowEvent* event)
 {
     const bool shadows = read(SettingsStore(), Opt::Shadows);
-    lblTitle->setShadowDepth(shadows ? 4 : 1);
-    lblTitle->setTextColor(shadows ? QColor(Qt::blue) : QColor(0, 0, 128));
-    dtAfter->setDate(Clock::today());
+    m_titleLabel->setShadowDepth(shadows ? 4 : 1);
+    m_titleLabel->setTextColor(shadows ? QColor(Qt::blue) : QColor(0, 0, 128));
+    m_afterDate->setDate(Clock::today());
     // A missing category list gives an empty list.
-    cbCategory->clear();
-    cbCategory->addItems(CategoryFile::readOrEmpty(CategoryFile::listPath()));
-    if (cbCategory->count() > 0)
-        cbCategory->setCurrentIndex(0);
-    lblStatus->clear();
-    lblStatusTodo->clear();
+    m_categoryBox->clear();
+    m_categoryBox->addItems(CategoryFile::readOrEmpty(CategoryFile::listPath()));
+    if (m_categoryBox->count() > 0)
+        m_categoryBox->setCurrentIndex(0);
+    m_eventStatusLabel->clear();
+    m_todoStatusLabel->clear();
     showDateField();
     QDialog::showEvent(event);
 }
 
 void OutlookImportDialog::showDateField()
 {
-    Label3->setVisible(cbTasks->isChecked());
-    dtAfter->setVisible(cbTasks->isChecked());
+    m_afterLabel->setVisible(m_eventsBox->isChecked());
+    m_afterDate->setVisible(m_eventsBox->isChecked());
 }
 
 void OutlookImportDialog::chooseFile()
@@ -192,7 +192,7 @@ bool OutlookImportDialog::keepGoing()
 
 void OutlookImportDialog::startImport()
 {
-    if (!cbTasks->isChecked() && !cbTodo->isChecked()) {
+    if (!m_eventsBox->isChecked() && !m_todoBox->isChecked()) {
         ErrorBox(QStringLiteral("You must check one of the options"));
         return;
     }
@@ -200,13 +200,13 @@ void OutlookImportDialog::startImport()
     // A name that names no file is said so; the dialog stays as it was for another name.
     if (!path.isEmpty() && !QFileInfo::exists(path)) {
         ErrorBox(notFoundError(path));
-        edFile->setFocus();
-        edFile->selectAll();
+        m_fileEdit->setFocus();
+        m_fileEdit->selectAll();
         return;
     }
-    btStart->setEnabled(false);
+    m_startButton->setEnabled(false);
     m_running = true;
-    lblStatus->setText(QStringLiteral("Reading ") + QFileInfo(path).fileName());
+    m_eventStatusLabel->setText(QStringLiteral("Reading ") + QFileInfo(path).fileName());
     if (!PstFileSource::looksLikeOutlookData(path) && QFileInfo(path).isFile()) {
         importICalendar(path);
         m_running = false;
@@ -219,14 +219,16 @@ void OutlookImportDialog::startImport()
     if (!m_cancelled) {
         OutlookImport import(m_tasks);
         OutlookImport::Request request;
-        request.calendar = cbTasks->isChecked();
-        request.todos = cbTodo->isChecked();
-        request.after = dtAfter->date();
-        request.category = cbCategory->currentText();
+        request.calendar = m_eventsBox->isChecked();
+        request.todos = m_todoBox->isChecked();
+        request.after = m_afterDate->date();
+        request.category = m_categoryBox->currentText();
         request.todoRow = m_todoRow;
         OutlookImport::Progress progress;
-        progress.calendarStatus = [this](const QString& text) { lblStatus->setText(text); };
-        progress.todoStatus = [this](const QString& text) { lblStatusTodo->setText(text); };
+        progress.calendarStatus = [this](const QString& text) {
+            m_eventStatusLabel->setText(text);
+        };
+        progress.todoStatus = [this](const QString& text) { m_todoStatusLabel->setText(text); };
         progress.keepGoing = [this] { return keepGoing(); };
         try {
             const OutlookImport::Outcome outcome =
@@ -236,9 +238,9 @@ void OutlookImportDialog::startImport()
             m_todosAdded = import.todosAdded();
             if (outcome == OutlookImport::Outcome::ConnectFailed) {
                 // Nothing was imported: Start stays usable for another file.
-                lblStatus->clear();
+                m_eventStatusLabel->clear();
                 ErrorBox(connectError(path));
-                btStart->setEnabled(true);
+                m_startButton->setEnabled(true);
             }
         } catch (const FileError& e) {
             m_ran = true;
@@ -258,17 +260,17 @@ void OutlookImportDialog::importICalendar(const QString& path)
     ICalendarImport import(m_tasks);
     ICalendarImport::Request request;
     request.path = path;
-    request.events = cbTasks->isChecked();
-    request.todos = cbTodo->isChecked();
-    request.after = dtAfter->date();
-    request.category = cbCategory->currentText();
+    request.events = m_eventsBox->isChecked();
+    request.todos = m_todoBox->isChecked();
+    request.after = m_afterDate->date();
+    request.category = m_categoryBox->currentText();
     request.todoRow = m_todoRow;
     ICalendarImport::Result result;
     try {
         result = import.run(
             request, [this] { return keepGoing(); },
             [this](bool todo, const QString& text) {
-                (todo ? lblStatusTodo : lblStatus)->setText(text);
+                (todo ? m_todoStatusLabel : m_eventStatusLabel)->setText(text);
             });
     } catch (const FileError& e) {
         m_ran = true;
@@ -277,16 +279,16 @@ void OutlookImportDialog::importICalendar(const QString& path)
     }
     if (result.failed) {
         // Nothing was imported: Start stays usable for another file.
-        lblStatus->clear();
+        m_eventStatusLabel->clear();
         ErrorBox(QFileInfo(path).isReadable() ? connectError(path) : result.error);
-        btStart->setEnabled(true);
+        m_startButton->setEnabled(true);
         return;
     }
     m_ran = true;
     m_calendarAdded = result.added;
     m_todosAdded = result.todosAdded;
-    lblStatus->setText(request.events ? result.calendarText() : QString());
-    lblStatusTodo->setText(request.todos ? result.todoText() : QString());
+    m_eventStatusLabel->setText(request.events ? result.calendarText() : QString());
+    m_todoStatusLabel->setText(request.todos ? result.todoText() : QString());
     if (!result.problems.isEmpty()) {
         QStringList told = result.problems.mid(0, 12);
         if (result.problems.size() > told.size())

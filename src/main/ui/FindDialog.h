@@ -41,11 +41,11 @@ protected:
 private:
     void updateButtons();
 
-    QLineEdit* edFind = nullptr;
-    QCheckBox* cbWholeWord = nullptr;
-    QCheckBox* cbMatchCase = nullptr;
-    QRadioButton* rbUp = nullptr;
-    QRadioButton* rbDown = nullptr;
-    QPushButton* btFindNext = nullptr;
-    QPushButton* btCancel = nullptr;
+    QLineEdit* m_findEdit = nullptr;
+    QCheckBox* m_wholeWordBox = nullptr;
+    QCheckBox* m_matchCaseBox = nullptr;
+    QRadioButton* m_upOption = nullptr;
+    QRadioButton* m_downOption = nullptr;
+    QPushButton* m_findNextButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

@@ -116,7 +116,7 @@ MainWindow::MainWindow(FilterState& filter, OptionValues& options, QWidget* pare
     // ends the program as at the start, reported and not saved over.
     m_storeStart->setRedraw([this] {
         if (m_shownOnce) {
-            pnlCalendars->ColorAllCalendars();
+            m_calendarPanel->ColorAllCalendars();
             onDateChanged();
         }
     });
@@ -153,8 +153,8 @@ bool MainWindow::loadAndBuild()
     m_exitRequested = false;
     m_alarmShowing = false;
     buildRegions();
-    m_positions = std::make_unique<ScreenPositions>(
-        ScreenPositions::Widgets{this, pnlTasks, sbTodo, sbMemo, gridDay, gridNonday});
+    m_positions = std::make_unique<ScreenPositions>(ScreenPositions::Widgets{
+        this, m_tasksSplitter, m_todoSplitter, m_notesSplitter, m_dayList, m_todoList});
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     m_positions->setMinimumWindowWidth(qRound(kMinimumWidthAt96Dpi * dpi / 96.0));
     m_positions->RecoverScreenSize(false);
@@ -190,7 +190,7 @@ bool MainWindow::loadAndBuild()
     setWindowTitle(QStringLiteral("Orvenda"));
     createTriggers();
     m_timerPool->setEnabled(PanelFlashTrigger, false);
-    pnlCalendars->resizeCalendars();
+    m_calendarPanel->resizeCalendars();
     connectActions();
     m_records = makeRecordCommands();
     return true;
@@ -200,90 +200,90 @@ void MainWindow::buildRegions()
 {
     setMenuBar(m_actions->buildMenuBar(this));
 
-    pnlTop = new QWidget(this);
-    pnlTop->setObjectName(QStringLiteral("pnlTop"));
-    mainToolBar = m_actions->buildMainToolBar(pnlTop);
-    auto* topLayout = new QVBoxLayout(pnlTop);
+    m_topPanel = new QWidget(this);
+    m_topPanel->setObjectName(QStringLiteral("pnlTop"));
+    m_mainToolBar = m_actions->buildMainToolBar(m_topPanel);
+    auto* topLayout = new QVBoxLayout(m_topPanel);
     topLayout->setContentsMargins(2, 0, 2, 0);
-    topLayout->addWidget(mainToolBar);
-    pnlTop->setFixedHeight(mainToolBar->sizeHint().height() + 4);
+    topLayout->addWidget(m_mainToolBar);
+    m_topPanel->setFixedHeight(m_mainToolBar->sizeHint().height() + 4);
 
-    pnlTasks = new QSplitter(Qt::Horizontal, this);
-    pnlTasks->setObjectName(QStringLiteral("pnlTasks"));
-    pnlTasks->setChildrenCollapsible(false);
-    pnlCalendars = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), pnlTasks);
-    pnlCalendars->setPopupMenu(m_actions->buildCalendarMenu(pnlCalendars));
-    pnlTasks->addWidget(pnlCalendars);
-    pnlTasks->addWidget(buildDayArea());
-    pnlTasks->setStretchFactor(1, 1);
-    pnlTasks->setSizes({367, 597});
+    m_tasksSplitter = new QSplitter(Qt::Horizontal, this);
+    m_tasksSplitter->setObjectName(QStringLiteral("pnlTasks"));
+    m_tasksSplitter->setChildrenCollapsible(false);
+    m_calendarPanel = new CalendarPanel(m_actions->buildMonthNavBar(nullptr), m_tasksSplitter);
+    m_calendarPanel->setPopupMenu(m_actions->buildCalendarMenu(m_calendarPanel));
+    m_tasksSplitter->addWidget(m_calendarPanel);
+    m_tasksSplitter->addWidget(buildDayArea());
+    m_tasksSplitter->setStretchFactor(1, 1);
+    m_tasksSplitter->setSizes({367, 597});
 
-    pnlTodo = buildTodoArea();
-    sbTodo = new QSplitter(Qt::Vertical, this);
-    sbTodo->setObjectName(QStringLiteral("sbTodo"));
-    sbTodo->setChildrenCollapsible(false);
-    sbTodo->addWidget(pnlTasks);
-    sbTodo->addWidget(pnlTodo);
-    sbTodo->setStretchFactor(0, 1);
-    sbTodo->setSizes({708 - kTodoHeight, kTodoHeight});
+    m_todoPanel = buildTodoArea();
+    m_todoSplitter = new QSplitter(Qt::Vertical, this);
+    m_todoSplitter->setObjectName(QStringLiteral("sbTodo"));
+    m_todoSplitter->setChildrenCollapsible(false);
+    m_todoSplitter->addWidget(m_tasksSplitter);
+    m_todoSplitter->addWidget(m_todoPanel);
+    m_todoSplitter->setStretchFactor(0, 1);
+    m_todoSplitter->setSizes({708 - kTodoHeight, kTodoHeight});
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
-    layout->addWidget(pnlTop);
-    layout->addWidget(sbTodo, 1);
+    layout->addWidget(m_topPanel);
+    layout->addWidget(m_todoSplitter, 1);
     setCentralWidget(central);
 
     statusBar()->setObjectName(QStringLiteral("StatusBar1"));
-    statusText = new QLabel(statusBar());
-    statusText->setObjectName(QStringLiteral("StatusBar1Text"));
-    statusBar()->addWidget(statusText, 1);
+    m_statusText = new QLabel(statusBar());
+    m_statusText->setObjectName(QStringLiteral("StatusBar1Text"));
+    statusBar()->addWidget(m_statusText, 1);
 }
 
 QWidget* MainWindow::buildDayArea()
 {
-    auto* area = new QWidget(pnlTasks);
+    auto* area = new QWidget(m_tasksSplitter);
     area->setObjectName(QStringLiteral("pnlDay"));
-    lblDate = new ShadowLabel(area);
-    lblDate->setObjectName(QStringLiteral("lblDate"));
+    m_dateHeading = new ShadowLabel(area);
+    m_dateHeading->setObjectName(QStringLiteral("lblDate"));
     QFont title(QStringLiteral("Times New Roman"), 16);
     title.setStyleHint(QFont::Serif);
-    lblDate->setFont(title);
+    m_dateHeading->setFont(title);
 
-    gridDay = new TaskGrid(TaskGrid::Kind::Day, m_dayModel, this);
-    dayToolBar = m_actions->buildDayToolBar(area);
+    m_dayList = new TaskGrid(TaskGrid::Kind::Day, m_dayModel, this);
+    m_dayToolBar = m_actions->buildDayToolBar(area);
 
-    pnlMemo = new QWidget(area);
-    pnlMemo->setObjectName(QStringLiteral("pnlMemo"));
-    memWhat = new NotesEdit(pnlMemo);
-    memWhat->setObjectName(QStringLiteral("memWhat"));
-    memWhat->LoadAbbreviations();
-    connect(memWhat, &NotesEdit::focusLost, this, &MainWindow::storeEditedNotes);
-    auto* memoLayout = new QVBoxLayout(pnlMemo);
+    m_notesPanel = new QWidget(area);
+    m_notesPanel->setObjectName(QStringLiteral("pnlMemo"));
+    m_notesEdit = new NotesEdit(m_notesPanel);
+    m_notesEdit->setObjectName(QStringLiteral("memWhat"));
+    m_notesEdit->LoadAbbreviations();
+    connect(m_notesEdit, &NotesEdit::focusLost, this, &MainWindow::storeEditedNotes);
+    auto* memoLayout = new QVBoxLayout(m_notesPanel);
     memoLayout->setContentsMargins(0, 0, 0, 0);
-    memoLayout->addWidget(memWhat);
+    memoLayout->addWidget(m_notesEdit);
 
-    sbMemo = new QSplitter(Qt::Vertical, area);
-    sbMemo->setObjectName(QStringLiteral("sbMemo"));
-    sbMemo->setChildrenCollapsible(false);
-    sbMemo->addWidget(gridDay);
-    sbMemo->addWidget(pnlMemo);
-    sbMemo->setStretchFactor(0, 1);
-    sbMemo->setSizes({300, 80});
+    m_notesSplitter = new QSplitter(Qt::Vertical, area);
+    m_notesSplitter->setObjectName(QStringLiteral("sbMemo"));
+    m_notesSplitter->setChildrenCollapsible(false);
+    m_notesSplitter->addWidget(m_dayList);
+    m_notesSplitter->addWidget(m_notesPanel);
+    m_notesSplitter->setStretchFactor(0, 1);
+    m_notesSplitter->setSizes({300, 80});
 
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(2);
-    row->addWidget(sbMemo, 1);
-    row->addWidget(dayToolBar);
+    row->addWidget(m_notesSplitter, 1);
+    row->addWidget(m_dayToolBar);
     auto* layout = new QVBoxLayout(area);
     layout->setContentsMargins(2, 0, 0, 2);
     layout->setSpacing(2);
-    layout->addWidget(lblDate);
+    layout->addWidget(m_dateHeading);
     layout->addLayout(row, 1);
 
-    connect(gridDay->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_dayList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showSelectedNotes(); });
     return area;
 }
@@ -292,24 +292,24 @@ QWidget* MainWindow::buildTodoArea()
 {
     auto* area = new QWidget(this);
     area->setObjectName(QStringLiteral("pnlTodo"));
-    todoHeading = new ShadowLabel(area);
-    todoHeading->setObjectName(QStringLiteral("EsLabel1"));
-    todoHeading->setFont(lblDate->font());
-    gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
-    TaskGrid::shareHighlight(gridDay, gridNonday);
-    todoToolBar = m_actions->buildTodoToolBar(area);
+    m_todoHeading = new ShadowLabel(area);
+    m_todoHeading->setObjectName(QStringLiteral("EsLabel1"));
+    m_todoHeading->setFont(m_dateHeading->font());
+    m_todoList = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
+    TaskGrid::shareHighlight(m_dayList, m_todoList);
+    m_todoToolBar = m_actions->buildTodoToolBar(area);
 
     // The tool bar runs beside the heading too: a low to-do panel still shows every button.
     auto* column = new QVBoxLayout;
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(2);
-    column->addWidget(todoHeading);
-    column->addWidget(gridNonday, 1);
+    column->addWidget(m_todoHeading);
+    column->addWidget(m_todoList, 1);
     auto* layout = new QHBoxLayout(area);
     layout->setContentsMargins(2, 2, 0, 2);
     layout->setSpacing(2);
     layout->addLayout(column, 1);
-    layout->addWidget(todoToolBar);
+    layout->addWidget(m_todoToolBar);
     // "Maximize daily tasks" squeezes the panel down to a strip.
     area->setMinimumHeight(ScreenPositions::MinimizedTodoHeight);
     return area;
@@ -382,11 +382,11 @@ void MainWindow::connectNavigation()
     bind(m_actions->nextHighlightedTask, [highlighted] { highlighted(true); });
     bind(m_actions->priorHighlightedTask, [highlighted] { highlighted(false); });
     bind(m_actions->find, [this] { openFind(); });
-    connect(pnlCalendars, &CalendarPanel::dateSelected, this, [this] { onDateChanged(true); });
+    connect(m_calendarPanel, &CalendarPanel::dateSelected, this, [this] { onDateChanged(true); });
     // The window sees the keys of its controls before they do.
     using List = TaskListCommands::List;
     m_keyboard = new MainKeyboard(
-        {this, gridDay, gridNonday, memWhat, lblDate, statusBar(), statusText},
+        {this, m_dayList, m_todoList, m_notesEdit, m_dateHeading, statusBar(), m_statusText},
         {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
          [this] { selectDate(Clock::today()); },
          [this](bool day) { m_commands->Add(day ? List::Day : List::Todo); }},
@@ -396,12 +396,13 @@ void MainWindow::connectNavigation()
 void MainWindow::connectListCommands()
 {
     using List = TaskListCommands::List;
-    m_commands = new TaskListCommands(m_tasks, m_filter, gridDay, gridNonday, lblDate, this);
-    m_commands->selectedDate = [this] { return selectedDate(); };
+    m_commands =
+        new TaskListCommands(m_tasks, m_filter, m_dayList, m_todoList, m_dateHeading, this);
+    m_commands->m_selectedDate = [this] { return selectedDate(); };
     connect(m_commands, &TaskListCommands::changed, this, &MainWindow::showChangedTasks);
     m_series = new SeriesCommands(
         m_tasks, [this] { return selectedDate(); }, this);
-    m_commands->series = m_series;
+    m_commands->m_series = m_series;
     connect(m_series, &SeriesCommands::changed, this, [this] { showChangedTasks(true); });
     connect(m_series, &SeriesCommands::undoAvailable, m_actions->undoSeriesChange,
             &QAction::setEnabled);
@@ -434,25 +435,25 @@ void MainWindow::connectListCommands()
         AbbreviationListDialog dialog(this);
         execModal(dialog);
     });
-    connect(gridDay, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
-    connect(gridNonday, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
-    connect(pnlCalendars, &CalendarPanel::dayDoubleClicked, c, [this, c] {
+    connect(m_dayList, &QTableView::doubleClicked, c, [c] { c->Edit(List::Day, false); });
+    connect(m_todoList, &QTableView::doubleClicked, c, [c] { c->Edit(List::Todo, false); });
+    connect(m_calendarPanel, &CalendarPanel::dayDoubleClicked, c, [this, c] {
         if (!DayRowHoldsTask(m_tasks.day(), 1))
             c->Add(List::Day);
         else
             c->Edit(List::Day, false);
     });
-    gridDay->setContextMenuPolicy(Qt::ActionsContextMenu);
-    gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
-    gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
-    gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
+    m_dayList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_dayList->addActions(m_actions->buildDayContextMenu(m_dayList)->actions());
+    m_todoList->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_todoList->addActions(m_actions->buildTodoContextMenu(m_todoList)->actions());
 }
 
 void MainWindow::showChangedTasks(bool allCalendars)
 {
     refreshLists();
     UpdateLabels();
-    pnlCalendars->ColorAllCalendars(allCalendars);
+    m_calendarPanel->ColorAllCalendars(allCalendars);
 }
 
 void MainWindow::changeDate(const QDate& date)
@@ -460,7 +461,7 @@ void MainWindow::changeDate(const QDate& date)
     if (!date.isValid())
         return;
     const bool moved = date != selectedDate();
-    pnlCalendars->setSelectedDate(date);
+    m_calendarPanel->setSelectedDate(date);
     onDateChanged(moved);
 }
 
@@ -471,8 +472,8 @@ void MainWindow::onDateChanged(bool dateMoved)
     UpdateLabels();
     const int hitRow = m_finder->pendingDayRow(m_tasks.day());
     if (m_finder->pendingHit() >= 0 && hitRow >= 1) {
-        gridDay->setFocus();
-        gridDay->selectRow(hitRow - 1);
+        m_dayList->setFocus();
+        m_dayList->selectRow(hitRow - 1);
     }
 }
 
@@ -485,8 +486,8 @@ void MainWindow::openFind()
         connect(m_findDialog, &FindDialog::closed, this, [this] { m_finder->clearPendingHit(); });
     }
     m_finder->Open();
-    m_findDialog->move(geometry().left() + pnlCalendars->width(),
-                       geometry().top() + pnlTop->height() + pnlTasks->height() / 2);
+    m_findDialog->move(geometry().left() + m_calendarPanel->width(),
+                       geometry().top() + m_topPanel->height() + m_tasksSplitter->height() / 2);
     m_findDialog->show();
     m_findDialog->raise();
     m_findDialog->activateWindow();
@@ -518,12 +519,12 @@ void MainWindow::onFirstShow()
         QFileInfo::exists(ProgramFolder::programPath(QStringLiteral("countdown"))));
 
     m_printFont = AssignFontSettings(ReadFontSettings());
-    pnlCalendars->setCellColorizer(
+    m_calendarPanel->setCellColorizer(
         [this](const QDate& date) { return m_colouring->cellColors(date); });
-    pnlCalendars->setDayDescriber([this](const QDate& date) {
+    m_calendarPanel->setDayDescriber([this](const QDate& date) {
         return DaySummary(m_tasks.store(), m_filter, date, holidayNamesOf(date));
     });
-    pnlCalendars->setBackgroundRule([this](const QDate& shown) {
+    m_calendarPanel->setBackgroundRule([this](const QDate& shown) {
         return m_colouring->calendarBackground(shown, palette().color(QPalette::Button));
     });
     ReadSettings();
@@ -534,8 +535,8 @@ void MainWindow::onFirstShow()
 
     reloadHolidays();
     selectDate(Clock::today());
-    pnlCalendars->resizeCalendars();
-    gridDay->setFocus();
+    m_calendarPanel->resizeCalendars();
+    m_dayList->setFocus();
     m_timerPool->setEnabled(LayoutTrigger, true);
     m_timerPool->setEnabled(PopupTrigger, m_options.value(Opt::qPopup));
 
@@ -562,7 +563,7 @@ void MainWindow::finishStart()
 
 QDate MainWindow::selectedDate() const
 {
-    return pnlCalendars->selectedDate();
+    return m_calendarPanel->selectedDate();
 }
 
 TaskViews MainWindow::taskViews()
@@ -573,12 +574,12 @@ TaskViews MainWindow::taskViews()
 
 const QTableView* MainWindow::todoList() const
 {
-    return gridNonday;
+    return m_todoList;
 }
 
 void MainWindow::selectDate(const QDate& date)
 {
-    pnlCalendars->showOnSecond(date);
+    m_calendarPanel->showOnSecond(date);
     onDateChanged();
 }
 
@@ -587,19 +588,19 @@ void MainWindow::refreshLists(bool todoToo)
     m_dayModel->refresh();
     if (todoToo)
         m_todoModel->refresh();
-    gridDay->selectRow(0);
+    m_dayList->selectRow(0);
     showSelectedNotes();
 }
 
 void MainWindow::showSelectedNotes()
 {
-    const int row = gridDay->currentIndex().isValid() ? gridDay->currentIndex().row() + 1 : 1;
+    const int row = m_dayList->currentIndex().isValid() ? m_dayList->currentIndex().row() + 1 : 1;
     m_memoRow = row;
     const QString notes = m_tasks.day().cell(DayColumn::Notes, row);
-    memWhat->setStoredText(notes);
-    pnlMemo->setVisible(!notes.isEmpty());
+    m_notesEdit->setStoredText(notes);
+    m_notesPanel->setVisible(!notes.isEmpty());
     // Done tasks show on the button face, the others on light yellow.
-    QPalette memoPalette = memWhat->palette();
+    QPalette memoPalette = m_notesEdit->palette();
     const QColor base = m_tasks.day().cell(DayColumn::Done, row) == QLatin1String("Yes")
                             ? palette().color(QPalette::Button)
                             : kLightYellow;
@@ -610,27 +611,27 @@ void MainWindow::showSelectedNotes()
     memoPalette.setColor(QPalette::Text, Contrast::ratio(text, base) >= Contrast::MinimumRatio
                                              ? text
                                              : Contrast::textOn(base));
-    memWhat->setPalette(memoPalette);
+    m_notesEdit->setPalette(memoPalette);
 }
 
 bool MainWindow::isEditing() const
 {
     // Nothing is built before loadAndBuild.
-    return (memWhat && memWhat->document()->isModified()) || (gridDay && gridDay->isDragging()) ||
-           (gridNonday && gridNonday->isDragging());
+    return (m_notesEdit && m_notesEdit->document()->isModified()) ||
+           (m_dayList && m_dayList->isDragging()) || (m_todoList && m_todoList->isDragging());
 }
 
 void MainWindow::storeEditedNotes()
 {
-    if (!memWhat->document()->isModified())
+    if (!m_notesEdit->document()->isModified())
         return;
-    memWhat->document()->setModified(false);
+    m_notesEdit->document()->setModified(false);
     const int row = m_memoRow;
     if (row < 1 || row >= m_tasks.day().rowCount())
         return;
     // A task of a series stays in it with its new text.
     const auto held = m_series->hold(row);
-    m_tasks.day().setCell(DayColumn::Notes, row, memWhat->storedText());
+    m_tasks.day().setCell(DayColumn::Notes, row, m_notesEdit->storedText());
     const QStringList cells = m_tasks.day().row(row);
     try {
         m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
@@ -640,28 +641,29 @@ void MainWindow::storeEditedNotes()
     if (held)
         m_series->relink(*held, cells);
     m_dayModel->refresh();
-    if (gridDay->currentIndex().row() != row - 1)
-        gridDay->selectRow(row - 1);
-    pnlCalendars->ColorAllCalendars(false);
+    if (m_dayList->currentIndex().row() != row - 1)
+        m_dayList->selectRow(row - 1);
+    m_calendarPanel->ColorAllCalendars(false);
 }
 
 void MainWindow::UpdateLabels()
 {
     const int todoRows = m_tasks.nonday().rowCount() - 1;
-    todoHeading->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
-                                      : QString::asprintf("%d To-do Tasks", todoRows));
+    m_todoHeading->setText(todoRows < 2 ? QStringLiteral("To-do Tasks")
+                                        : QString::asprintf("%d To-do Tasks", todoRows));
     // Screen readers name the lists by the headings the window shows above them.
-    gridNonday->setAccessibleName(todoHeading->text());
-    const auto nameDayList = qScopeGuard([this] { gridDay->setAccessibleName(lblDate->text()); });
+    m_todoList->setAccessibleName(m_todoHeading->text());
+    const auto nameDayList =
+        qScopeGuard([this] { m_dayList->setAccessibleName(m_dateHeading->text()); });
 
     const QDate date = selectedDate();
     const QDateTime at(date, QTime());
     const QString holidays = holidayNamesOf(date);
     if (!holidays.isEmpty()) {
-        lblDate->setTextColor(Qt::red);
-        lblDate->setText(holidays + QLatin1Char(' ') +
-                         FormatDateTime(QStringLiteral("ddd ddddd"), at) + QStringLiteral("  ") +
-                         RelativeDayText(date));
+        m_dateHeading->setTextColor(Qt::red);
+        m_dateHeading->setText(holidays + QLatin1Char(' ') +
+                               FormatDateTime(QStringLiteral("ddd ddddd"), at) +
+                               QStringLiteral("  ") + RelativeDayText(date));
         return;
     }
     const int dayRows = m_tasks.day().rowCount() - 1;
@@ -670,8 +672,8 @@ void MainWindow::UpdateLabels()
         hasCount ? QString::number(dayRows) + QStringLiteral(" tasks ") : QString();
     const QString dated =
         FormatDateTime(hasCount ? QStringLiteral("ddd ddddd") : QStringLiteral("dddd ddddd"), at);
-    lblDate->setTextColor(m_shadowsOn ? QColor(Qt::blue) : QColor(Qt::darkBlue));
-    lblDate->setText(count + dated + QStringLiteral("  ") + RelativeDayText(date));
+    m_dateHeading->setTextColor(m_shadowsOn ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    m_dateHeading->setText(count + dated + QStringLiteral("  ") + RelativeDayText(date));
 }
 
 void MainWindow::UpdateStatusClock()
@@ -680,12 +682,12 @@ void MainWindow::UpdateStatusClock()
     // the date heading says how far the selected date is from it ("Today" no longer).
     if (m_colouring->today().isValid() && m_colouring->today() != Clock::today()) {
         m_colouring->setToday(Clock::today());
-        pnlCalendars->ColorAllCalendars();
+        m_calendarPanel->ColorAllCalendars();
         UpdateLabels();
     }
     try {
-        statusText->setText(QStringLiteral("Today is ") +
-                            FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
+        m_statusText->setText(QStringLiteral("Today is ") +
+                              FormatDateTime(QStringLiteral("dddddd tt"), Clock::now()));
     } catch (...) {
     }
 }
@@ -798,7 +800,7 @@ void MainWindow::onLayoutTick()
     // of the Resize menu, one step a tick.
     if (!m_flash.tick()) {
         m_timerPool->setEnabled(LayoutTrigger, false);
-        pnlCalendars->resizeCalendars();
+        m_calendarPanel->resizeCalendars();
     }
 }
 
@@ -806,7 +808,7 @@ void MainWindow::connectSettings()
 {
     m_dialogs->whenOptionsBuilt([this](OptionsDialog& options) { setUpOptionsDialog(options); });
     m_dialogs->whenFiltersBuilt([this](FilterDialog& filters) { setUpFilterDialog(filters); });
-    pnlCalendars->setCalendarFont(
+    m_calendarPanel->setCalendarFont(
         OptionsDialog::toQFont(m_options.font(OptionValues::FontKind::Calendar)));
     setListFont(OptionsDialog::toQFont(m_options.font(OptionValues::FontKind::Grid)));
     setRowHeight(m_options.value(Opt::RowHeight));
@@ -829,29 +831,30 @@ AlarmCenter* MainWindow::makeAlarmCenter()
     const auto trigger = [this](Trigger id) {
         return [this, id](bool on) { m_timerPool->setEnabled(id, on); };
     };
-    return new AlarmCenter(m_tasks, *m_actions, *m_dialogs,
-                           {this,
-                            centralWidget(),
-                            pnlCalendars,
-                            pnlTop,
-                            pnlTasks,
-                            {gridDay, gridNonday, memWhat, lblDate, todoHeading, mainToolBar}},
-                           {trigger(PanelFlashTrigger), trigger(StatusClockTrigger),
-                            trigger(PopupTrigger), [this] { UpdateLabels(); },
-                            [this] {
-                                if (m_records)
-                                    m_records->AutoBackup();
-                            },
-                            [this] { return m_exitRequested; },
-                            [this](const QDate& date) { return holidayNamesOf(date); }},
-                           m_options);
+    return new AlarmCenter(
+        m_tasks, *m_actions, *m_dialogs,
+        {this,
+         centralWidget(),
+         m_calendarPanel,
+         m_topPanel,
+         m_tasksSplitter,
+         {m_dayList, m_todoList, m_notesEdit, m_dateHeading, m_todoHeading, m_mainToolBar}},
+        {trigger(PanelFlashTrigger), trigger(StatusClockTrigger), trigger(PopupTrigger),
+         [this] { UpdateLabels(); },
+         [this] {
+             if (m_records)
+                 m_records->AutoBackup();
+         },
+         [this] { return m_exitRequested; },
+         [this](const QDate& date) { return holidayNamesOf(date); }},
+        m_options);
 }
 
 OutputCommands* MainWindow::makeOutputCommands()
 {
     return new OutputCommands(
         {m_tasks, m_filter, m_options, *m_colouring}, *m_actions,
-        {this, gridDay, gridNonday, lblDate, todoHeading, statusText, pnlCalendars},
+        {this, m_dayList, m_todoList, m_dateHeading, m_todoHeading, m_statusText, m_calendarPanel},
         {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
          [this] { showFilters(); }, [this](const QDate& date) { return holidayNamesOf(date); },
          [this] { return m_printFont; }, [this](const QFont& font) { m_printFont = font; }});
@@ -860,23 +863,23 @@ OutputCommands* MainWindow::makeOutputCommands()
 RecordCommands* MainWindow::makeRecordCommands()
 {
     return new RecordCommands(
-        taskViews(), m_gridHoliday, *m_actions, {this, lblDate, todoHeading, statusBar()},
+        taskViews(), m_gridHoliday, *m_actions, {this, m_dateHeading, m_todoHeading, statusBar()},
         {[this]() -> PrintRangeDialog& { return m_output->printRangeDialog(); },
          [this] { return m_printFont; }, [this] { reloadHolidays(); },
-         [this](GridTable& completed) { m_commands->completedTasks = &completed; }},
+         [this](GridTable& completed) { m_commands->m_completedTasks = &completed; }},
         m_filter, m_options);
 }
 
 void MainWindow::setUpOptionsDialog(OptionsDialog& options)
 {
-    connect(&options, &OptionsDialog::calendarFontChanged, pnlCalendars,
+    connect(&options, &OptionsDialog::calendarFontChanged, m_calendarPanel,
             &CalendarPanel::setCalendarFont);
     connect(&options, &OptionsDialog::gridFontChanged, this, &MainWindow::setListFont);
     connect(&options, &OptionsDialog::rowHeightChanged, this, &MainWindow::setRowHeight);
     connect(&options, &OptionsDialog::calendarsRecolourRequested, this,
             [this] { recolourCalendars(); });
     connect(&options, &OptionsDialog::dayListRefillRequested, this, [this] {
-        for (TaskGrid* grid : {gridDay, gridNonday})
+        for (TaskGrid* grid : {m_dayList, m_todoList})
             grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
         recolourCalendars();
         onDateChanged();
@@ -889,9 +892,9 @@ void MainWindow::setUpOptionsDialog(OptionsDialog& options)
 void MainWindow::setUpFilterDialog(FilterDialog& filters)
 {
     filters.followOptionColours(m_options);
-    filters.setTitleStyle(lblDate->font(), m_titleShadows);
+    filters.setTitleStyle(m_dateHeading->font(), m_titleShadows);
     connect(&filters, &FilterDialog::filterChanged, this, [this] {
-        pnlCalendars->ColorAllCalendars();
+        m_calendarPanel->ColorAllCalendars();
         onDateChanged();
     });
 }
@@ -907,14 +910,15 @@ void MainWindow::connectResizeMenu()
         m_timerPool->setEnabled(LayoutTrigger, true);
     };
     bind(m_actions->calendarsWidth, [this, flash] {
-        flash(pnlTasks, 1,
-              pnlCalendars->mapToGlobal(QPoint(pnlCalendars->width(), pnlCalendars->height() / 2)));
+        flash(m_tasksSplitter, 1,
+              m_calendarPanel->mapToGlobal(
+                  QPoint(m_calendarPanel->width(), m_calendarPanel->height() / 2)));
     });
     bind(m_actions->dayToTodoTasks, [this, flash] {
-        flash(sbTodo, 1, pnlTodo->mapToGlobal(QPoint(pnlTodo->width() / 2, 0)));
+        flash(m_todoSplitter, 1, m_todoPanel->mapToGlobal(QPoint(m_todoPanel->width() / 2, 0)));
     });
     bind(m_actions->dailyTasksNotes, [this, flash] {
-        flash(sbMemo, 1, pnlMemo->mapToGlobal(QPoint(pnlMemo->width() / 2, 0)));
+        flash(m_notesSplitter, 1, m_notesPanel->mapToGlobal(QPoint(m_notesPanel->width() / 2, 0)));
     });
     bind(m_actions->maximizeDailyTasks, [this] { m_positions->maximizeDailyTasks(); });
     bind(m_actions->maximizeTodoTasks, [this] { m_positions->maximizeTodoTasks(); });
@@ -925,22 +929,22 @@ void MainWindow::connectResizeMenu()
 void MainWindow::connectDragging()
 {
     m_drags = new TaskDragController(
-        m_tasks, gridDay, gridNonday, [this] { return selectedDate(); },
+        m_tasks, m_dayList, m_todoList, [this] { return selectedDate(); },
         [this] { return m_options.value(Opt::DragConfirm); }, this);
-    m_drags->series = m_series;
+    m_drags->m_series = m_series;
     connect(m_drags, &TaskDragController::changed, this, [this] {
         UpdateLabels();
-        pnlCalendars->ColorAllCalendars(false);
+        m_calendarPanel->ColorAllCalendars(false);
     });
-    connect(pnlCalendars, &CalendarPanel::taskDropped, m_drags,
+    connect(m_calendarPanel, &CalendarPanel::taskDropped, m_drags,
             &TaskDragController::dropOnCalendar);
     connect(m_drags, &TaskDragController::movedToDate, this,
             [this](int calendarIndex, const QDate& date) {
-                pnlCalendars->selectCalendar(calendarIndex, date);
+                m_calendarPanel->selectCalendar(calendarIndex, date);
                 onDateChanged();
             });
     // A heading click sorts a list: the day list keeps its new order in the store.
-    connect(gridDay, &TaskGrid::sorted, this, [this] {
+    connect(m_dayList, &TaskGrid::sorted, this, [this] {
         try {
             m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
         } catch (const FileError& e) {
@@ -948,7 +952,7 @@ void MainWindow::connectDragging()
         }
         m_dayModel->refresh();
     });
-    connect(gridNonday, &TaskGrid::sorted, this, [this] {
+    connect(m_todoList, &TaskGrid::sorted, this, [this] {
         try {
             m_tasks.saveNonday();
         } catch (const FileError& e) {
@@ -979,7 +983,7 @@ void MainWindow::ApplySettings(bool shadows)
     const qreal dpi = screen() ? screen()->logicalDotsPerInch() : 96.0;
     const int height =
         std::abs(static_cast<int>(title.pointSizeF() * dpi / 72.0) + 8) + (shadows ? 3 : 0);
-    for (ShadowLabel* heading : {lblDate, todoHeading}) {
+    for (ShadowLabel* heading : {m_dateHeading, m_todoHeading}) {
         heading->setFont(title);
         heading->setFixedHeight(height);
         heading->setShadowDepth(shadows ? 4 : 1);
@@ -988,10 +992,10 @@ void MainWindow::ApplySettings(bool shadows)
     m_titleShadows = shadows;
     if (FilterDialog* filters = m_dialogs->builtFilters())
         filters->setTitleStyle(title, shadows);
-    pnlCalendars->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
+    m_calendarPanel->setFirstDayOfWeek(m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday);
     if (m_keyboard)
         m_keyboard->setHintsShown(m_options.value(Opt::FlyBy));
-    for (TaskGrid* grid : {gridDay, gridNonday}) {
+    for (TaskGrid* grid : {m_dayList, m_todoList}) {
         grid->setStrikeOutDone(m_options.value(Opt::StrikeOut));
         grid->updateColumnWidths();
     }
@@ -1000,19 +1004,19 @@ void MainWindow::ApplySettings(bool shadows)
 
 void MainWindow::setListFont(const QFont& font)
 {
-    for (TaskGrid* grid : {gridDay, gridNonday}) {
+    for (TaskGrid* grid : {m_dayList, m_todoList}) {
         grid->setFont(font);
         grid->horizontalHeader()->setFont(font);
     }
-    memWhat->setFont(font);
+    m_notesEdit->setFont(font);
     setRowHeight(m_options.value(Opt::RowHeight));
 }
 
 void MainWindow::setRowHeight(int pixels)
 {
     // Rows never get lower than the list font needs.
-    const int height = std::max(pixels, gridDay->fontMetrics().height() + 2);
-    for (TaskGrid* grid : {gridDay, gridNonday})
+    const int height = std::max(pixels, m_dayList->fontMetrics().height() + 2);
+    for (TaskGrid* grid : {m_dayList, m_todoList})
         grid->verticalHeader()->setDefaultSectionSize(height);
 }
 
@@ -1020,7 +1024,7 @@ void MainWindow::recolourCalendars()
 {
     m_colouring->read(m_options);
     m_colouring->setToday(Clock::today());
-    pnlCalendars->ColorAllCalendars();
+    m_calendarPanel->ColorAllCalendars();
 }
 
 void MainWindow::showOptions()
@@ -1039,17 +1043,17 @@ void MainWindow::updateFilterIndicator()
 {
     const bool filtersOn = m_filter.FiltersActive();
     m_actions->setFiltersActive(filtersOn);
-    lblDate->setAutoFillBackground(true);
-    QPalette headingPalette = lblDate->palette();
+    m_dateHeading->setAutoFillBackground(true);
+    QPalette headingPalette = m_dateHeading->palette();
     headingPalette.setColor(QPalette::Window,
                             filtersOn ? kLightYellow : palette().color(QPalette::Button));
-    lblDate->setPalette(headingPalette);
+    m_dateHeading->setPalette(headingPalette);
 }
 
 void MainWindow::setHolidayNames(std::function<QString(const QDate&)> names)
 {
     m_holidayNames = std::move(names);
-    pnlCalendars->ColorAllCalendars();
+    m_calendarPanel->ColorAllCalendars();
     UpdateLabels();
 }
 
@@ -1069,7 +1073,7 @@ void MainWindow::reloadHolidays()
         }
     }
     m_holidayCalendar = HolidayCalendar(m_gridHoliday);
-    pnlCalendars->ColorAllCalendars();
+    m_calendarPanel->ColorAllCalendars();
     UpdateLabels();
 }
 

@@ -66,7 +66,7 @@ CompletedTasksWindow& RecordCommands::completedTasks()
     if (m_completed)
         return *m_completed;
     m_completed = new CompletedTasksWindow(m_options, m_controls.window);
-    m_completed->headingStyle = [heading = m_controls.dateHeading] {
+    m_completed->m_headingStyle = [heading = m_controls.dateHeading] {
         return CompletedTasksWindow::HeadingStyle{heading->shadowDepth(), heading->textColor(),
                                                   heading->font()};
     };

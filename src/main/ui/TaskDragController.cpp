@@ -114,10 +114,10 @@ void TaskDragController::moveToCalendar(int calendarIndex, const QDate& date, Ta
         return;
     if (!confirmed(QStringLiteral("Really move task?")))
         return;
-    if (list == TaskGrid::Kind::Day && series) {
+    if (list == TaskGrid::Kind::Day && m_series) {
         SeriesEdit::Change move;
         move.days = int(m_selectedDate().daysTo(date));
-        const auto moved = series->change(row, move, SeriesEdit::Verb::Move);
+        const auto moved = m_series->change(row, move, SeriesEdit::Verb::Move);
         if (moved == SeriesCommands::Outcome::Cancelled)
             return;
         if (moved == SeriesCommands::Outcome::Done) {

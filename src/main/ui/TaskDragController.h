@@ -30,7 +30,7 @@ public:
     void moveToCalendar(int calendarIndex, const QDate& date, TaskGrid::Kind list, int row);
 
     // Asks which tasks of a series a drop of a series task moves, and moves them.
-    SeriesCommands* series = nullptr;
+    SeriesCommands* m_series = nullptr;
 
 public Q_SLOTS:
     // Something was dropped on a calendar day: a task row is moved there once the drag ended.

@@ -35,17 +35,17 @@ int TaskListCommands::column(List list, int dayColumn, int todoColumn)
     return list == List::Day ? dayColumn : todoColumn;
 }
 
-TaskListCommands::TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGrid* gridDay,
-                                   TaskGrid* gridNonday, ShadowLabel* dateHeading, QWidget* window)
-    : QObject(window), m_tasks(tasks), m_filter(filter), m_gridDay(gridDay),
-      m_gridNonday(gridNonday), m_dateHeading(dateHeading), m_window(window)
+TaskListCommands::TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGrid* dayList,
+                                   TaskGrid* todoList, ShadowLabel* dateHeading, QWidget* window)
+    : QObject(window), m_tasks(tasks), m_filter(filter), m_dayList(dayList), m_todoList(todoList),
+      m_dateHeading(dateHeading), m_window(window)
 {
-    runEditor = [](TaskEditDialog& edit) { return edit.exec(); };
+    m_runEditor = [](TaskEditDialog& edit) { return edit.exec(); };
 }
 
 int TaskListCommands::selectedRow(List list) const
 {
-    const QTableView* view = list == List::Day ? m_gridDay : m_gridNonday;
+    const QTableView* view = list == List::Day ? m_dayList : m_todoList;
     return view->currentIndex().isValid() ? view->currentIndex().row() + 1 : 1;
 }
 
@@ -53,7 +53,7 @@ void TaskListCommands::store(List list)
 {
     try {
         if (list == List::Day)
-            m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
+            m_tasks.writeToStore(DateSerial::fromDate(m_selectedDate()));
         else
             m_tasks.saveNonday();
     } catch (const FileError& e) {
@@ -63,7 +63,7 @@ void TaskListCommands::store(List list)
 
 void TaskListCommands::sortDayList()
 {
-    const int column = m_gridDay->sortColumn();
+    const int column = m_dayList->sortColumn();
     SortTaskList(m_tasks.day(), column, column == DayColumn::Time);
 }
 
@@ -71,8 +71,8 @@ TaskEditDialog::Request TaskListCommands::editorRequest(List list) const
 {
     TaskEditDialog::Request request;
     request.dated = list == List::Day;
-    request.selectedDate = selectedDate();
-    request.completedTasks = completedTasks;
+    request.selectedDate = m_selectedDate();
+    request.completedTasks = m_completedTasks;
     request.headingStyle = TaskEditDialog::HeadingStyle{
         m_dateHeading->shadowDepth(), m_dateHeading->textColor(), m_dateHeading->font()};
     return request;
@@ -83,7 +83,7 @@ int TaskListCommands::openEditor(TaskEditDialog& edit)
     // The list keeps the keyboard when the editor closes, also straight after a dialog of its
     // own (Repeat, Reschedule).
     const ModalFocus focus;
-    return runEditor(edit);
+    return m_runEditor(edit);
 }
 
 void TaskListCommands::Add(List list)
@@ -124,8 +124,8 @@ void TaskListCommands::Add(List list)
     }
     const QStringList added = table.row(row);
     store(list);
-    if (list == List::Day && series)
-        series->joinRepeat(task.repeatSeries, added);
+    if (list == List::Day && m_series)
+        m_series->joinRepeat(task.repeatSeries, added);
     // The editor's Repeat may have put copies on other dates: every calendar is redrawn.
     Q_EMIT changed(true);
     if (list == List::Day && m_filter.FiltersActive() && !m_filterNoteShown) {
@@ -163,7 +163,7 @@ void TaskListCommands::Edit(List list, bool completion)
     if (list == List::Day) {
         request.taskDateText = FormatDate(QStringLiteral("ddd ddddd"), date);
         request.heading = request.taskDateText + QLatin1Char(' ') + RelativeDayText(date);
-        request.time = StrToTimeOrNow(table.cell(DayColumn::Time, row)).time();
+        request.time = TimeOfDayOrNow(table.cell(DayColumn::Time, row)).time();
         request.alarm = table.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
     } else {
         request.taskDateText = QStringLiteral("Non date task");
@@ -173,8 +173,8 @@ void TaskListCommands::Edit(List list, bool completion)
     request.done = isDone;
     request.notes = table.cell(notesColumn, row);
     request.completeOnShow = completion;
-    if (list == List::Day && series)
-        if (const auto membership = series->seriesOfDayRow(row))
+    if (list == List::Day && m_series)
+        if (const auto membership = m_series->seriesOfDayRow(row))
             request.seriesEnd = membership->lastDate;
     TaskEditDialog edit(m_tasks, m_filter, request, m_window);
     if (openEditor(edit) != QDialog::Accepted)
@@ -184,12 +184,12 @@ void TaskListCommands::Edit(List list, bool completion)
     const QString time = FormatTime(QStringLiteral("t"), task.time);
     const QStringList dayCells{time, task.category, task.notes, YesNo(task.done),
                                YesNo(task.alarm)};
-    if (list == List::Day && series) {
+    if (list == List::Day && m_series) {
         // A task of a series: the question, and the change to the tasks it names.
         SeriesEdit::Change change = SeriesEdit::changeBetween(table.row(row), dayCells);
         if (task.rescheduleDate.isValid())
             change.days = int(date.daysTo(task.rescheduleDate));
-        const auto outcome = series->change(
+        const auto outcome = m_series->change(
             row, change, change.days ? SeriesEdit::Verb::Move : SeriesEdit::Verb::Change,
             task.seriesEnd);
         if (outcome == SeriesCommands::Outcome::Cancelled)
@@ -214,8 +214,8 @@ void TaskListCommands::Edit(List list, bool completion)
     else
         table.setRow(row, {dayCells.at(1), dayCells.at(2), dayCells.at(3)});
     store(list);
-    if (list == List::Day && series)
-        series->joinRepeat(task.repeatSeries, dayCells);
+    if (list == List::Day && m_series)
+        m_series->joinRepeat(task.repeatSeries, dayCells);
     Q_EMIT changed(true);
 }
 
@@ -235,10 +235,10 @@ void TaskListCommands::Delete(List list)
         if (!YesNoBox(QStringLiteral("Confirm"), question))
             return;
     }
-    if (list == List::Day && series) {
+    if (list == List::Day && m_series) {
         SeriesEdit::Change remove;
         remove.remove = true;
-        const auto outcome = series->change(row, remove, SeriesEdit::Verb::Delete);
+        const auto outcome = m_series->change(row, remove, SeriesEdit::Verb::Delete);
         if (outcome == SeriesCommands::Outcome::Done)
             Q_EMIT changed(true);
         if (outcome != SeriesCommands::Outcome::NotSeries)
@@ -247,7 +247,7 @@ void TaskListCommands::Delete(List list)
     try {
         const auto result = m_tasks.deleteEntry(
             list == List::Day ? TaskStore::List::Day : TaskStore::List::Todo, row,
-            list == List::Day, false, DateSerial::fromDate(selectedDate()));
+            list == List::Day, false, DateSerial::fromDate(m_selectedDate()));
         if (list == List::Todo)
             m_tasks.saveNonday();
         Q_EMIT changed(result.repeatsRemoved);
@@ -281,10 +281,10 @@ void TaskListCommands::ToggleAlarm()
     if (!DayRowHoldsTask(day, row))
         return;
     const bool on = day.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
-    if (series) {
+    if (m_series) {
         SeriesEdit::Change alarm;
         alarm.alarm = YesNo(!on);
-        const auto outcome = series->change(row, alarm, SeriesEdit::Verb::Change);
+        const auto outcome = m_series->change(row, alarm, SeriesEdit::Verb::Change);
         if (outcome == SeriesCommands::Outcome::Done)
             Q_EMIT changed(true);
         if (outcome != SeriesCommands::Outcome::NotSeries)

@@ -26,17 +26,17 @@ public:
         Todo
     };
 
-    TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGrid* gridDay, TaskGrid* gridNonday,
+    TaskListCommands(TaskStore& tasks, FilterState& filter, TaskGrid* dayList, TaskGrid* todoList,
                      ShadowLabel* dateHeading, QWidget* window);
 
     // The date the day list shows.
-    std::function<QDate()> selectedDate;
+    std::function<QDate()> m_selectedDate;
     // Shows the editor modally; tests replace it to answer the dialog.
-    std::function<int(TaskEditDialog&)> runEditor;
+    std::function<int(TaskEditDialog&)> m_runEditor;
     // The completed-tasks window's table, which the editor's completions go on top of.
-    GridTable* completedTasks = nullptr;
+    GridTable* m_completedTasks = nullptr;
     // Asks which tasks of a series a change of a series task goes to, and makes it.
-    SeriesCommands* series = nullptr;
+    SeriesCommands* m_series = nullptr;
 
     void Add(List list);
     void Edit(List list, bool completion);
@@ -61,8 +61,8 @@ private:
 
     TaskStore& m_tasks;
     FilterState& m_filter;
-    TaskGrid* m_gridDay;
-    TaskGrid* m_gridNonday;
+    TaskGrid* m_dayList;
+    TaskGrid* m_todoList;
     ShadowLabel* m_dateHeading;
     QWidget* m_window;
     bool m_filterNoteShown = false;

@@ -71,15 +71,15 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
     m_start = read(settings, Opt::ChartStart);
     m_end = read(settings, Opt::ChartEnd);
 
-    lblTitle = new ShadowLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setAlignment(Qt::AlignCenter);
-    QFont titleFont = lblTitle->font();
+    m_titleLabel = new ShadowLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_titleLabel->font();
     titleFont.setPointSize(titleFont.pointSize() + 4);
     titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
-    lblTitle->setShadowDepth(look.shadows ? 4 : 1);
-    lblTitle->setTextColor(look.shadows ? QColor(Qt::blue) : QColor(0, 0, 128));
+    m_titleLabel->setFont(titleFont);
+    m_titleLabel->setShadowDepth(look.shadows ? 4 : 1);
+    m_titleLabel->setTextColor(look.shadows ? QColor(Qt::blue) : QColor(0, 0, 128));
 
     const auto box = [this](const char* name, const QString& text) {
         auto* check = new QCheckBox(text, this);
@@ -96,36 +96,41 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
         bar->setToolTip(QStringLiteral("Depth"));
         return bar;
     };
-    cbHourDone = box("cbHourDone", QStringLiteral("Done"));
-    cbHourNotDone = box("cbHourNotDone", QStringLiteral("Not done"));
-    cbDayDone = box("cbDayDone", QStringLiteral("Done"));
-    cbDayNotDone = box("cbDayNotDone", QStringLiteral("Not done"));
-    cbCatDone = box("cbCatDone", QStringLiteral("Done"));
-    cbCatNotDone = box("cbCatNotDone", QStringLiteral("Not done"));
-    sbTime = depth("sbTime");
-    sbDayDay = depth("sbDayDay");
+    m_hourDoneBox = box("cbHourDone", QStringLiteral("Done"));
+    m_hourNotDoneBox = box("cbHourNotDone", QStringLiteral("Not done"));
+    m_dayDoneBox = box("cbDayDone", QStringLiteral("Done"));
+    m_dayNotDoneBox = box("cbDayNotDone", QStringLiteral("Not done"));
+    m_categoryDoneBox = box("cbCatDone", QStringLiteral("Done"));
+    m_categoryNotDoneBox = box("cbCatNotDone", QStringLiteral("Not done"));
+    m_hourDepthBar = depth("sbTime");
+    m_dayDepthBar = depth("sbDayDay");
 
-    gridCat = new QTableWidget(this);
-    gridCat->setObjectName(QStringLiteral("gridCat"));
-    gridCat->setColumnCount(4);
-    gridCat->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Done"),
-                                        QStringLiteral("Not done"), QStringLiteral("Total")});
-    gridCat->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    gridCat->verticalHeader()->hide();
-    gridCat->horizontalHeader()->setStretchLastSection(true);
+    m_categoryTable = new QTableWidget(this);
+    m_categoryTable->setObjectName(QStringLiteral("gridCat"));
+    m_categoryTable->setColumnCount(4);
+    m_categoryTable->setHorizontalHeaderLabels({QStringLiteral("Category"), QStringLiteral("Done"),
+                                                QStringLiteral("Not done"),
+                                                QStringLiteral("Total")});
+    m_categoryTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_categoryTable->verticalHeader()->hide();
+    m_categoryTable->horizontalHeader()->setStretchLastSection(true);
 
-    pages = new QTabWidget(this);
-    pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
     QString moduleError;
     m_makeCanvas = chartFactory(&moduleError);
-    pages->addTab(chartPage(chrtWeek, "chrtWeekView", nullptr, {}), QStringLiteral("Day of week"));
-    pages->addTab(chartPage(chrtHour, "chrtHourView", sbTime, {cbHourDone, cbHourNotDone}),
-                  QStringLiteral("Hour of day"));
-    pages->addTab(chartPage(chrtDay, "chrtDayView", sbDayDay, {cbDayDone, cbDayNotDone}),
-                  QStringLiteral("Day by day"));
-    pages->addTab(chartPage(chrtCat, "chrtCatView", nullptr, {cbCatDone, cbCatNotDone}),
-                  QStringLiteral("Top 10 Categories"));
-    pages->addTab(gridCat, QStringLiteral("Category list"));
+    m_pages->addTab(chartPage(m_weekdayChart, "chrtWeekView", nullptr, {}),
+                    QStringLiteral("Day of week"));
+    m_pages->addTab(
+        chartPage(m_hourChart, "chrtHourView", m_hourDepthBar, {m_hourDoneBox, m_hourNotDoneBox}),
+        QStringLiteral("Hour of day"));
+    m_pages->addTab(
+        chartPage(m_dayChart, "chrtDayView", m_dayDepthBar, {m_dayDoneBox, m_dayNotDoneBox}),
+        QStringLiteral("Day by day"));
+    m_pages->addTab(chartPage(m_categoryChart, "chrtCatView", nullptr,
+                              {m_categoryDoneBox, m_categoryNotDoneBox}),
+                    QStringLiteral("Top 10 Categories"));
+    m_pages->addTab(m_categoryTable, QStringLiteral("Category list"));
 
     const auto button = [this](const QString& text, const char* name, const QString& hint) {
         QPushButton* b = makeDialogButton(text, QLatin1String(name), hint);
@@ -139,24 +144,24 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
         button(QStringLiteral("&Hints"), "btHint", QStringLiteral("Hints on graph scroll/zoom"));
     auto* btDateRange = button(QStringLiteral("&Date Range"), "btDateRange",
                                QStringLiteral("Select range of dates"));
-    cbAnimate = new QCheckBox(QStringLiteral("&Animate?"), this);
-    cbAnimate->setObjectName(QStringLiteral("cbAnimate"));
-    cbAnimate->setChecked(read(settings, Opt::Animate));
+    m_animateBox = new QCheckBox(QStringLiteral("&Animate?"), this);
+    m_animateBox->setObjectName(QStringLiteral("cbAnimate"));
+    m_animateBox->setChecked(read(settings, Opt::Animate));
     auto* bottom = new QHBoxLayout;
     bottom->addWidget(btPlot);
     bottom->addWidget(btDateRange);
-    bottom->addWidget(cbAnimate);
+    bottom->addWidget(m_animateBox);
     bottom->addStretch();
     bottom->addWidget(btHint);
     bottom->addWidget(btClose);
     // Return goes back to the organiser.
     btClose->setDefault(true);
 
-    pnlHints = new QFrame(this);
-    pnlHints->setObjectName(QStringLiteral("pnlHints"));
-    pnlHints->setFrameShape(QFrame::Panel);
-    pnlHints->setAutoFillBackground(true);
-    auto* hints = new QVBoxLayout(pnlHints);
+    m_hintsPanel = new QFrame(this);
+    m_hintsPanel->setObjectName(QStringLiteral("pnlHints"));
+    m_hintsPanel->setFrameShape(QFrame::Panel);
+    m_hintsPanel->setAutoFillBackground(true);
+    auto* hints = new QVBoxLayout(m_hintsPanel);
     auto* hintsTitle = new QLabel(QStringLiteral("Graph Zoom/Navigation Hints"));
     QFont bold = hintsTitle->font();
     bold.setBold(true);
@@ -168,28 +173,29 @@ ChartWindow::ChartWindow(const GridTable& store, const FilterState& filter, cons
         hints->addWidget(new QLabel(QLatin1String(line)));
     QPushButton* hintsOk = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
     hints->addWidget(hintsOk, 0, Qt::AlignHCenter);
-    pnlHints->hide();
+    m_hintsPanel->hide();
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
-    layout->addWidget(pages, 1);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
 
     connect(btClose, &QPushButton::clicked, this, &ChartWindow::accept);
     connect(btPlot, &QPushButton::clicked, this, &ChartWindow::btPlotClick);
     connect(btDateRange, &QPushButton::clicked, this, &ChartWindow::btDateRangeClick);
     connect(btHint, &QPushButton::clicked, this, [this] {
-        pnlHints->adjustSize();
-        pnlHints->move((width() - pnlHints->width()) / 2, (height() - pnlHints->height()) / 2);
-        pnlHints->raise();
-        pnlHints->show();
+        m_hintsPanel->adjustSize();
+        m_hintsPanel->move((width() - m_hintsPanel->width()) / 2,
+                           (height() - m_hintsPanel->height()) / 2);
+        m_hintsPanel->raise();
+        m_hintsPanel->show();
     });
-    connect(hintsOk, &QPushButton::clicked, pnlHints, &QWidget::hide);
-    connect(pages, &QTabWidget::currentChanged, this, &ChartWindow::AnimateWindow);
-    connect(cbAnimate, &QCheckBox::clicked, this, &ChartWindow::AnimateWindow);
+    connect(hintsOk, &QPushButton::clicked, m_hintsPanel, &QWidget::hide);
+    connect(m_pages, &QTabWidget::currentChanged, this, &ChartWindow::AnimateWindow);
+    connect(m_animateBox, &QCheckBox::clicked, this, &ChartWindow::AnimateWindow);
 
     restoreGeometry();
-    pages->setCurrentIndex(0);
+    m_pages->setCurrentIndex(0);
     btPlotClick();
     if (!m_makeCanvas)
         MessageBoxes::instance().show(
@@ -244,7 +250,7 @@ QWidget* ChartWindow::chartPage(ChartCanvas*& canvas, const char* name, QScrollB
 
 ChartCanvas* ChartWindow::canvas(int page) const
 {
-    const QList<ChartCanvas*> charts{chrtWeek, chrtHour, chrtDay, chrtCat};
+    const QList<ChartCanvas*> charts{m_weekdayChart, m_hourChart, m_dayChart, m_categoryChart};
     return charts.value(page);
 }
 
@@ -260,7 +266,7 @@ void ChartWindow::btPlotClick()
 void ChartWindow::PlotReadings()
 {
     const ChartCounts& c = m_counts;
-    lblTitle->setText(c.title);
+    m_titleLabel->setText(c.title);
     using Kind = ChartPlot::Kind;
     const auto plot = [](ChartCanvas* canvas, const ChartPlot& p) {
         if (canvas)
@@ -277,13 +283,13 @@ void ChartWindow::PlotReadings()
         week.series[1].points.append(QPointF(d, c.weekNotDone[d]));
         week.largest = std::max({week.largest, c.weekDone[d], c.weekNotDone[d]});
     }
-    plot(chrtWeek, week);
+    plot(m_weekdayChart, week);
 
     // Hour of day: the scroll bar's depth thickens the lines.
     ChartPlot hour;
     hour.kind = Kind::Lines;
-    hour.series = {{QStringLiteral("Done"), m_look.done, {}, cbHourDone->isChecked()},
-                   {QStringLiteral("Not done"), m_look.notDone, {}, cbHourNotDone->isChecked()}};
+    hour.series = {{QStringLiteral("Done"), m_look.done, {}, m_hourDoneBox->isChecked()},
+                   {QStringLiteral("Not done"), m_look.notDone, {}, m_hourNotDoneBox->isChecked()}};
     for (int h = 0; h < 48; ++h) {
         hour.series[0].points.append(QPointF(h, c.hourDone[h]));
         hour.series[1].points.append(QPointF(h, c.hourNotDone[h]));
@@ -294,14 +300,14 @@ void ChartWindow::PlotReadings()
     }
     hour.xFrom = 0;
     hour.xTo = 47;
-    hour.penWidth = 1 + sbTime->value() / 10;
-    plot(chrtHour, hour);
+    hour.penWidth = 1 + m_hourDepthBar->value() / 10;
+    plot(m_hourChart, hour);
 
     // Day by day.
     ChartPlot day;
     day.kind = Kind::DatedLines;
-    day.series = {{QStringLiteral("Done"), m_look.done, {}, cbDayDone->isChecked()},
-                  {QStringLiteral("Not Done"), m_look.notDone, {}, cbDayNotDone->isChecked()}};
+    day.series = {{QStringLiteral("Done"), m_look.done, {}, m_dayDoneBox->isChecked()},
+                  {QStringLiteral("Not Done"), m_look.notDone, {}, m_dayNotDoneBox->isChecked()}};
     for (const auto& p : c.dayDone) {
         day.series[0].points.append(QPointF(msecsOf(p.day), p.count));
         day.largest = std::max(day.largest, p.count);
@@ -313,15 +319,16 @@ void ChartWindow::PlotReadings()
     day.xFrom = msecsOf(m_start);
     day.xTo = msecsOf(std::max(m_end, m_start + 1));
     day.dateTicks = std::clamp((m_end - m_start) / 7 + 1, 2, 12);
-    day.penWidth = 1 + sbDayDay->value() / 10;
-    plot(chrtDay, day);
+    day.penWidth = 1 + m_dayDepthBar->value() / 10;
+    plot(m_dayChart, day);
 
     // Top 10 categories.
     ChartPlot cat;
     cat.kind = Kind::HorizontalBars;
     cat.countTitled = false;
-    cat.series = {{QStringLiteral("Done"), m_look.done, {}, cbCatDone->isChecked()},
-                  {QStringLiteral("Not done"), m_look.notDone, {}, cbCatNotDone->isChecked()}};
+    cat.series = {
+        {QStringLiteral("Done"), m_look.done, {}, m_categoryDoneBox->isChecked()},
+        {QStringLiteral("Not done"), m_look.notDone, {}, m_categoryNotDoneBox->isChecked()}};
     for (const ChartCounts::Bar& bar : c.topCategories) {
         const double at = cat.categories.size();
         cat.categories << bar.label;
@@ -329,30 +336,30 @@ void ChartWindow::PlotReadings()
         cat.series[1].points.append(QPointF(at, bar.notDone));
         cat.largest = std::max({cat.largest, bar.done, bar.notDone});
     }
-    plot(chrtCat, cat);
+    plot(m_categoryChart, cat);
 
     // Category list.
-    gridCat->setSortingEnabled(false);
-    gridCat->setRowCount(m_gridCat.rowCount() - 1);
+    m_categoryTable->setSortingEnabled(false);
+    m_categoryTable->setRowCount(m_gridCat.rowCount() - 1);
     for (int row = 1; row < m_gridCat.rowCount(); ++row) {
-        gridCat->setItem(row - 1, 0, new QTableWidgetItem(m_gridCat.cell(0, row)));
+        m_categoryTable->setItem(row - 1, 0, new QTableWidgetItem(m_gridCat.cell(0, row)));
         for (int column = 1; column < 4; ++column) {
             const QString& text = m_gridCat.cell(column, row);
-            gridCat->setItem(row - 1, column,
-                             text.isEmpty() ? new QTableWidgetItem : numberItem(text));
+            m_categoryTable->setItem(row - 1, column,
+                                     text.isEmpty() ? new QTableWidgetItem : numberItem(text));
         }
     }
-    gridCat->setSortingEnabled(true);
+    m_categoryTable->setSortingEnabled(true);
 }
 
 void ChartWindow::AnimateWindow()
 {
-    for (ChartCanvas* c : {chrtWeek, chrtHour, chrtDay, chrtCat})
+    for (ChartCanvas* c : {m_weekdayChart, m_hourChart, m_dayChart, m_categoryChart})
         if (c)
             c->setAnimated(false);
-    if (ChartCanvas* active = canvas(pages->currentIndex())) {
-        active->setAnimated(cbAnimate->isChecked());
-        if (cbAnimate->isChecked())
+    if (ChartCanvas* active = canvas(m_pages->currentIndex())) {
+        active->setAnimated(m_animateBox->isChecked());
+        if (m_animateBox->isChecked())
             PlotReadings();
     }
 }
@@ -409,7 +416,7 @@ void ChartWindow::saveGeometry() const
 void ChartWindow::done(int result)
 {
     SettingsStore settings;
-    write(settings, Opt::Animate, cbAnimate->isChecked());
+    write(settings, Opt::Animate, m_animateBox->isChecked());
     write(settings, Opt::ChartStart, m_start);
     write(settings, Opt::ChartEnd, m_end);
     saveGeometry();

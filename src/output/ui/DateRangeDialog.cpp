@@ -20,50 +20,50 @@ DateRangeDialog::DateRangeDialog(const QDate& start, const QDate& end, const Cha
     setWindowTitle(QStringLiteral("Select Date Range"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    lblTitle = new ShadowLabel(this);
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Select a date range"));
-    lblTitle->setAlignment(Qt::AlignCenter);
-    QFont titleFont = lblTitle->font();
+    m_titleLabel = new ShadowLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Select a date range"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    QFont titleFont = m_titleLabel->font();
     titleFont.setPointSize(titleFont.pointSize() + 4);
     titleFont.setBold(true);
-    lblTitle->setFont(titleFont);
+    m_titleLabel->setFont(titleFont);
 
-    rbBetween = new QRadioButton(QStringLiteral("between"), this);
-    rbBetween->setObjectName(QStringLiteral("rbBetween"));
-    rbMonths = new QRadioButton(QStringLiteral("during the previous"), this);
-    rbMonths->setObjectName(QStringLiteral("rbMonths"));
-    rbDays = new QRadioButton(QStringLiteral("during the previous"), this);
-    rbDays->setObjectName(QStringLiteral("rbDays"));
-    dtStart = new LocaleDateEdit(this);
-    dtStart->setObjectName(QStringLiteral("dtStart"));
-    dtStart->setDate(start);
-    dtEnd = new LocaleDateEdit(this);
-    dtEnd->setObjectName(QStringLiteral("dtEnd"));
-    dtEnd->setDate(end);
-    edMonths = new QSpinBox(this);
-    edMonths->setObjectName(QStringLiteral("edMonths"));
-    edMonths->setRange(1, 12);
-    edMonths->setValue(last.months);
-    edDays = new QSpinBox(this);
-    edDays->setObjectName(QStringLiteral("edDays"));
-    edDays->setRange(1, 365);
-    edDays->setValue(last.days);
-    (last.kind == ChartRange::Kind::Months ? rbMonths
-     : last.kind == ChartRange::Kind::Days ? rbDays
-                                           : rbBetween)
+    m_betweenOption = new QRadioButton(QStringLiteral("between"), this);
+    m_betweenOption->setObjectName(QStringLiteral("rbBetween"));
+    m_monthsOption = new QRadioButton(QStringLiteral("during the previous"), this);
+    m_monthsOption->setObjectName(QStringLiteral("rbMonths"));
+    m_daysOption = new QRadioButton(QStringLiteral("during the previous"), this);
+    m_daysOption->setObjectName(QStringLiteral("rbDays"));
+    m_startDate = new LocaleDateEdit(this);
+    m_startDate->setObjectName(QStringLiteral("dtStart"));
+    m_startDate->setDate(start);
+    m_endDate = new LocaleDateEdit(this);
+    m_endDate->setObjectName(QStringLiteral("dtEnd"));
+    m_endDate->setDate(end);
+    m_monthsBox = new QSpinBox(this);
+    m_monthsBox->setObjectName(QStringLiteral("edMonths"));
+    m_monthsBox->setRange(1, 12);
+    m_monthsBox->setValue(last.months);
+    m_daysBox = new QSpinBox(this);
+    m_daysBox->setObjectName(QStringLiteral("edDays"));
+    m_daysBox->setRange(1, 365);
+    m_daysBox->setValue(last.days);
+    (last.kind == ChartRange::Kind::Months ? m_monthsOption
+     : last.kind == ChartRange::Kind::Days ? m_daysOption
+                                           : m_betweenOption)
         ->setChecked(true);
 
     auto* grid = new QGridLayout;
-    grid->addWidget(rbBetween, 0, 0);
-    grid->addWidget(dtStart, 0, 1);
+    grid->addWidget(m_betweenOption, 0, 0);
+    grid->addWidget(m_startDate, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("and")), 0, 2);
-    grid->addWidget(dtEnd, 0, 3);
-    grid->addWidget(rbMonths, 1, 0);
-    grid->addWidget(edMonths, 1, 1);
+    grid->addWidget(m_endDate, 0, 3);
+    grid->addWidget(m_monthsOption, 1, 0);
+    grid->addWidget(m_monthsBox, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("months")), 1, 2);
-    grid->addWidget(rbDays, 2, 0);
-    grid->addWidget(edDays, 2, 1);
+    grid->addWidget(m_daysOption, 2, 0);
+    grid->addWidget(m_daysBox, 2, 1);
     grid->addWidget(new QLabel(QStringLiteral("days")), 2, 2);
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
@@ -77,14 +77,14 @@ DateRangeDialog::DateRangeDialog(const QDate& start, const QDate& end, const Cha
     buttons->addWidget(cancel);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
+    layout->addWidget(m_titleLabel);
     layout->addLayout(grid);
     layout->addLayout(buttons);
 
-    for (QRadioButton* r : {rbBetween, rbMonths, rbDays})
+    for (QRadioButton* r : {m_betweenOption, m_monthsOption, m_daysOption})
         connect(r, &QRadioButton::toggled, this, &DateRangeDialog::computeStartEnd);
-    connect(dtStart, &QDateEdit::editingFinished, this, &DateRangeDialog::startLeft);
-    connect(dtEnd, &QDateEdit::editingFinished, this, &DateRangeDialog::endLeft);
+    connect(m_startDate, &QDateEdit::editingFinished, this, &DateRangeDialog::startLeft);
+    connect(m_endDate, &QDateEdit::editingFinished, this, &DateRangeDialog::endLeft);
     connect(ok, &QPushButton::clicked, this, &DateRangeDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &DateRangeDialog::reject);
     computeStartEnd();
@@ -92,40 +92,40 @@ DateRangeDialog::DateRangeDialog(const QDate& start, const QDate& end, const Cha
 
 void DateRangeDialog::setTitleShadow(int depth, const QColor& color)
 {
-    lblTitle->setShadowDepth(depth);
-    lblTitle->setTextColor(color);
+    m_titleLabel->setShadowDepth(depth);
+    m_titleLabel->setTextColor(color);
 }
 
 ChartRange DateRangeDialog::choice() const
 {
     ChartRange range;
-    range.kind = rbMonths->isChecked() ? ChartRange::Kind::Months
-                 : rbDays->isChecked() ? ChartRange::Kind::Days
-                                       : ChartRange::Kind::Between;
-    range.months = edMonths->value();
-    range.days = edDays->value();
+    range.kind = m_monthsOption->isChecked() ? ChartRange::Kind::Months
+                 : m_daysOption->isChecked() ? ChartRange::Kind::Days
+                                             : ChartRange::Kind::Between;
+    range.months = m_monthsBox->value();
+    range.days = m_daysBox->value();
     return range;
 }
 
 void DateRangeDialog::computeStartEnd()
 {
-    choice().computeStartEnd(dtStart->date(), dtEnd->date(), m_today, &m_start, &m_end);
-    dtStart->setEnabled(rbBetween->isChecked());
-    dtEnd->setEnabled(rbBetween->isChecked());
-    edMonths->setEnabled(rbMonths->isChecked());
-    edDays->setEnabled(rbDays->isChecked());
+    choice().computeStartEnd(m_startDate->date(), m_endDate->date(), m_today, &m_start, &m_end);
+    m_startDate->setEnabled(m_betweenOption->isChecked());
+    m_endDate->setEnabled(m_betweenOption->isChecked());
+    m_monthsBox->setEnabled(m_monthsOption->isChecked());
+    m_daysBox->setEnabled(m_daysOption->isChecked());
 }
 
 void DateRangeDialog::startLeft()
 {
-    if (dtStart->date() > dtEnd->date())
-        dtEnd->setDate(dtStart->date());
+    if (m_startDate->date() > m_endDate->date())
+        m_endDate->setDate(m_startDate->date());
 }
 
 void DateRangeDialog::endLeft()
 {
-    if (dtStart->date() > dtEnd->date())
-        dtStart->setDate(dtEnd->date());
+    if (m_startDate->date() > m_endDate->date())
+        m_startDate->setDate(m_endDate->date());
 }
 
 void DateRangeDialog::accept()

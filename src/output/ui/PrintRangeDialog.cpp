@@ -19,68 +19,68 @@ PrintRangeDialog::PrintRangeDialog(const QDate& today, QWidget* parent) : QDialo
     setWindowTitle(QStringLiteral("Print Tasks"));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 
-    lblCompTitle = new ShadowLabel(this);
-    lblCompTitle->setObjectName(QStringLiteral("lblCompTitle"));
-    lblCompTitle->setAlignment(Qt::AlignCenter);
-    QFont bannerFont = lblCompTitle->font();
+    m_titleLabel = new ShadowLabel(this);
+    m_titleLabel->setObjectName(QStringLiteral("lblCompTitle"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
+    QFont bannerFont = m_titleLabel->font();
     bannerFont.setPointSize(bannerFont.pointSize() + 4);
     bannerFont.setBold(true);
-    lblCompTitle->setFont(bannerFont);
+    m_titleLabel->setFont(bannerFont);
 
-    rbAll = new QRadioButton(QStringLiteral("Print ALL tasks"), this);
-    rbAll->setObjectName(QStringLiteral("rbAll"));
-    rbAll->setChecked(true);
-    rbDate = new QRadioButton(QStringLiteral("Print tasks within a range of dates"), this);
-    rbDate->setObjectName(QStringLiteral("rbDate"));
+    m_allOption = new QRadioButton(QStringLiteral("Print ALL tasks"), this);
+    m_allOption->setObjectName(QStringLiteral("rbAll"));
+    m_allOption->setChecked(true);
+    m_rangeOption = new QRadioButton(QStringLiteral("Print tasks within a range of dates"), this);
+    m_rangeOption->setObjectName(QStringLiteral("rbDate"));
 
-    pnlDate = new QWidget(this);
-    pnlDate->setObjectName(QStringLiteral("pnlDate"));
-    dt1 = new LocaleDateEdit(pnlDate);
-    dt1->setObjectName(QStringLiteral("dt1"));
-    dt2 = new LocaleDateEdit(pnlDate);
-    dt2->setObjectName(QStringLiteral("dt2"));
-    dt1->setDate(today);
-    dt2->setDate(today);
-    auto* dates = new QFormLayout(pnlDate);
-    dates->addRow(QStringLiteral("From this date (inclusive)"), dt1);
-    dates->addRow(QStringLiteral("Through date (inclusive)"), dt2);
+    m_rangePanel = new QWidget(this);
+    m_rangePanel->setObjectName(QStringLiteral("pnlDate"));
+    m_startDate = new LocaleDateEdit(m_rangePanel);
+    m_startDate->setObjectName(QStringLiteral("dt1"));
+    m_endDate = new LocaleDateEdit(m_rangePanel);
+    m_endDate->setObjectName(QStringLiteral("dt2"));
+    m_startDate->setDate(today);
+    m_endDate->setDate(today);
+    auto* dates = new QFormLayout(m_rangePanel);
+    dates->addRow(QStringLiteral("From this date (inclusive)"), m_startDate);
+    dates->addRow(QStringLiteral("Through date (inclusive)"), m_endDate);
 
-    cbNonDate = new QCheckBox(QStringLiteral("To-do tasks?"), this);
-    cbNonDate->setObjectName(QStringLiteral("cbNonDate"));
-    cbNonDate->setChecked(true);
+    m_todoBox = new QCheckBox(QStringLiteral("To-do tasks?"), this);
+    m_todoBox->setObjectName(QStringLiteral("cbNonDate"));
+    m_todoBox->setChecked(true);
 
-    btFont = makeDialogButton(QStringLiteral("Font"), QStringLiteral("btFont"));
-    btFont->setParent(this);
-    btOK = new QPushButton(QStringLiteral("OK"), this);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    btCancel->setParent(this);
+    m_fontButton = makeDialogButton(QStringLiteral("Font"), QStringLiteral("btFont"));
+    m_fontButton->setParent(this);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_cancelButton->setParent(this);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btFont);
+    buttons->addWidget(m_fontButton);
     buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblCompTitle);
-    layout->addWidget(rbAll);
-    layout->addWidget(rbDate);
-    layout->addWidget(pnlDate);
-    layout->addWidget(cbNonDate);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_allOption);
+    layout->addWidget(m_rangeOption);
+    layout->addWidget(m_rangePanel);
+    layout->addWidget(m_todoBox);
     layout->addStretch();
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    connect(rbAll, &QRadioButton::toggled, this, &PrintRangeDialog::updateDatePanel);
-    connect(rbDate, &QRadioButton::toggled, this, &PrintRangeDialog::updateDatePanel);
-    connect(btFont, &QPushButton::clicked, this, [this] {
+    connect(m_allOption, &QRadioButton::toggled, this, &PrintRangeDialog::updateDatePanel);
+    connect(m_rangeOption, &QRadioButton::toggled, this, &PrintRangeDialog::updateDatePanel);
+    connect(m_fontButton, &QPushButton::clicked, this, [this] {
         if (m_chooseFont)
             m_chooseFont();
     });
-    connect(btOK, &QPushButton::clicked, this, &PrintRangeDialog::accept);
-    connect(btCancel, &QPushButton::clicked, this, &PrintRangeDialog::reject);
+    connect(m_okButton, &QPushButton::clicked, this, &PrintRangeDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &PrintRangeDialog::reject);
     updateDatePanel();
     setMode(Mode::Print, false);
 }
@@ -93,33 +93,33 @@ void PrintRangeDialog::setMode(Mode mode, bool filtered)
                                                 : QStringLiteral("Clear ");
     const QString scope = filtered ? QStringLiteral("filtered ") : QStringLiteral("all ");
     const QString all = verb + scope + QStringLiteral("tasks");
-    rbAll->setText(all);
+    m_allOption->setText(all);
     setWindowTitle(all);
-    lblCompTitle->setText(all);
-    rbDate->setText(all + QStringLiteral(" within a range of dates"));
-    cbNonDate->setVisible(mode != Mode::Export);
-    btFont->setVisible(mode == Mode::Print);
+    m_titleLabel->setText(all);
+    m_rangeOption->setText(all + QStringLiteral(" within a range of dates"));
+    m_todoBox->setVisible(mode != Mode::Export);
+    m_fontButton->setVisible(mode == Mode::Print);
 }
 
 void PrintRangeDialog::setBannerStyle(int shadowDepth, const QColor& color)
 {
-    lblCompTitle->setShadowDepth(shadowDepth);
-    lblCompTitle->setTextColor(color);
+    m_titleLabel->setShadowDepth(shadowDepth);
+    m_titleLabel->setTextColor(color);
 }
 
 bool PrintRangeDialog::byDate() const
 {
-    return rbDate->isChecked();
+    return m_rangeOption->isChecked();
 }
 
 QDate PrintRangeDialog::fromDate() const
 {
-    return dt1->date();
+    return m_startDate->date();
 }
 
 QDate PrintRangeDialog::toDate() const
 {
-    return dt2->date();
+    return m_endDate->date();
 }
 
 PrintRange PrintRangeDialog::range() const
@@ -128,15 +128,15 @@ PrintRange PrintRangeDialog::range() const
     range.byDate = byDate();
     range.fromDay = DateSerial::fromDate(fromDate());
     range.toDay = DateSerial::fromDate(toDate());
-    range.includeTodo = m_mode != Mode::Export && cbNonDate->isChecked();
+    range.includeTodo = m_mode != Mode::Export && m_todoBox->isChecked();
     return range;
 }
 
 void PrintRangeDialog::accept()
 {
-    if (rbDate->isChecked() && dt2->date() < dt1->date()) {
+    if (m_rangeOption->isChecked() && m_endDate->date() < m_startDate->date()) {
         ErrorBox(QStringLiteral("The second date must be AFTER the first date!"));
-        dt2->setFocus();
+        m_endDate->setFocus();
         return;
     }
     QDialog::accept();
@@ -144,5 +144,5 @@ void PrintRangeDialog::accept()
 
 void PrintRangeDialog::updateDatePanel()
 {
-    pnlDate->setVisible(rbDate->isChecked());
+    m_rangePanel->setVisible(m_rangeOption->isChecked());
 }

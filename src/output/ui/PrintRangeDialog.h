@@ -58,14 +58,14 @@ private:
 
     Mode m_mode = Mode::Print;
     std::function<void()> m_chooseFont;
-    ShadowLabel* lblCompTitle = nullptr;
-    QRadioButton* rbAll = nullptr;
-    QRadioButton* rbDate = nullptr;
-    QWidget* pnlDate = nullptr;
-    LocaleDateEdit* dt1 = nullptr;
-    LocaleDateEdit* dt2 = nullptr;
-    QCheckBox* cbNonDate = nullptr;
-    QPushButton* btFont = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QRadioButton* m_allOption = nullptr;
+    QRadioButton* m_rangeOption = nullptr;
+    QWidget* m_rangePanel = nullptr;
+    LocaleDateEdit* m_startDate = nullptr;
+    LocaleDateEdit* m_endDate = nullptr;
+    QCheckBox* m_todoBox = nullptr;
+    QPushButton* m_fontButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

@@ -65,39 +65,40 @@ YearViewWindow::YearViewWindow(const QDate& selected, Qt::DayOfWeek firstDay, in
 
     m_buttonRow = new QWidget(m_area);
     m_buttonRow->setObjectName(QStringLiteral("pnlButtons"));
-    btPrior = makeDialogButton(QStringLiteral("&Prior"), QStringLiteral("btPrior"),
-                               QStringLiteral("Prior year"));
-    btNext = makeDialogButton(QStringLiteral("&Next"), QStringLiteral("btNext"),
-                              QStringLiteral("Next year"));
-    btToday = makeDialogButton(QStringLiteral("&Today"), QStringLiteral("btToday"),
-                               QStringLiteral("Ctrl-Home - go to today"));
-    btFilter = makeDialogButton(QStringLiteral("&Filter"), QStringLiteral("btFilter"),
-                                QStringLiteral("Filter"));
-    btPrint = makeDialogButton(QStringLiteral("P&rint"), QStringLiteral("btPrint"),
-                               QStringLiteral("Print the tasks of the year"));
+    m_priorButton = makeDialogButton(QStringLiteral("&Prior"), QStringLiteral("btPrior"),
+                                     QStringLiteral("Prior year"));
+    m_nextButton = makeDialogButton(QStringLiteral("&Next"), QStringLiteral("btNext"),
+                                    QStringLiteral("Next year"));
+    m_todayButton = makeDialogButton(QStringLiteral("&Today"), QStringLiteral("btToday"),
+                                     QStringLiteral("Ctrl-Home - go to today"));
+    m_filterButton = makeDialogButton(QStringLiteral("&Filter"), QStringLiteral("btFilter"),
+                                      QStringLiteral("Filter"));
+    m_printButton = makeDialogButton(QStringLiteral("P&rint"), QStringLiteral("btPrint"),
+                                     QStringLiteral("Print the tasks of the year"));
     auto* buttons = new QHBoxLayout(m_buttonRow);
     buttons->setContentsMargins(2, 2, 2, 2);
-    for (QPushButton* button : {btPrior, btNext, btToday, btFilter, btPrint}) {
+    for (QPushButton* button :
+         {m_priorButton, m_nextButton, m_todayButton, m_filterButton, m_printButton}) {
         buttons->addWidget(button);
         button->installEventFilter(this);
     }
-    btPrint->setVisible(bool(m_hooks.print));
+    m_printButton->setVisible(bool(m_hooks.print));
     buttons->addStretch();
-    connect(btPrint, &QPushButton::clicked, this, [this] { m_hooks.print(m_year); });
-    connect(btPrior, &QPushButton::clicked, this, &YearViewWindow::priorYear);
-    connect(btNext, &QPushButton::clicked, this, &YearViewWindow::nextYear);
-    connect(btToday, &QPushButton::clicked, this, &YearViewWindow::goToToday);
-    connect(btFilter, &QPushButton::clicked, this, &YearViewWindow::showFilters);
+    connect(m_printButton, &QPushButton::clicked, this, [this] { m_hooks.print(m_year); });
+    connect(m_priorButton, &QPushButton::clicked, this, &YearViewWindow::priorYear);
+    connect(m_nextButton, &QPushButton::clicked, this, &YearViewWindow::nextYear);
+    connect(m_todayButton, &QPushButton::clicked, this, &YearViewWindow::goToToday);
+    connect(m_filterButton, &QPushButton::clicked, this, &YearViewWindow::showFilters);
 
-    statusBar = new QStatusBar;
-    statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    statusBar->setSizeGripEnabled(false);
+    m_statusBar = new QStatusBar;
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_area, 1);
-    layout->addWidget(statusBar);
+    layout->addWidget(m_statusBar);
 
     kGeometry.restore(this, QSize(200, 150));
 
@@ -113,7 +114,7 @@ YearViewWindow::YearViewWindow(const QDate& selected, Qt::DayOfWeek firstDay, in
     updateFilterButton();
     m_current->setFocus();
     QApplication::restoreOverrideCursor();
-    statusBar->showMessage(QStringLiteral("Use the arrow keys to move from date to date"));
+    m_statusBar->showMessage(QStringLiteral("Use the arrow keys to move from date to date"));
 }
 
 YearViewWindow::~YearViewWindow()
@@ -171,7 +172,7 @@ void YearViewWindow::selectionChanged(MonthCalendar* current)
     if (m_hooks.selectDate)
         m_hooks.selectDate(m_current->date());
     if (m_hooks.statusText)
-        statusBar->showMessage(m_hooks.statusText());
+        m_statusBar->showMessage(m_hooks.statusText());
 }
 
 void YearViewWindow::setCurrentDate(const QDate& date)
@@ -216,7 +217,7 @@ void YearViewWindow::showFilters()
 void YearViewWindow::updateFilterButton()
 {
     const bool on = m_hooks.filtersActive && m_hooks.filtersActive();
-    btFilter->setIcon(on ? m_hooks.filterOnIcon : m_hooks.filterOffIcon);
+    m_filterButton->setIcon(on ? m_hooks.filterOnIcon : m_hooks.filterOffIcon);
 }
 
 bool YearViewWindow::handleKey(int key, Qt::KeyboardModifiers modifiers)

@@ -53,12 +53,12 @@ public:
 
     void done(int result) override;
 
-    QPushButton* btPrior = nullptr;
-    QPushButton* btNext = nullptr;
-    QPushButton* btToday = nullptr;
-    QPushButton* btFilter = nullptr;
-    QPushButton* btPrint = nullptr;
-    QStatusBar* statusBar = nullptr;
+    QPushButton* m_priorButton = nullptr;
+    QPushButton* m_nextButton = nullptr;
+    QPushButton* m_todayButton = nullptr;
+    QPushButton* m_filterButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QStatusBar* m_statusBar = nullptr;
 
 public Q_SLOTS:
     void priorYear();

@@ -16,35 +16,35 @@ NewPasswordDialog::NewPasswordDialog(const QString& storedValue, const QString& 
     setObjectName(QStringLiteral("frmNewPassword"));
     setWindowTitle(QStringLiteral("Change your password"));
     auto* layout = new QVBoxLayout(this);
-    lblPrompt = new QLabel;
-    lblPrompt->setObjectName(QStringLiteral("lblPrompt"));
-    edPassword = new PasswordField(QStringLiteral("edPassword"));
-    lblPrompt->setBuddy(edPassword);
-    lblBlank = new QLabel(QStringLiteral("Leave blank for no password"));
-    lblBlank->setObjectName(QStringLiteral("lblBlank"));
-    lblBlank->hide();
-    layout->addWidget(lblPrompt);
-    layout->addWidget(edPassword);
-    layout->addWidget(lblBlank);
+    m_promptLabel = new QLabel;
+    m_promptLabel->setObjectName(QStringLiteral("lblPrompt"));
+    m_passwordField = new PasswordField(QStringLiteral("edPassword"));
+    m_promptLabel->setBuddy(m_passwordField);
+    m_blankNoteLabel = new QLabel(QStringLiteral("Leave blank for no password"));
+    m_blankNoteLabel->setObjectName(QStringLiteral("lblBlank"));
+    m_blankNoteLabel->hide();
+    layout->addWidget(m_promptLabel);
+    layout->addWidget(m_passwordField);
+    layout->addWidget(m_blankNoteLabel);
     QPushButton* ok = nullptr;
     layout->addLayout(makeOkCancelRow(this, &ok));
     connect(ok, &QPushButton::clicked, this, &NewPasswordDialog::onOk);
     setMinimumWidth(380);
 
     if (!m_storedValue.isEmpty()) {
-        lblPrompt->setText(QStringLiteral("&Type in your original password:"));
+        m_promptLabel->setText(QStringLiteral("&Type in your original password:"));
         m_step = 1;
     } else {
-        lblPrompt->setText(QStringLiteral("Type in your new password"));
+        m_promptLabel->setText(QStringLiteral("Type in your new password"));
         m_step = 2;
     }
-    edPassword->setFocus();
+    m_passwordField->setFocus();
 }
 
 void NewPasswordDialog::toNewPassword()
 {
-    lblPrompt->setText(QStringLiteral("Type in your new password"));
-    edPassword->clearAndFocus();
+    m_promptLabel->setText(QStringLiteral("Type in your new password"));
+    m_passwordField->clearAndFocus();
     m_step = 2;
 }
 
@@ -53,7 +53,7 @@ void NewPasswordDialog::onOk()
     switch (m_step) {
     case 1: {
         const AccessPassword::Check result =
-            AccessPassword::verify(m_storedValue, edPassword->text());
+            AccessPassword::verify(m_storedValue, m_passwordField->text());
         if (result == AccessPassword::Check::Malformed) {
             ErrorBox(AccessPassword::malformedMessage());
             reject();
@@ -61,26 +61,26 @@ void NewPasswordDialog::onOk()
         }
         if (result != AccessPassword::Check::Match) {
             ErrorBox(QStringLiteral("Invalid original password.  Try again."));
-            edPassword->clearAndFocus();
+            m_passwordField->clearAndFocus();
             return;
         }
         toNewPassword();
-        lblBlank->show();
+        m_blankNoteLabel->show();
         return;
     }
     case 2:
-        m_first = edPassword->text().trimmed();
+        m_first = m_passwordField->text().trimmed();
         if (m_first.isEmpty()) {
             m_newValue.clear();
             accept();
             return;
         }
-        lblPrompt->setText(QStringLiteral("Type it in again"));
-        edPassword->clearAndFocus();
+        m_promptLabel->setText(QStringLiteral("Type it in again"));
+        m_passwordField->clearAndFocus();
         m_step = 3;
         return;
     default: {
-        const QString typed = edPassword->text();
+        const QString typed = m_passwordField->text();
         if (typed.trimmed() != m_first) {
             ErrorBox(QStringLiteral("Passwords did not match.  Try again."));
             toNewPassword();
@@ -90,7 +90,7 @@ void NewPasswordDialog::onOk()
         if (m_lockMaker)
             m_newLock = m_lockMaker(typed);
         m_first.fill(u' ');
-        edPassword->clearAndFocus();
+        m_passwordField->clearAndFocus();
         const std::optional<QString> hint = MessageBoxes::instance().input(
             QStringLiteral("Password hint in case you forget"),
             QStringLiteral("Optional hint (in case you forget the password):"), QString(), false);

@@ -32,9 +32,9 @@ private:
     void onOk();
     void toNewPassword();
 
-    QLabel* lblPrompt = nullptr;
-    QLabel* lblBlank = nullptr;
-    PasswordField* edPassword = nullptr;
+    QLabel* m_promptLabel = nullptr;
+    QLabel* m_blankNoteLabel = nullptr;
+    PasswordField* m_passwordField = nullptr;
     QString m_storedValue;
     QString m_hint;
     QString m_newValue;

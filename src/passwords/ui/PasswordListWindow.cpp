@@ -48,15 +48,15 @@ PasswordListWindow::PasswordListWindow(QWidget* parent)
     setMinimumSize(240, 240);
     buildControls();
     const SettingsStore settings;
-    cbMask->setChecked(read(settings, Opt::MaskPass));
-    m_model->setMasked(cbMask->isChecked());
+    m_maskBox->setChecked(read(settings, Opt::MaskPass));
+    m_model->setMasked(m_maskBox->isChecked());
     restoreBounds();
 }
 
 PasswordListWindow::~PasswordListWindow()
 {
     // The view must not reach the table while the dialog takes its children down.
-    grid->setModel(nullptr);
+    m_passwordView->setModel(nullptr);
 }
 
 void PasswordListWindow::buildControls()
@@ -71,29 +71,31 @@ void PasswordListWindow::buildControls()
     layout->addWidget(title);
 
     m_model = new PasswordTableModel(m_table, this);
-    grid = new QTableView;
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setModel(m_model);
-    grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                          QAbstractItemView::AnyKeyPressed);
-    grid->setTabKeyNavigation(true);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setWordWrap(true);
-    grid->horizontalHeader()->setSectionsMovable(true);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    layout->addWidget(grid, 1);
+    m_passwordView = new QTableView;
+    m_passwordView->setObjectName(QStringLiteral("grid"));
+    m_passwordView->setModel(m_model);
+    m_passwordView->setEditTriggers(QAbstractItemView::DoubleClicked |
+                                    QAbstractItemView::EditKeyPressed |
+                                    QAbstractItemView::AnyKeyPressed);
+    m_passwordView->setTabKeyNavigation(true);
+    m_passwordView->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_passwordView->setWordWrap(true);
+    m_passwordView->horizontalHeader()->setSectionsMovable(true);
+    m_passwordView->horizontalHeader()->setStretchLastSection(true);
+    m_passwordView->setContextMenuPolicy(Qt::CustomContextMenu);
+    layout->addWidget(m_passwordView, 1);
 
-    popupMenu = new QMenu(this);
-    popupMenu->setObjectName(QStringLiteral("PopupMenu1"));
-    QAction* insert = popupMenu->addAction(QStringLiteral("Insert"));
+    m_contextMenu = new QMenu(this);
+    m_contextMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    QAction* insert = m_contextMenu->addAction(QStringLiteral("Insert"));
     insert->setObjectName(QStringLiteral("Insert1"));
-    QAction* remove = popupMenu->addAction(QStringLiteral("Delete"));
+    QAction* remove = m_contextMenu->addAction(QStringLiteral("Delete"));
     remove->setObjectName(QStringLiteral("Delete1"));
     connect(insert, &QAction::triggered, this, &PasswordListWindow::onAdd);
     connect(remove, &QAction::triggered, this, &PasswordListWindow::onDelete);
-    connect(grid, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint& at) { popupMenu->popup(grid->viewport()->mapToGlobal(at)); });
+    connect(m_passwordView, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+        m_contextMenu->popup(m_passwordView->viewport()->mapToGlobal(at));
+    });
 
     auto* bar = new QHBoxLayout;
     auto button = [bar](const QString& text, const QString& name) {
@@ -101,28 +103,28 @@ void PasswordListWindow::buildControls()
         bar->addWidget(b);
         return b;
     };
-    btAdd = button(QStringLiteral("&Add"), QStringLiteral("btAdd"));
-    btDelete = button(QStringLiteral("&Delete"), QStringLiteral("btDelete"));
-    btOK = button(QStringLiteral("&Save"), QStringLiteral("btOK"));
-    btCancel = button(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    btHTML = button(QStringLiteral("&Html"), QStringLiteral("btHTML"));
+    m_addButton = button(QStringLiteral("&Add"), QStringLiteral("btAdd"));
+    m_deleteButton = button(QStringLiteral("&Delete"), QStringLiteral("btDelete"));
+    m_saveButton = button(QStringLiteral("&Save"), QStringLiteral("btOK"));
+    m_cancelButton = button(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_htmlButton = button(QStringLiteral("&Html"), QStringLiteral("btHTML"));
     bar->addStretch();
-    cbMask = new QCheckBox(QStringLiteral("Mask passwords?"));
-    cbMask->setObjectName(QStringLiteral("cbMask"));
-    bar->addWidget(cbMask);
+    m_maskBox = new QCheckBox(QStringLiteral("Mask passwords?"));
+    m_maskBox->setObjectName(QStringLiteral("cbMask"));
+    bar->addWidget(m_maskBox);
     layout->addLayout(bar);
 
-    connect(btAdd, &QPushButton::clicked, this, &PasswordListWindow::onAdd);
-    connect(btDelete, &QPushButton::clicked, this, &PasswordListWindow::onDelete);
-    connect(btOK, &QPushButton::clicked, this, &PasswordListWindow::onSave);
-    connect(btCancel, &QPushButton::clicked, this, &PasswordListWindow::onCancel);
-    connect(btHTML, &QPushButton::clicked, this, &PasswordListWindow::onHtml);
-    connect(cbMask, &QCheckBox::toggled, this, &PasswordListWindow::onMaskChanged);
+    connect(m_addButton, &QPushButton::clicked, this, &PasswordListWindow::onAdd);
+    connect(m_deleteButton, &QPushButton::clicked, this, &PasswordListWindow::onDelete);
+    connect(m_saveButton, &QPushButton::clicked, this, &PasswordListWindow::onSave);
+    connect(m_cancelButton, &QPushButton::clicked, this, &PasswordListWindow::onCancel);
+    connect(m_htmlButton, &QPushButton::clicked, this, &PasswordListWindow::onHtml);
+    connect(m_maskBox, &QCheckBox::toggled, this, &PasswordListWindow::onMaskChanged);
     connect(m_model, &PasswordTableModel::edited, this, &PasswordListWindow::setModified);
-    connect(grid, &QTableView::clicked, this, &PasswordListWindow::onCellClicked);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionMoved, this,
+    connect(m_passwordView, &QTableView::clicked, this, &PasswordListWindow::onCellClicked);
+    connect(m_passwordView->horizontalHeader(), &QHeaderView::sectionMoved, this,
             &PasswordListWindow::onColumnMoved);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionResized, this,
+    connect(m_passwordView->horizontalHeader(), &QHeaderView::sectionResized, this,
             [this](int column, int, int width) { m_table.setColumnWidth(column, width); });
 }
 
@@ -176,7 +178,7 @@ void PasswordListWindow::saveBounds()
     const QRect bounds = (windowState() & Qt::WindowMaximized) && normalGeometry().isValid()
                              ? normalGeometry()
                              : frameGeometry();
-    write(settings, Opt::MaskPass, cbMask->isChecked());
+    write(settings, Opt::MaskPass, m_maskBox->isChecked());
     write(settings, Opt::Passwords::Top, bounds.top());
     write(settings, Opt::Passwords::Left, bounds.left());
     write(settings, Opt::Passwords::Height, height());
@@ -186,20 +188,20 @@ void PasswordListWindow::saveBounds()
 
 void PasswordListWindow::applyColumnWidths()
 {
-    QHeaderView* header = grid->horizontalHeader();
+    QHeaderView* header = m_passwordView->horizontalHeader();
     // The file's column order is the order shown.
     for (int column = 0; column < m_table.columnCount(); ++column) {
         if (header->visualIndex(column) != column)
             header->moveSection(header->visualIndex(column), column);
     }
     for (int column = 0; column + 1 < m_table.columnCount(); ++column)
-        grid->setColumnWidth(column, m_table.columnWidth(column));
+        m_passwordView->setColumnWidth(column, m_table.columnWidth(column));
 }
 
 int PasswordListWindow::showList()
 {
     LoadPasswordFile();
-    grid->setFocus();
+    m_passwordView->setFocus();
     return exec();
 }
 
@@ -289,14 +291,14 @@ void PasswordListWindow::done(int result)
 void PasswordListWindow::commitEdit()
 {
     // Moving the current cell away commits an open editor into the table.
-    const QModelIndex current = grid->currentIndex();
-    grid->setCurrentIndex(QModelIndex());
-    grid->setCurrentIndex(current);
+    const QModelIndex current = m_passwordView->currentIndex();
+    m_passwordView->setCurrentIndex(QModelIndex());
+    m_passwordView->setCurrentIndex(current);
 }
 
 int PasswordListWindow::currentRow() const
 {
-    const QModelIndex current = grid->currentIndex();
+    const QModelIndex current = m_passwordView->currentIndex();
     return current.isValid() ? current.row() + 1 : 1;
 }
 
@@ -306,8 +308,8 @@ void PasswordListWindow::onAdd()
     const int row = currentRow();
     PasswordList::insertEntry(m_table, row, FormatDateTime(QStringLiteral("c"), Clock::now()));
     m_model->refresh();
-    grid->setFocus();
-    grid->setCurrentIndex(m_model->index(row - 1, 0));
+    m_passwordView->setFocus();
+    m_passwordView->setCurrentIndex(m_model->index(row - 1, 0));
 }
 
 void PasswordListWindow::onDelete()
@@ -316,20 +318,20 @@ void PasswordListWindow::onDelete()
     PasswordList::deleteEntry(m_table, row);
     m_model->refresh();
     setModified();
-    grid->setFocus();
-    grid->setCurrentIndex(m_model->index(std::min(row, m_table.rowCount() - 1) - 1, 0));
+    m_passwordView->setFocus();
+    m_passwordView->setCurrentIndex(m_model->index(std::min(row, m_table.rowCount() - 1) - 1, 0));
 }
 
 void PasswordListWindow::onMaskChanged(bool masked)
 {
     m_model->setMasked(masked);
-    grid->viewport()->update();
+    m_passwordView->viewport()->update();
 }
 
 void PasswordListWindow::onColumnMoved(int, int oldVisual, int newVisual)
 {
     // The table keeps the order shown, so that the file stores the moved headings.
-    QHeaderView* header = grid->horizontalHeader();
+    QHeaderView* header = m_passwordView->horizontalHeader();
     const QSignalBlocker block(header);
     header->moveSection(newVisual, oldVisual);
     PasswordList::moveColumn(m_table, oldVisual, newVisual);

@@ -57,14 +57,14 @@ private:
 
     GridTable m_table;
     PasswordTableModel* m_model = nullptr;
-    QTableView* grid = nullptr;
-    QCheckBox* cbMask = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btDelete = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-    QPushButton* btHTML = nullptr;
-    QMenu* popupMenu = nullptr;
+    QTableView* m_passwordView = nullptr;
+    QCheckBox* m_maskBox = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_saveButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_htmlButton = nullptr;
+    QMenu* m_contextMenu = nullptr;
     bool m_modified = false;
     // Set when the file on disk could not be read or kept aside: saving would lose it.
     QString m_saveRefusal;

@@ -16,19 +16,20 @@ PasswordOptionsDialog::PasswordOptionsDialog(QWidget* parent) : QDialog(parent)
     // No title-bar buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     const SettingsStore settings;
-    cbStartup = new QCheckBox(QStringLiteral("Prompt for the password on startup?"));
-    cbStartup->setObjectName(QStringLiteral("cbStartup"));
+    m_askOnStartupBox = new QCheckBox(QStringLiteral("Prompt for the password on startup?"));
+    m_askOnStartupBox->setObjectName(QStringLiteral("cbStartup"));
     // Shown ticked while the value was never written, though the start-up reads it as off.
     const Setting<bool>& startup = Opt::Master::Startup;
-    cbStartup->setChecked(!settings.ValueExists(startup.sectionName(), startup.valueName()) ||
-                          read(settings, startup));
-    cbPasswordList =
+    m_askOnStartupBox->setChecked(
+        !settings.ValueExists(startup.sectionName(), startup.valueName()) ||
+        read(settings, startup));
+    m_askForListBox =
         new QCheckBox(QStringLiteral("Prompt for the password on displaying the Password List?"));
-    cbPasswordList->setObjectName(QStringLiteral("cbPasswordList"));
-    cbPasswordList->setChecked(read(settings, Opt::Master::PassList));
+    m_askForListBox->setObjectName(QStringLiteral("cbPasswordList"));
+    m_askForListBox->setChecked(read(settings, Opt::Master::PassList));
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(cbStartup);
-    layout->addWidget(cbPasswordList);
+    layout->addWidget(m_askOnStartupBox);
+    layout->addWidget(m_askForListBox);
     QPushButton* ok = nullptr;
     layout->addLayout(makeOkCancelRow(this, &ok));
     connect(ok, &QPushButton::clicked, this, &PasswordOptionsDialog::accept);
@@ -39,8 +40,8 @@ PasswordOptionsDialog::PasswordOptionsDialog(QWidget* parent) : QDialog(parent)
 void PasswordOptionsDialog::accept()
 {
     SettingsStore settings;
-    if (!write(settings, Opt::Master::Startup, cbStartup->isChecked()) ||
-        !write(settings, Opt::Master::PassList, cbPasswordList->isChecked())) {
+    if (!write(settings, Opt::Master::Startup, m_askOnStartupBox->isChecked()) ||
+        !write(settings, Opt::Master::PassList, m_askForListBox->isChecked())) {
         ErrorBox(QStringLiteral("The password options could not be stored: the settings file %1 "
                                 "cannot be written.")
                      .arg(SettingsStore::filePath()));

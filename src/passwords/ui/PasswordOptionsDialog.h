@@ -15,6 +15,6 @@ public:
     void accept() override;
 
 private:
-    QCheckBox* cbStartup = nullptr;
-    QCheckBox* cbPasswordList = nullptr;
+    QCheckBox* m_askOnStartupBox = nullptr;
+    QCheckBox* m_askForListBox = nullptr;
 };

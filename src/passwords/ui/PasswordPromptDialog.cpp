@@ -38,11 +38,11 @@ PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(
         boldLabel(QStringLiteral("Type in your password:"), QStringLiteral("Label1")));
-    lblHint = boldLabel(AccessPassword::hint(settings), QStringLiteral("lblHint"));
-    lblHint->setWordWrap(true);
-    layout->addWidget(lblHint);
-    edPassword = new PasswordField(QStringLiteral("edPassword"));
-    layout->addWidget(edPassword);
+    m_hintLabel = boldLabel(AccessPassword::hint(settings), QStringLiteral("lblHint"));
+    m_hintLabel->setWordWrap(true);
+    layout->addWidget(m_hintLabel);
+    m_passwordField = new PasswordField(QStringLiteral("edPassword"));
+    layout->addWidget(m_passwordField);
     QPushButton* ok = nullptr;
     layout->addLayout(makeOkCancelRow(this, &ok));
     connect(ok, &QPushButton::clicked, this, &PasswordPromptDialog::onOk);
@@ -50,17 +50,17 @@ PasswordPromptDialog::PasswordPromptDialog(QWidget* parent) : QDialog(parent)
     adjustSize();
     // Centred on the desktop: at start-up there is no other window yet.
     centreOnScreen(this);
-    edPassword->setFocus();
+    m_passwordField->setFocus();
 }
 
 void PasswordPromptDialog::onOk()
 {
     SettingsStore settings;
-    const AccessPassword::Check result = AccessPassword::check(settings, edPassword->text());
+    const AccessPassword::Check result = AccessPassword::check(settings, m_passwordField->text());
     if (result == AccessPassword::Check::Match) {
         // A password set before the list's key was kept locked under it: the lock is made now.
-        PasswordListKey::keepLockUnder(settings, edPassword->text(), false);
-        edPassword->clearAndFocus();
+        PasswordListKey::keepLockUnder(settings, m_passwordField->text(), false);
+        m_passwordField->clearAndFocus();
         accept();
         return;
     }
@@ -70,7 +70,7 @@ void PasswordPromptDialog::onOk()
         return;
     }
     ErrorBox(QStringLiteral("Invalid password"));
-    edPassword->clearAndFocus();
+    m_passwordField->clearAndFocus();
     if (++counter() > 3)
         reject();
 }

@@ -23,6 +23,6 @@ public:
 private:
     void onOk();
 
-    QLabel* lblHint = nullptr;
-    PasswordField* edPassword = nullptr;
+    QLabel* m_hintLabel = nullptr;
+    PasswordField* m_passwordField = nullptr;
 };

@@ -65,42 +65,42 @@ OptionsDialog::OptionsDialog(OptionValues& values, QWidget* parent)
     setWindowTitle(QStringLiteral("Program Options"));
     m_loading = true;
 
-    lblTitle = named(new ShadowLabel, QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Program Options"));
+    m_titleLabel = named(new ShadowLabel, QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Program Options"));
 
-    pages = named(new QTabWidget, QStringLiteral("pages"));
+    m_pages = named(new QTabWidget, QStringLiteral("pages"));
     // Every page's tab is always in sight.
-    pages->setUsesScrollButtons(false);
-    pages->addTab(buildAppearancePage(), QStringLiteral("Screen Appearance"));
-    pages->addTab(buildColorsPage(), QStringLiteral("Calendar Colors"));
-    pages->addTab(buildAlarmsPage(), QStringLiteral("Alarms and Chimes"));
-    pages->addTab(buildTasksPage(), QStringLiteral("Tasks"));
-    pages->addTab(buildStartupPage(), QStringLiteral("Start-up and Tray"));
-    pages->setCurrentIndex(0);
+    m_pages->setUsesScrollButtons(false);
+    m_pages->addTab(buildAppearancePage(), QStringLiteral("Screen Appearance"));
+    m_pages->addTab(buildColorsPage(), QStringLiteral("Calendar Colors"));
+    m_pages->addTab(buildAlarmsPage(), QStringLiteral("Alarms and Chimes"));
+    m_pages->addTab(buildTasksPage(), QStringLiteral("Tasks"));
+    m_pages->addTab(buildStartupPage(), QStringLiteral("Start-up and Tray"));
+    m_pages->setCurrentIndex(0);
 
-    lblProduct = named(new QLabel(QStringLiteral("Orvenda ") + QStringLiteral(ORVENDA_VERSION)),
-                       QStringLiteral("lblProduct"));
-    lblProduct->setEnabled(false);
+    m_productLabel = named(new QLabel(QStringLiteral("Orvenda ") + QStringLiteral(ORVENDA_VERSION)),
+                           QStringLiteral("lblProduct"));
+    m_productLabel->setEnabled(false);
 
-    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
+    m_okButton = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_helpButton = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(btOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(btCancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(btHelp, QDialogButtonBox::HelpRole);
+    buttons->addButton(m_okButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
+    buttons->addButton(m_helpButton, QDialogButtonBox::HelpRole);
 
     auto* bottom = new QHBoxLayout;
-    bottom->addWidget(lblProduct);
+    bottom->addWidget(m_productLabel);
     bottom->addWidget(buttons, 1);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
-    layout->addWidget(pages, 1);
+    layout->addWidget(m_titleLabel);
+    layout->addWidget(m_pages, 1);
     layout->addLayout(bottom);
     // OK is made the default once it is in the dialog: a default set before would be lost
     // when the dialog first shows to a push button of a page added later ("Sync now").
-    btOK->setDefault(true);
+    m_okButton->setDefault(true);
 
     connectActions();
     ReadSettings();
@@ -114,41 +114,43 @@ QWidget* OptionsDialog::buildAppearancePage()
 
     auto* display = makeGroup(QStringLiteral("Display"), QStringLiteral("gbDisplay"));
     auto* displayLayout = new QVBoxLayout(display);
-    cbShadow = boundCheckBox(QStringLiteral("Use Sh&adows on Title captions?"),
-                             QStringLiteral("cbShadow"), Opt::Shadows);
-    cbStrikeout = boundCheckBox(QStringLiteral("&Strike-out done events?"),
-                                QStringLiteral("cbStrikeout"), Opt::StrikeOut);
-    cbFlyBy =
+    m_shadowBox = boundCheckBox(QStringLiteral("Use Sh&adows on Title captions?"),
+                                QStringLiteral("cbShadow"), Opt::Shadows);
+    m_strikeoutBox = boundCheckBox(QStringLiteral("&Strike-out done events?"),
+                                   QStringLiteral("cbStrikeout"), Opt::StrikeOut);
+    m_flyByHintsBox =
         boundCheckBox(QStringLiteral("Show fly-by hints?"), QStringLiteral("cbFlyBy"), Opt::FlyBy);
-    displayLayout->addWidget(cbShadow);
-    displayLayout->addWidget(cbStrikeout);
-    displayLayout->addWidget(cbFlyBy);
+    displayLayout->addWidget(m_shadowBox);
+    displayLayout->addWidget(m_strikeoutBox);
+    displayLayout->addWidget(m_flyByHintsBox);
 
     auto* fonts = makeGroup(QStringLiteral("Fonts"), QStringLiteral("gbFonts"));
     auto* fontsLayout = new QGridLayout(fonts);
-    btCalFont = makeDialogButton(QStringLiteral("Calendar Font"), QStringLiteral("btCalFont"));
-    btGridFont = makeDialogButton(QStringLiteral("Grid Font"), QStringLiteral("btGridFont"));
-    btHeader = makeDialogButton(QStringLiteral("Header font"), QStringLiteral("btHeader"));
-    edRowHeight = named(new QSpinBox, QStringLiteral("edRowHeight"));
-    edRowHeight->setRange(OptionValues::MinRowHeight, OptionValues::MaxRowHeight);
+    m_calendarFontButton =
+        makeDialogButton(QStringLiteral("Calendar Font"), QStringLiteral("btCalFont"));
+    m_gridFontButton = makeDialogButton(QStringLiteral("Grid Font"), QStringLiteral("btGridFont"));
+    m_headerFontButton =
+        makeDialogButton(QStringLiteral("Header font"), QStringLiteral("btHeader"));
+    m_rowHeightBox = named(new QSpinBox, QStringLiteral("edRowHeight"));
+    m_rowHeightBox->setRange(OptionValues::MinRowHeight, OptionValues::MaxRowHeight);
     auto* rowHeightLabel =
         named(new QLabel(QStringLiteral("Height of grid row:")), QStringLiteral("lblRowHeight"));
-    rowHeightLabel->setBuddy(edRowHeight);
-    fontsLayout->addWidget(btCalFont, 0, 0);
-    fontsLayout->addWidget(btGridFont, 0, 1);
-    fontsLayout->addWidget(btHeader, 0, 2);
+    rowHeightLabel->setBuddy(m_rowHeightBox);
+    fontsLayout->addWidget(m_calendarFontButton, 0, 0);
+    fontsLayout->addWidget(m_gridFontButton, 0, 1);
+    fontsLayout->addWidget(m_headerFontButton, 0, 2);
     auto* rowHeight = new QHBoxLayout;
     rowHeight->addWidget(rowHeightLabel);
-    rowHeight->addWidget(edRowHeight);
+    rowHeight->addWidget(m_rowHeightBox);
     rowHeight->addStretch();
     fontsLayout->addLayout(rowHeight, 1, 0, 1, 3);
 
     auto* week = makeGroup(QStringLiteral("Week starts on which day? "), QStringLiteral("gbWeek"));
     auto* weekLayout = new QHBoxLayout(week);
-    rbSun = named(new QRadioButton(QStringLiteral("S&unday")), QStringLiteral("rbSun"));
-    rbMon = named(new QRadioButton(QStringLiteral("&Monday")), QStringLiteral("rbMon"));
-    weekLayout->addWidget(rbSun);
-    weekLayout->addWidget(rbMon);
+    m_sundayOption = named(new QRadioButton(QStringLiteral("S&unday")), QStringLiteral("rbSun"));
+    m_mondayOption = named(new QRadioButton(QStringLiteral("&Monday")), QStringLiteral("rbMon"));
+    weekLayout->addWidget(m_sundayOption);
+    weekLayout->addWidget(m_mondayOption);
     weekLayout->addStretch();
 
     layout->addWidget(display);
@@ -167,22 +169,26 @@ QWidget* OptionsDialog::buildColorsPage()
                             QStringLiteral("gbCalendarColors"));
     auto* marksLayout = new QGridLayout(marks);
     marksLayout->setHorizontalSpacing(16);
-    cbColorDone =
+    m_colorDoneBox =
         boundCheckBox(QStringLiteral("&Done Items"), QStringLiteral("cbColorDone"), Opt::DoneColor);
-    cbColorNotDone = boundCheckBox(QStringLiteral("&Not-done items"),
-                                   QStringLiteral("cbColorNotDone"), Opt::NotDoneColor);
-    cbHoliday =
+    m_colorNotDoneBox = boundCheckBox(QStringLiteral("&Not-done items"),
+                                      QStringLiteral("cbColorNotDone"), Opt::NotDoneColor);
+    m_colorHolidaysBox =
         boundCheckBox(QStringLiteral("&Holidays"), QStringLiteral("cbHoliday"), Opt::HolidayColor);
-    cbCurrentMonth = boundCheckBox(QStringLiteral("Current month"),
-                                   QStringLiteral("cbCurrentMonth"), Opt::MonthColor);
-    pnlDone = named(new ColorPanel(QStringLiteral("Done")), QStringLiteral("pnlDone"));
-    pnlNotDone = named(new ColorPanel(QStringLiteral("Not Done")), QStringLiteral("pnlNotDone"));
-    pnlHoliday = named(new ColorPanel(QStringLiteral("Holiday")), QStringLiteral("pnlHoliday"));
-    pnlMonth = named(new ColorPanel(QStringLiteral("Current month")), QStringLiteral("pnlMonth"));
-    const QList<std::pair<QCheckBox*, ColorPanel*>> rows{{cbColorDone, pnlDone},
-                                                         {cbColorNotDone, pnlNotDone},
-                                                         {cbHoliday, pnlHoliday},
-                                                         {cbCurrentMonth, pnlMonth}};
+    m_colorCurrentMonthBox = boundCheckBox(QStringLiteral("Current month"),
+                                           QStringLiteral("cbCurrentMonth"), Opt::MonthColor);
+    m_doneColorPanel = named(new ColorPanel(QStringLiteral("Done")), QStringLiteral("pnlDone"));
+    m_notDoneColorPanel =
+        named(new ColorPanel(QStringLiteral("Not Done")), QStringLiteral("pnlNotDone"));
+    m_holidayColorPanel =
+        named(new ColorPanel(QStringLiteral("Holiday")), QStringLiteral("pnlHoliday"));
+    m_monthColorPanel =
+        named(new ColorPanel(QStringLiteral("Current month")), QStringLiteral("pnlMonth"));
+    const QList<std::pair<QCheckBox*, ColorPanel*>> rows{
+        {m_colorDoneBox, m_doneColorPanel},
+        {m_colorNotDoneBox, m_notDoneColorPanel},
+        {m_colorHolidaysBox, m_holidayColorPanel},
+        {m_colorCurrentMonthBox, m_monthColorPanel}};
     for (int row = 0; row < rows.size(); ++row) {
         marksLayout->addWidget(rows.at(row).first, row, 0);
         marksLayout->addWidget(rows.at(row).second, row, 1);
@@ -196,9 +202,10 @@ QWidget* OptionsDialog::buildColorsPage()
 
     auto* hints = makeGroup(QStringLiteral("Fly-by hints"), QStringLiteral("gbHints"));
     auto* hintsLayout = new QHBoxLayout(hints);
-    pnlHint = named(new ColorPanel(QStringLiteral("Fly-by Hint Color")), QStringLiteral("pnlHint"));
-    pnlHint->setMinimumWidth(140);
-    hintsLayout->addWidget(pnlHint);
+    m_hintColorPanel =
+        named(new ColorPanel(QStringLiteral("Fly-by Hint Color")), QStringLiteral("pnlHint"));
+    m_hintColorPanel->setMinimumWidth(140);
+    hintsLayout->addWidget(m_hintColorPanel);
     hintsLayout->addStretch();
 
     layout->addWidget(marks);
@@ -214,53 +221,55 @@ QWidget* OptionsDialog::buildAlarmsPage()
 
     auto* alarms = makeGroup(QStringLiteral("Task alarms"), QStringLiteral("gbAlarms"));
     auto* alarmsLayout = new QVBoxLayout(alarms);
-    cbAlarm =
+    m_alarmsBox =
         boundCheckBox(QStringLiteral("&Enable alarms?"), QStringLiteral("cbAlarm"), Opt::PlayAlarm);
 
-    lblSoundAlarm =
+    m_soundAlarmLabel =
         named(new QLabel(QStringLiteral("S&ound alarm")), QStringLiteral("lblSoundAlarm"));
-    edMin = named(new QSpinBox, QStringLiteral("edMin"));
-    edMin->setRange(0, OptionValues::MaxAlarmMinutes);
-    lblSoundAlarm->setBuddy(edMin);
-    lblMinutesAhead = named(new QLabel(QStringLiteral("minutes ahead of scheduled event")),
-                            QStringLiteral("lblMinutesAhead"));
+    m_minutesAheadBox = named(new QSpinBox, QStringLiteral("edMin"));
+    m_minutesAheadBox->setRange(0, OptionValues::MaxAlarmMinutes);
+    m_soundAlarmLabel->setBuddy(m_minutesAheadBox);
+    m_minutesAheadLabel = named(new QLabel(QStringLiteral("minutes ahead of scheduled event")),
+                                QStringLiteral("lblMinutesAhead"));
     auto* ahead = new QHBoxLayout;
     ahead->setContentsMargins(kIndent, 0, 0, 0);
-    ahead->addWidget(lblSoundAlarm);
-    ahead->addWidget(edMin);
-    ahead->addWidget(lblMinutesAhead);
+    ahead->addWidget(m_soundAlarmLabel);
+    ahead->addWidget(m_minutesAheadBox);
+    ahead->addWidget(m_minutesAheadLabel);
     ahead->addStretch();
 
-    cbNewTasks = boundCheckBox(QStringLiteral("Turn alarm ON for new tasks?"),
-                               QStringLiteral("cbNewTasks"), Opt::NewTaskAlarm);
-    rbPlayAlarmSound =
+    m_newTaskAlarmBox = boundCheckBox(QStringLiteral("Turn alarm ON for new tasks?"),
+                                      QStringLiteral("cbNewTasks"), Opt::NewTaskAlarm);
+    m_soundFileOption =
         named(new QRadioButton(QStringLiteral("Play sound file (requires speakers)?")),
               QStringLiteral("rbPlayAlarmSound"));
-    rbSystemSound = named(new QRadioButton(QStringLiteral("Use system sound?")),
-                          QStringLiteral("rbSystemSound"));
+    m_systemSoundOption = named(new QRadioButton(QStringLiteral("Use system sound?")),
+                                QStringLiteral("rbSystemSound"));
     m_soundGroup = new QButtonGroup(this);
-    m_soundGroup->addButton(rbPlayAlarmSound);
-    m_soundGroup->addButton(rbSystemSound);
+    m_soundGroup->addButton(m_soundFileOption);
+    m_soundGroup->addButton(m_systemSoundOption);
 
-    lblPath = named(new QLabel(QStringLiteral("MP3 or &Wav File:")), QStringLiteral("lblPath"));
-    edPath = named(new QLineEdit, QStringLiteral("edPath"));
-    lblPath->setBuddy(edPath);
-    btAlarmBrowse = makeDialogButton(QStringLiteral("&Browse"), QStringLiteral("btAlarmBrowse"));
+    m_soundFileLabel =
+        named(new QLabel(QStringLiteral("MP3 or &Wav File:")), QStringLiteral("lblPath"));
+    m_soundFileEdit = named(new QLineEdit, QStringLiteral("edPath"));
+    m_soundFileLabel->setBuddy(m_soundFileEdit);
+    m_browseSoundButton =
+        makeDialogButton(QStringLiteral("&Browse"), QStringLiteral("btAlarmBrowse"));
     auto* path = new QHBoxLayout;
     path->setContentsMargins(2 * kIndent, 0, 0, 0);
-    path->addWidget(lblPath);
-    path->addWidget(edPath, 1);
-    path->addWidget(btAlarmBrowse);
-    cbRepeat = boundCheckBox(QStringLiteral("&Repeat alarm?"), QStringLiteral("cbRepeat"),
-                             Opt::RepeatAlarm);
+    path->addWidget(m_soundFileLabel);
+    path->addWidget(m_soundFileEdit, 1);
+    path->addWidget(m_browseSoundButton);
+    m_repeatAlarmBox = boundCheckBox(QStringLiteral("&Repeat alarm?"), QStringLiteral("cbRepeat"),
+                                     Opt::RepeatAlarm);
     auto* repeat = new QHBoxLayout;
     repeat->setContentsMargins(2 * kIndent, 0, 0, 0);
-    repeat->addWidget(cbRepeat);
+    repeat->addWidget(m_repeatAlarmBox);
 
-    btTest = makeDialogButton(kTestCaption, QStringLiteral("btTest"));
+    m_testSoundButton = makeDialogButton(kTestCaption, QStringLiteral("btTest"));
     auto* test = new QHBoxLayout;
     test->setContentsMargins(kIndent, 0, 0, 0);
-    test->addWidget(btTest);
+    test->addWidget(m_testSoundButton);
     test->addStretch();
 
     const auto indented = [](QWidget* widget) {
@@ -269,37 +278,38 @@ QWidget* OptionsDialog::buildAlarmsPage()
         row->addWidget(widget);
         return row;
     };
-    alarmsLayout->addWidget(cbAlarm);
+    alarmsLayout->addWidget(m_alarmsBox);
     alarmsLayout->addLayout(ahead);
-    alarmsLayout->addLayout(indented(cbNewTasks));
-    alarmsLayout->addLayout(indented(rbPlayAlarmSound));
+    alarmsLayout->addLayout(indented(m_newTaskAlarmBox));
+    alarmsLayout->addLayout(indented(m_soundFileOption));
     alarmsLayout->addLayout(path);
     alarmsLayout->addLayout(repeat);
-    alarmsLayout->addLayout(indented(rbSystemSound));
+    alarmsLayout->addLayout(indented(m_systemSoundOption));
     alarmsLayout->addLayout(test);
 
     auto* chimes = makeGroup(QStringLiteral("Chimes"), QStringLiteral("gbChimes"));
     auto* chimesLayout = new QGridLayout(chimes);
-    cbHourChime = boundCheckBox(QStringLiteral("Play chime at the top of the hour?"),
-                                QStringLiteral("cbHourChime"), Opt::HourChime);
-    cbHalfChime = boundCheckBox(QStringLiteral("Play chime on the half hour?"),
-                                QStringLiteral("cbHalfChime"), Opt::HalfChime);
-    btTestHour = makeDialogButton(QStringLiteral("Test hour chime"), QStringLiteral("btTestHour"));
-    btHalfTest =
+    m_hourChimeBox = boundCheckBox(QStringLiteral("Play chime at the top of the hour?"),
+                                   QStringLiteral("cbHourChime"), Opt::HourChime);
+    m_halfChimeBox = boundCheckBox(QStringLiteral("Play chime on the half hour?"),
+                                   QStringLiteral("cbHalfChime"), Opt::HalfChime);
+    m_testHourChimeButton =
+        makeDialogButton(QStringLiteral("Test hour chime"), QStringLiteral("btTestHour"));
+    m_testHalfChimeButton =
         makeDialogButton(QStringLiteral("Test half hour chime"), QStringLiteral("btHalfTest"));
-    chimesLayout->addWidget(cbHourChime, 0, 0);
-    chimesLayout->addWidget(btTestHour, 0, 1);
-    chimesLayout->addWidget(cbHalfChime, 1, 0);
-    chimesLayout->addWidget(btHalfTest, 1, 1);
+    chimesLayout->addWidget(m_hourChimeBox, 0, 0);
+    chimesLayout->addWidget(m_testHourChimeButton, 0, 1);
+    chimesLayout->addWidget(m_halfChimeBox, 1, 0);
+    chimesLayout->addWidget(m_testHalfChimeButton, 1, 1);
     chimesLayout->setColumnStretch(0, 1);
 
     layout->addWidget(alarms);
     layout->addWidget(chimes);
     layout->addStretch();
 
-    m_tag99 = {lblSoundAlarm,    lblMinutesAhead, btTest,    edMin,
-               rbPlayAlarmSound, rbSystemSound,   cbNewTasks};
-    m_tag199 = {lblPath, edPath, btAlarmBrowse, cbRepeat};
+    m_tag99 = {m_soundAlarmLabel, m_minutesAheadLabel, m_testSoundButton, m_minutesAheadBox,
+               m_soundFileOption, m_systemSoundOption, m_newTaskAlarmBox};
+    m_tag199 = {m_soundFileLabel, m_soundFileEdit, m_browseSoundButton, m_repeatAlarmBox};
     return page;
 }
 
@@ -310,24 +320,25 @@ QWidget* OptionsDialog::buildTasksPage()
 
     auto* newTasks = makeGroup(QStringLiteral("On New Tasks "), QStringLiteral("gbNewTasks"));
     auto* newTasksLayout = new QFormLayout(newTasks);
-    cbCategory = named(new QComboBox, QStringLiteral("cbCategory"));
-    cbCategory->setEditable(true);
-    cbCategory->setInsertPolicy(QComboBox::NoInsert);
-    cbCategory->setMinimumContentsLength(20);
+    m_defaultCategoryBox = named(new QComboBox, QStringLiteral("cbCategory"));
+    m_defaultCategoryBox->setEditable(true);
+    m_defaultCategoryBox->setInsertPolicy(QComboBox::NoInsert);
+    m_defaultCategoryBox->setMinimumContentsLength(20);
     auto* categoryLabel =
         named(new QLabel(QStringLiteral("&Default category")), QStringLiteral("lblCategory"));
-    categoryLabel->setBuddy(cbCategory);
-    newTasksLayout->addRow(categoryLabel, cbCategory);
+    categoryLabel->setBuddy(m_defaultCategoryBox);
+    newTasksLayout->addRow(categoryLabel, m_defaultCategoryBox);
 
     auto* confirm =
         makeGroup(QStringLiteral("Ask for confirmation when "), QStringLiteral("gbConfirm"));
     auto* confirmLayout = new QVBoxLayout(confirm);
-    cbConfirm = boundCheckBox(QStringLiteral("D&eleting tasks/holidays"),
-                              QStringLiteral("cbConfirm"), Opt::Confirm);
-    cbDragConfirm = boundCheckBox(QStringLiteral("D&rag/dropping from grids to grid or calendar"),
-                                  QStringLiteral("cbDragConfirm"), Opt::DragConfirm);
-    confirmLayout->addWidget(cbConfirm);
-    confirmLayout->addWidget(cbDragConfirm);
+    m_confirmDeleteBox = boundCheckBox(QStringLiteral("D&eleting tasks/holidays"),
+                                       QStringLiteral("cbConfirm"), Opt::Confirm);
+    m_confirmDragBox =
+        boundCheckBox(QStringLiteral("D&rag/dropping from grids to grid or calendar"),
+                      QStringLiteral("cbDragConfirm"), Opt::DragConfirm);
+    confirmLayout->addWidget(m_confirmDeleteBox);
+    confirmLayout->addWidget(m_confirmDragBox);
 
     layout->addWidget(newTasks);
     layout->addWidget(confirm);
@@ -343,31 +354,33 @@ QWidget* OptionsDialog::buildStartupPage()
     auto* startup =
         makeGroup(QStringLiteral("When Orvenda starts up "), QStringLiteral("gbStartup"));
     auto* startupLayout = new QVBoxLayout(startup);
-    cbStartup = named(new QCheckBox(QStringLiteral("&Orvenda placed in system tray on reboot")),
-                      QStringLiteral("cbStartup"));
-    cbStartInTray = boundCheckBox(QStringLiteral("&Start in system tray, main screen is bypassed"),
-                                  QStringLiteral("cbStartInTray"), Opt::AutoStart);
-    startupLayout->addWidget(cbStartup);
-    startupLayout->addWidget(cbStartInTray);
+    m_startupBox = named(new QCheckBox(QStringLiteral("&Orvenda placed in system tray on reboot")),
+                         QStringLiteral("cbStartup"));
+    m_startInTrayBox =
+        boundCheckBox(QStringLiteral("&Start in system tray, main screen is bypassed"),
+                      QStringLiteral("cbStartInTray"), Opt::AutoStart);
+    startupLayout->addWidget(m_startupBox);
+    startupLayout->addWidget(m_startInTrayBox);
 
     auto* close = makeGroup(QStringLiteral("When ALT+F4 or close window button is pressed "),
                             QStringLiteral("gbClose"));
     auto* closeLayout = new QHBoxLayout(close);
-    rbExit = named(new QRadioButton(QStringLiteral("Exit Orvenda")), QStringLiteral("rbExit"));
-    rbMinimize =
+    m_exitOnCloseOption =
+        named(new QRadioButton(QStringLiteral("Exit Orvenda")), QStringLiteral("rbExit"));
+    m_minimizeOnCloseOption =
         named(new QRadioButton(QStringLiteral("Minimize Orvenda")), QStringLiteral("rbMinimize"));
-    closeLayout->addWidget(rbExit);
-    closeLayout->addWidget(rbMinimize);
+    closeLayout->addWidget(m_exitOnCloseOption);
+    closeLayout->addWidget(m_minimizeOnCloseOption);
     closeLayout->addStretch();
 
     auto* tray = makeGroup(QStringLiteral("System tray"), QStringLiteral("gbTray"));
     auto* trayLayout = new QVBoxLayout(tray);
-    cbPopup = boundCheckBox(QStringLiteral("Display a &popup summary of events "),
-                            QStringLiteral("cbPopup"), Opt::qPopup);
-    cbIconDay = boundCheckBox(QStringLiteral("Change icon to match day of month?"),
-                              QStringLiteral("cbIconDay"), Opt::qIcons);
-    trayLayout->addWidget(cbPopup);
-    trayLayout->addWidget(cbIconDay);
+    m_popupSummaryBox = boundCheckBox(QStringLiteral("Display a &popup summary of events "),
+                                      QStringLiteral("cbPopup"), Opt::qPopup);
+    m_dayIconBox = boundCheckBox(QStringLiteral("Change icon to match day of month?"),
+                                 QStringLiteral("cbIconDay"), Opt::qIcons);
+    trayLayout->addWidget(m_popupSummaryBox);
+    trayLayout->addWidget(m_dayIconBox);
 
     layout->addWidget(startup);
     layout->addWidget(close);
@@ -398,41 +411,41 @@ void OptionsDialog::connectActions()
             ReadSettings();
     });
 
-    connect(cbStartup, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_startupBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_loading)
             return;
         const QScopedValueRollback guard(m_pushing, true);
         m_values.setStartAtLogin(on);
     });
-    connect(rbSun, &QRadioButton::toggled, this, [this] {
+    connect(m_sundayOption, &QRadioButton::toggled, this, [this] {
         if (m_loading)
             return;
         const QScopedValueRollback guard(m_pushing, true);
-        m_values.setValue(Opt::Sunday, rbSun->isChecked());
+        m_values.setValue(Opt::Sunday, m_sundayOption->isChecked());
     });
-    connect(rbExit, &QRadioButton::toggled, this, [this] {
+    connect(m_exitOnCloseOption, &QRadioButton::toggled, this, [this] {
         if (m_loading)
             return;
         const QScopedValueRollback guard(m_pushing, true);
-        m_values.setValue(Opt::ExitF4, rbExit->isChecked());
+        m_values.setValue(Opt::ExitF4, m_exitOnCloseOption->isChecked());
     });
     connect(m_soundGroup, &QButtonGroup::buttonToggled, this, [this] {
         if (m_loading)
             return;
         {
             const QScopedValueRollback guard(m_pushing, true);
-            m_values.setValue(Opt::PlayAlarmSound, rbPlayAlarmSound->isChecked());
-            m_values.setValue(Opt::SysSound, rbSystemSound->isChecked());
+            m_values.setValue(Opt::PlayAlarmSound, m_soundFileOption->isChecked());
+            m_values.setValue(Opt::SysSound, m_systemSoundOption->isChecked());
         }
         applySoundRule();
     });
-    connect(edMin, &QSpinBox::valueChanged, this, [this](int minutes) {
+    connect(m_minutesAheadBox, &QSpinBox::valueChanged, this, [this](int minutes) {
         if (m_loading)
             return;
         const QScopedValueRollback guard(m_pushing, true);
         m_values.setValue(Opt::AlarmMin, minutes);
     });
-    connect(edRowHeight, &QSpinBox::valueChanged, this, [this](int pixels) {
+    connect(m_rowHeightBox, &QSpinBox::valueChanged, this, [this](int pixels) {
         if (m_loading)
             return;
         {
@@ -441,13 +454,13 @@ void OptionsDialog::connectActions()
         }
         Q_EMIT rowHeightChanged(pixels);
     });
-    connect(edPath, &QLineEdit::textChanged, this, [this](const QString& text) {
+    connect(m_soundFileEdit, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (m_loading)
             return;
         const QScopedValueRollback guard(m_pushing, true);
         m_values.setValue(Opt::AlarmPath, text);
     });
-    connect(cbCategory, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    connect(m_defaultCategoryBox, &QComboBox::editTextChanged, this, [this](const QString& text) {
         if (m_loading)
             return;
         const QScopedValueRollback guard(m_pushing, true);
@@ -455,50 +468,52 @@ void OptionsDialog::connectActions()
     });
 
     // The controls that act at once.
-    connect(cbShadow, &QCheckBox::toggled, this, [this] {
+    connect(m_shadowBox, &QCheckBox::toggled, this, [this] {
         if (m_loading)
             return;
         applyTitleShadow();
         Q_EMIT applySettingsRequested();
     });
-    connect(cbStrikeout, &QCheckBox::toggled, this, [this] {
+    connect(m_strikeoutBox, &QCheckBox::toggled, this, [this] {
         if (m_loading || !isVisible())
             return;
         Q_EMIT calendarsRecolourRequested(false);
         Q_EMIT dayListRefillRequested();
     });
-    for (QCheckBox* box : {cbColorDone, cbColorNotDone, cbHoliday}) {
+    for (QCheckBox* box : {m_colorDoneBox, m_colorNotDoneBox, m_colorHolidaysBox}) {
         connect(box, &QCheckBox::toggled, this, [this] {
             if (!m_loading)
                 Q_EMIT calendarsRecolourRequested(false);
         });
     }
-    connect(cbCurrentMonth, &QCheckBox::toggled, this, [this] {
+    connect(m_colorCurrentMonthBox, &QCheckBox::toggled, this, [this] {
         if (!m_loading)
             Q_EMIT calendarsRecolourRequested(true);
     });
-    for (QCheckBox* box : {cbAlarm, cbNewTasks}) {
+    for (QCheckBox* box : {m_alarmsBox, m_newTaskAlarmBox}) {
         connect(box, &QCheckBox::toggled, this, [this] {
             if (!m_loading)
                 applyAlarmRule();
         });
     }
 
-    connect(pnlDone, &ColorPanel::clicked, this, &OptionsDialog::chooseDoneColors);
-    connect(pnlNotDone, &ColorPanel::clicked, this, &OptionsDialog::chooseNotDoneColors);
-    connect(pnlHoliday, &ColorPanel::clicked, this, &OptionsDialog::chooseHolidayColors);
-    connect(pnlMonth, &ColorPanel::clicked, this, &OptionsDialog::chooseMonthColors);
-    connect(pnlHint, &ColorPanel::clicked, this, &OptionsDialog::chooseHintColors);
-    connect(btCalFont, &QPushButton::clicked, this, &OptionsDialog::chooseCalendarFont);
-    connect(btGridFont, &QPushButton::clicked, this, &OptionsDialog::chooseGridFont);
-    connect(btHeader, &QPushButton::clicked, this, &OptionsDialog::chooseTitleFont);
-    connect(btAlarmBrowse, &QPushButton::clicked, this, &OptionsDialog::browseAlarmSound);
-    connect(btTest, &QPushButton::clicked, this, &OptionsDialog::testAlarmSound);
-    connect(btTestHour, &QPushButton::clicked, this, &OptionsDialog::hourChimeTestRequested);
-    connect(btHalfTest, &QPushButton::clicked, this, &OptionsDialog::halfChimeTestRequested);
-    connect(btOK, &QPushButton::clicked, this, &OptionsDialog::saveAndClose);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
+    connect(m_doneColorPanel, &ColorPanel::clicked, this, &OptionsDialog::chooseDoneColors);
+    connect(m_notDoneColorPanel, &ColorPanel::clicked, this, &OptionsDialog::chooseNotDoneColors);
+    connect(m_holidayColorPanel, &ColorPanel::clicked, this, &OptionsDialog::chooseHolidayColors);
+    connect(m_monthColorPanel, &ColorPanel::clicked, this, &OptionsDialog::chooseMonthColors);
+    connect(m_hintColorPanel, &ColorPanel::clicked, this, &OptionsDialog::chooseHintColors);
+    connect(m_calendarFontButton, &QPushButton::clicked, this, &OptionsDialog::chooseCalendarFont);
+    connect(m_gridFontButton, &QPushButton::clicked, this, &OptionsDialog::chooseGridFont);
+    connect(m_headerFontButton, &QPushButton::clicked, this, &OptionsDialog::chooseTitleFont);
+    connect(m_browseSoundButton, &QPushButton::clicked, this, &OptionsDialog::browseAlarmSound);
+    connect(m_testSoundButton, &QPushButton::clicked, this, &OptionsDialog::testAlarmSound);
+    connect(m_testHourChimeButton, &QPushButton::clicked, this,
+            &OptionsDialog::hourChimeTestRequested);
+    connect(m_testHalfChimeButton, &QPushButton::clicked, this,
+            &OptionsDialog::halfChimeTestRequested);
+    connect(m_okButton, &QPushButton::clicked, this, &OptionsDialog::saveAndClose);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
 }
 
 QFont OptionsDialog::toQFont(const OptionValues::FontSpec& wanted)
@@ -549,33 +564,33 @@ QFont OptionsDialog::titleFont() const
 void OptionsDialog::ReadSettings()
 {
     const QScopedValueRollback guard(m_loading, true);
-    cbStartup->setChecked(m_values.startAtLogin());
+    m_startupBox->setChecked(m_values.startAtLogin());
     for (const auto& [box, setting] : std::as_const(m_boundBoxes))
         box->setChecked(m_values.value(*setting));
     const bool sunday = m_values.value(Opt::Sunday);
-    rbSun->setChecked(sunday);
-    rbMon->setChecked(!sunday);
+    m_sundayOption->setChecked(sunday);
+    m_mondayOption->setChecked(!sunday);
     const bool exit = m_values.value(Opt::ExitF4);
-    rbExit->setChecked(exit);
-    rbMinimize->setChecked(!exit);
+    m_exitOnCloseOption->setChecked(exit);
+    m_minimizeOnCloseOption->setChecked(!exit);
     // Neither sound choice may be on when neither is stored.
     m_soundGroup->setExclusive(false);
-    rbPlayAlarmSound->setChecked(m_values.value(Opt::PlayAlarmSound));
-    rbSystemSound->setChecked(m_values.value(Opt::SysSound));
+    m_soundFileOption->setChecked(m_values.value(Opt::PlayAlarmSound));
+    m_systemSoundOption->setChecked(m_values.value(Opt::SysSound));
     m_soundGroup->setExclusive(true);
-    edMin->setValue(m_values.value(Opt::AlarmMin));
-    edRowHeight->setValue(m_values.value(Opt::RowHeight));
+    m_minutesAheadBox->setValue(m_values.value(Opt::AlarmMin));
+    m_rowHeightBox->setValue(m_values.value(Opt::RowHeight));
     // Unchanged texts are left alone so that the cursor stays where the user is typing.
     const QString path = m_values.value(Opt::AlarmPath);
-    if (edPath->text() != path)
-        edPath->setText(path);
+    if (m_soundFileEdit->text() != path)
+        m_soundFileEdit->setText(path);
     const QString category = m_values.value(Opt::Category);
-    if (cbCategory->currentText() != category)
-        cbCategory->setEditText(category);
+    if (m_defaultCategoryBox->currentText() != category)
+        m_defaultCategoryBox->setEditText(category);
     showPanelColors();
-    btCalFont->setFont(calendarFont());
-    btGridFont->setFont(gridFont());
-    lblTitle->setFont(titleFont());
+    m_calendarFontButton->setFont(calendarFont());
+    m_gridFontButton->setFont(gridFont());
+    m_titleLabel->setFont(titleFont());
     mirrorHeaderButton();
     applyTitleShadow();
 }
@@ -601,16 +616,16 @@ void OptionsDialog::saveAndClose()
 
 void OptionsDialog::testAlarmSound()
 {
-    const bool repeat = cbRepeat->isChecked();
-    if (rbSystemSound->isChecked()) {
-        playAlarmSound(edPath->text(), true, repeat);
-    } else if (btTest->text() == kTestCaption) {
+    const bool repeat = m_repeatAlarmBox->isChecked();
+    if (m_systemSoundOption->isChecked()) {
+        playAlarmSound(m_soundFileEdit->text(), true, repeat);
+    } else if (m_testSoundButton->text() == kTestCaption) {
         if (repeat)
-            btTest->setText(kStopCaption);
-        playAlarmSound(edPath->text(), true, repeat);
+            m_testSoundButton->setText(kStopCaption);
+        playAlarmSound(m_soundFileEdit->text(), true, repeat);
     } else {
-        btTest->setText(kTestCaption);
-        playAlarmSound(edPath->text(), false, repeat);
+        m_testSoundButton->setText(kTestCaption);
+        playAlarmSound(m_soundFileEdit->text(), false, repeat);
     }
 }
 
@@ -626,14 +641,14 @@ void OptionsDialog::browseAlarmSound()
         QStringLiteral("The alarm can play a WAV file or sound file such as an MP3 or WMA song.");
     std::optional<QString> chosen;
     if (m_soundChooser) {
-        chosen = m_soundChooser(edPath->text(), note);
+        chosen = m_soundChooser(m_soundFileEdit->text(), note);
     } else {
         chosen = Pickers::instance().openFileName(
-            this, note, QFileInfo(edPath->text()).absolutePath(),
+            this, note, QFileInfo(m_soundFileEdit->text()).absolutePath(),
             QStringLiteral("Sound files (*.wav *.mp3 *.wma *.ogg *.oga *.flac);;All files (*)"));
     }
     if (chosen)
-        edPath->setText(*chosen);
+        m_soundFileEdit->setText(*chosen);
 }
 
 std::optional<QFont> OptionsDialog::chooseFont(const QFont& initial, const QString& title)
@@ -644,40 +659,42 @@ std::optional<QFont> OptionsDialog::chooseFont(const QFont& initial, const QStri
 void OptionsDialog::chooseCalendarFont()
 {
     const std::optional<QFont> font =
-        chooseFont(btCalFont->font(), QStringLiteral("Calendar Font"));
+        chooseFont(m_calendarFontButton->font(), QStringLiteral("Calendar Font"));
     if (!font)
         return;
     {
         const QScopedValueRollback guard(m_pushing, true);
         m_values.setFont(OptionValues::FontKind::Calendar, fromQFont(*font));
     }
-    btCalFont->setFont(calendarFont());
+    m_calendarFontButton->setFont(calendarFont());
     Q_EMIT calendarFontChanged(calendarFont());
 }
 
 void OptionsDialog::chooseGridFont()
 {
-    const std::optional<QFont> font = chooseFont(btGridFont->font(), QStringLiteral("Grid Font"));
+    const std::optional<QFont> font =
+        chooseFont(m_gridFontButton->font(), QStringLiteral("Grid Font"));
     if (!font)
         return;
     {
         const QScopedValueRollback guard(m_pushing, true);
         m_values.setFont(OptionValues::FontKind::Grid, fromQFont(*font));
     }
-    btGridFont->setFont(gridFont());
+    m_gridFontButton->setFont(gridFont());
     Q_EMIT gridFontChanged(gridFont());
 }
 
 void OptionsDialog::chooseTitleFont()
 {
-    const std::optional<QFont> font = chooseFont(lblTitle->font(), QStringLiteral("Header font"));
+    const std::optional<QFont> font =
+        chooseFont(m_titleLabel->font(), QStringLiteral("Header font"));
     if (!font)
         return;
     {
         const QScopedValueRollback guard(m_pushing, true);
         m_values.setFont(OptionValues::FontKind::Title, fromQFont(*font));
     }
-    lblTitle->setFont(titleFont());
+    m_titleLabel->setFont(titleFont());
     mirrorHeaderButton();
 }
 
@@ -687,8 +704,8 @@ bool OptionsDialog::chooseColors(const QString& caption, const Setting<TColor>* 
 {
     TaskColorDialog dialog(this);
     dialog.setWindowTitle(caption);
-    dialog.outlineMode = outlineMode;
-    dialog.noPreview = noPreview;
+    dialog.m_outlineMode = outlineMode;
+    dialog.m_noPreview = noPreview;
     if (text)
         dialog.setForeground(m_values.value(*text));
     dialog.setBackground(m_values.value(background));
@@ -729,7 +746,8 @@ void OptionsDialog::chooseMonthColors()
 {
     chooseColors(QStringLiteral("Set color for Current Month"), nullptr, Opt::MonthColorBG, true,
                  false);
-    pnlMonth->setColors(Contrast::textOn(pnlMonth->background()), pnlMonth->background());
+    m_monthColorPanel->setColors(Contrast::textOn(m_monthColorPanel->background()),
+                                 m_monthColorPanel->background());
     Q_EMIT calendarsRecolourRequested(true);
 }
 
@@ -737,20 +755,20 @@ void OptionsDialog::chooseHintColors()
 {
     if (chooseColors(QStringLiteral("Set color for Hints"), &Opt::HintColorFG, Opt::HintColorBG,
                      false, true)) {
-        Q_EMIT hintColorsChanged(pnlHint->background(), pnlHint->textColor());
+        Q_EMIT hintColorsChanged(m_hintColorPanel->background(), m_hintColorPanel->textColor());
     }
 }
 
 void OptionsDialog::applyTitleShadow()
 {
-    const bool shadows = cbShadow->isChecked();
-    lblTitle->setShadowDepth(shadows ? 4 : 1);
-    lblTitle->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    const bool shadows = m_shadowBox->isChecked();
+    m_titleLabel->setShadowDepth(shadows ? 4 : 1);
+    m_titleLabel->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
 }
 
 void OptionsDialog::applyAlarmRule()
 {
-    const bool on = cbAlarm->isChecked();
+    const bool on = m_alarmsBox->isChecked();
     for (QWidget* widget : std::as_const(m_tag99))
         widget->setEnabled(on);
     for (QWidget* widget : std::as_const(m_tag199))
@@ -759,7 +777,7 @@ void OptionsDialog::applyAlarmRule()
 
 void OptionsDialog::applySoundRule()
 {
-    const bool soundFile = rbPlayAlarmSound->isChecked();
+    const bool soundFile = m_soundFileOption->isChecked();
     for (QWidget* widget : std::as_const(m_tag199))
         widget->setEnabled(soundFile);
 }
@@ -769,23 +787,23 @@ void OptionsDialog::refillCategories()
     QStringList items = CategoryFile::readOrEmpty(CategoryFile::listPath());
     CategoryLists::sortCategories(items);
     const QScopedValueRollback guard(m_loading, true);
-    const QString text = cbCategory->currentText();
-    cbCategory->clear();
-    cbCategory->addItems(items);
-    cbCategory->setEditText(text);
+    const QString text = m_defaultCategoryBox->currentText();
+    m_defaultCategoryBox->clear();
+    m_defaultCategoryBox->addItems(items);
+    m_defaultCategoryBox->setEditText(text);
 }
 
 void OptionsDialog::mirrorHeaderButton()
 {
     // The name and style of the title font, at the button's own size.
     const QFont title = titleFont();
-    QFont font = btHeader->font();
+    QFont font = m_headerFontButton->font();
     font.setFamily(title.family());
     font.setBold(title.bold());
     font.setItalic(title.italic());
     font.setUnderline(title.underline());
     font.setStrikeOut(title.strikeOut());
-    btHeader->setFont(font);
+    m_headerFontButton->setFont(font);
 }
 
 void OptionsDialog::showPanelColors()
@@ -793,14 +811,15 @@ void OptionsDialog::showPanelColors()
     const auto colour = [this](const Setting<TColor>& setting) {
         return ColorComboBox::toQColor(m_values.value(setting));
     };
-    pnlDone->setColors(colour(Opt::DoneColorFG), colour(Opt::DoneColorBG));
-    pnlNotDone->setColors(colour(Opt::NotDoneColorFG), colour(Opt::NotDoneColorBG));
-    pnlHoliday->setColors(colour(Opt::HolidayColorFG), colour(Opt::HolidayColorBG));
-    pnlMonth->setColors(Contrast::textOn(colour(Opt::MonthColorBG)), colour(Opt::MonthColorBG));
-    pnlHint->setColors(colour(Opt::HintColorFG), colour(Opt::HintColorBG));
+    m_doneColorPanel->setColors(colour(Opt::DoneColorFG), colour(Opt::DoneColorBG));
+    m_notDoneColorPanel->setColors(colour(Opt::NotDoneColorFG), colour(Opt::NotDoneColorBG));
+    m_holidayColorPanel->setColors(colour(Opt::HolidayColorFG), colour(Opt::HolidayColorBG));
+    m_monthColorPanel->setColors(Contrast::textOn(colour(Opt::MonthColorBG)),
+                                 colour(Opt::MonthColorBG));
+    m_hintColorPanel->setColors(colour(Opt::HintColorFG), colour(Opt::HintColorBG));
 }
 
 void OptionsDialog::addPage(QWidget* page, const QString& title)
 {
-    pages->addTab(page, title);
+    m_pages->addTab(page, title);
 }

@@ -108,66 +108,66 @@ private:
     void chooseHintColors();
 
     // The page "Screen Appearance" and the other pages, in order.
-    QTabWidget* pages = nullptr;
-    ShadowLabel* lblTitle = nullptr;
-    QLabel* lblProduct = nullptr;
+    QTabWidget* m_pages = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QLabel* m_productLabel = nullptr;
 
     // Screen Appearance
-    QCheckBox* cbShadow = nullptr;
-    QCheckBox* cbStrikeout = nullptr;
-    QCheckBox* cbFlyBy = nullptr;
-    QPushButton* btCalFont = nullptr;
-    QPushButton* btGridFont = nullptr;
-    QPushButton* btHeader = nullptr;
-    QSpinBox* edRowHeight = nullptr;
-    QRadioButton* rbSun = nullptr;
-    QRadioButton* rbMon = nullptr;
+    QCheckBox* m_shadowBox = nullptr;
+    QCheckBox* m_strikeoutBox = nullptr;
+    QCheckBox* m_flyByHintsBox = nullptr;
+    QPushButton* m_calendarFontButton = nullptr;
+    QPushButton* m_gridFontButton = nullptr;
+    QPushButton* m_headerFontButton = nullptr;
+    QSpinBox* m_rowHeightBox = nullptr;
+    QRadioButton* m_sundayOption = nullptr;
+    QRadioButton* m_mondayOption = nullptr;
 
     // Calendar Colors
-    QCheckBox* cbColorDone = nullptr;
-    QCheckBox* cbColorNotDone = nullptr;
-    QCheckBox* cbHoliday = nullptr;
-    QCheckBox* cbCurrentMonth = nullptr;
-    ColorPanel* pnlDone = nullptr;
-    ColorPanel* pnlNotDone = nullptr;
-    ColorPanel* pnlHoliday = nullptr;
-    ColorPanel* pnlMonth = nullptr;
-    ColorPanel* pnlHint = nullptr;
+    QCheckBox* m_colorDoneBox = nullptr;
+    QCheckBox* m_colorNotDoneBox = nullptr;
+    QCheckBox* m_colorHolidaysBox = nullptr;
+    QCheckBox* m_colorCurrentMonthBox = nullptr;
+    ColorPanel* m_doneColorPanel = nullptr;
+    ColorPanel* m_notDoneColorPanel = nullptr;
+    ColorPanel* m_holidayColorPanel = nullptr;
+    ColorPanel* m_monthColorPanel = nullptr;
+    ColorPanel* m_hintColorPanel = nullptr;
 
     // Alarms and Chimes
-    QCheckBox* cbAlarm = nullptr;
-    QLabel* lblSoundAlarm = nullptr;
-    QSpinBox* edMin = nullptr;
-    QLabel* lblMinutesAhead = nullptr;
-    QCheckBox* cbNewTasks = nullptr;
-    QRadioButton* rbPlayAlarmSound = nullptr;
-    QLabel* lblPath = nullptr;
-    QLineEdit* edPath = nullptr;
-    QPushButton* btAlarmBrowse = nullptr;
-    QCheckBox* cbRepeat = nullptr;
-    QRadioButton* rbSystemSound = nullptr;
-    QPushButton* btTest = nullptr;
-    QCheckBox* cbHourChime = nullptr;
-    QCheckBox* cbHalfChime = nullptr;
-    QPushButton* btTestHour = nullptr;
-    QPushButton* btHalfTest = nullptr;
+    QCheckBox* m_alarmsBox = nullptr;
+    QLabel* m_soundAlarmLabel = nullptr;
+    QSpinBox* m_minutesAheadBox = nullptr;
+    QLabel* m_minutesAheadLabel = nullptr;
+    QCheckBox* m_newTaskAlarmBox = nullptr;
+    QRadioButton* m_soundFileOption = nullptr;
+    QLabel* m_soundFileLabel = nullptr;
+    QLineEdit* m_soundFileEdit = nullptr;
+    QPushButton* m_browseSoundButton = nullptr;
+    QCheckBox* m_repeatAlarmBox = nullptr;
+    QRadioButton* m_systemSoundOption = nullptr;
+    QPushButton* m_testSoundButton = nullptr;
+    QCheckBox* m_hourChimeBox = nullptr;
+    QCheckBox* m_halfChimeBox = nullptr;
+    QPushButton* m_testHourChimeButton = nullptr;
+    QPushButton* m_testHalfChimeButton = nullptr;
 
     // Tasks
-    QComboBox* cbCategory = nullptr;
-    QCheckBox* cbConfirm = nullptr;
-    QCheckBox* cbDragConfirm = nullptr;
+    QComboBox* m_defaultCategoryBox = nullptr;
+    QCheckBox* m_confirmDeleteBox = nullptr;
+    QCheckBox* m_confirmDragBox = nullptr;
 
     // Start-up and Tray
-    QCheckBox* cbStartup = nullptr;
-    QCheckBox* cbStartInTray = nullptr;
-    QRadioButton* rbExit = nullptr;
-    QRadioButton* rbMinimize = nullptr;
-    QCheckBox* cbPopup = nullptr;
-    QCheckBox* cbIconDay = nullptr;
+    QCheckBox* m_startupBox = nullptr;
+    QCheckBox* m_startInTrayBox = nullptr;
+    QRadioButton* m_exitOnCloseOption = nullptr;
+    QRadioButton* m_minimizeOnCloseOption = nullptr;
+    QCheckBox* m_popupSummaryBox = nullptr;
+    QCheckBox* m_dayIconBox = nullptr;
 
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-    QPushButton* btHelp = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
 
     QWidget* buildAppearancePage();
     QWidget* buildColorsPage();

@@ -60,9 +60,9 @@ void ScreenPositions::MemorizeScreen(bool userCommand)
     values.left = window->x();
     values.height = window->height();
     values.width = window->width();
-    values.split1Pos = panelSize(m_widgets.pnlTasks, 0);
-    values.split2Pos = panelSize(m_widgets.sbTodo, 1);
-    values.splitDay = panelSize(m_widgets.sbMemo, 1);
+    values.split1Pos = panelSize(m_widgets.tasksSplitter, 0);
+    values.split2Pos = panelSize(m_widgets.todoSplitter, 1);
+    values.splitDay = panelSize(m_widgets.notesSplitter, 1);
     // At the end of the program a failed write is not reported.
     if (!ScreenLayout(userCommand).write(values) && userCommand)
         ErrorBox(OptionValues::saveFailureMessage());
@@ -101,24 +101,25 @@ void ScreenPositions::RecoverScreenSize(bool userCommand)
         window->move(fitted.topLeft());
     }
     // A stored size bar never takes more than the window has.
-    setPanelSize(m_widgets.pnlTasks, 0,
+    setPanelSize(m_widgets.tasksSplitter, 0,
                  std::min(layout.split1Pos(window->width()), window->width()));
-    setPanelSize(m_widgets.sbTodo, 1,
+    setPanelSize(m_widgets.todoSplitter, 1,
                  std::min(layout.split2Pos(window->height()), window->height()));
-    setPanelSize(m_widgets.sbMemo, 1, std::min(layout.splitDay(clientHeight()), clientHeight()));
+    setPanelSize(m_widgets.notesSplitter, 1,
+                 std::min(layout.splitDay(clientHeight()), clientHeight()));
 }
 
 void ScreenPositions::maximizeDailyTasks()
 {
-    setPanelSize(m_widgets.sbTodo, 1, MinimizedTodoHeight);
+    setPanelSize(m_widgets.todoSplitter, 1, MinimizedTodoHeight);
     if (m_widgets.dayList)
         m_widgets.dayList->setFocus();
 }
 
 void ScreenPositions::maximizeTodoTasks()
 {
-    setPanelSize(m_widgets.sbTodo, 1,
-                 panelSize(m_widgets.sbTodo, 1) + panelSize(m_widgets.sbTodo, 0));
+    setPanelSize(m_widgets.todoSplitter, 1,
+                 panelSize(m_widgets.todoSplitter, 1) + panelSize(m_widgets.todoSplitter, 0));
     if (m_widgets.todoList)
         m_widgets.todoList->setFocus();
 }

@@ -16,11 +16,11 @@ public:
     struct Widgets
     {
         QWidget* window = nullptr;
-        QSplitter* pnlTasks = nullptr; // 0: the calendar panel, 1: the day area
-        QSplitter* sbTodo = nullptr;   // 0: pnlTasks, 1: the to-do panel
-        QSplitter* sbMemo = nullptr;   // 0: the day list, 1: the notes panel
-        QWidget* dayList = nullptr;    // takes the focus on "Maximize daily tasks"
-        QWidget* todoList = nullptr;   // takes the focus on "Maximize to-do tasks"
+        QSplitter* tasksSplitter = nullptr; // 0: the calendar panel, 1: the day area
+        QSplitter* todoSplitter = nullptr;  // 0: tasksSplitter, 1: the to-do panel
+        QSplitter* notesSplitter = nullptr; // 0: the day list, 1: the notes panel
+        QWidget* dayList = nullptr;         // takes the focus on "Maximize daily tasks"
+        QWidget* todoList = nullptr;        // takes the focus on "Maximize to-do tasks"
     };
 
     // The to-do panel's height after "Maximize daily tasks".
@@ -36,7 +36,7 @@ public:
     void RecoverScreenSize(bool userCommand);
 
     void maximizeDailyTasks();
-    // The to-do panel grows by the height of pnlTasks, as far as the window lets it.
+    // The to-do panel grows by the height of tasksSplitter, as far as the window lets it.
     void maximizeTodoTasks();
 
     // The window never becomes narrower than this; the platform adds its frame outside it.

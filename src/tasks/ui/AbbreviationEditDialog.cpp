@@ -14,26 +14,26 @@ AbbreviationEditDialog::AbbreviationEditDialog(QWidget* parent) : QDialog(parent
     auto* lblCode =
         new QLabel(QStringLiteral("Abbreviation code - use a short sequence of letters"));
     lblCode->setObjectName(QStringLiteral("lblCode"));
-    edCode = new QLineEdit;
-    edCode->setObjectName(QStringLiteral("edCode"));
-    lblCode->setBuddy(edCode);
+    m_codeEdit = new QLineEdit;
+    m_codeEdit->setObjectName(QStringLiteral("edCode"));
+    lblCode->setBuddy(m_codeEdit);
 
     auto* lblText = new QLabel(QStringLiteral(
         "Abbreviation text - this will be substituted when pressing Space or Enter."));
     lblText->setObjectName(QStringLiteral("lblText"));
-    edText = new QLineEdit;
-    edText->setObjectName(QStringLiteral("edText"));
-    edText->setMinimumWidth(420);
-    lblText->setBuddy(edText);
+    m_textEdit = new QLineEdit;
+    m_textEdit->setObjectName(QStringLiteral("edText"));
+    m_textEdit->setMinimumWidth(420);
+    lblText->setBuddy(m_textEdit);
 
     auto* buttons = new QDialogButtonBox;
-    btOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    btHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-    btHelp->setObjectName(QStringLiteral("btHelp"));
+    m_okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    m_cancelButton->setObjectName(QStringLiteral("btCancel"));
+    m_helpButton = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
+    m_helpButton->setObjectName(QStringLiteral("btHelp"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(buttons, &QDialogButtonBox::helpRequested, this,
@@ -41,10 +41,10 @@ AbbreviationEditDialog::AbbreviationEditDialog(QWidget* parent) : QDialog(parent
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblCode);
-    layout->addWidget(edCode);
+    layout->addWidget(m_codeEdit);
     layout->addSpacing(8);
     layout->addWidget(lblText);
-    layout->addWidget(edText);
+    layout->addWidget(m_textEdit);
     layout->addSpacing(8);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
@@ -52,20 +52,20 @@ AbbreviationEditDialog::AbbreviationEditDialog(QWidget* parent) : QDialog(parent
 
 QString AbbreviationEditDialog::code() const
 {
-    return edCode->text();
+    return m_codeEdit->text();
 }
 
 void AbbreviationEditDialog::setCode(const QString& code)
 {
-    edCode->setText(code);
+    m_codeEdit->setText(code);
 }
 
 QString AbbreviationEditDialog::text() const
 {
-    return edText->text();
+    return m_textEdit->text();
 }
 
 void AbbreviationEditDialog::setText(const QString& text)
 {
-    edText->setText(text);
+    m_textEdit->setText(text);
 }

@@ -23,9 +23,9 @@ Q_SIGNALS:
     void helpRequested();
 
 private:
-    QLineEdit* edCode = nullptr;
-    QLineEdit* edText = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-    QPushButton* btHelp = nullptr;
+    QLineEdit* m_codeEdit = nullptr;
+    QLineEdit* m_textEdit = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
 };

@@ -22,54 +22,55 @@ AbbreviationListDialog::AbbreviationListDialog(QWidget* parent) : QDialog(parent
     setWindowTitle(QStringLiteral("Abbreviations"));
     setSizeGripEnabled(true);
 
-    grid = m_editor.grid();
-    grid->horizontalHeader()->setStretchLastSection(true);
+    m_abbreviationGrid = m_editor.grid();
+    m_abbreviationGrid->horizontalHeader()->setStretchLastSection(true);
     for (int column = 0; column < m_list.table().columnCount(); ++column)
-        grid->setColumnWidth(column, m_list.table().columnWidth(column));
+        m_abbreviationGrid->setColumnWidth(column, m_list.table().columnWidth(column));
     connect(&m_editor, &ListFileEditor::addRequested, this,
             &AbbreviationListDialog::addAbbreviation);
     connect(&m_editor, &ListFileEditor::editRequested, this,
             &AbbreviationListDialog::editAbbreviation);
     // The list keeps the column widths as the user left them.
-    m_editor.beforeSave = [this] {
+    m_editor.m_beforeSave = [this] {
         for (int column = 0; column < m_list.table().columnCount(); ++column)
-            m_list.table().setColumnWidth(column, grid->columnWidth(column));
+            m_list.table().setColumnWidth(column, m_abbreviationGrid->columnWidth(column));
     };
 
-    btAdd = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
-    btEdit = makeDialogButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
-    btDel = makeDialogButton(QStringLiteral("Del"), QStringLiteral("btDel"));
-    btClone = makeDialogButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
-    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    connect(btAdd, &QPushButton::clicked, this, &AbbreviationListDialog::addAbbreviation);
-    connect(btEdit, &QPushButton::clicked, this, &AbbreviationListDialog::editAbbreviation);
-    connect(btDel, &QPushButton::clicked, this, &AbbreviationListDialog::deleteAbbreviation);
-    connect(btClone, &QPushButton::clicked, this, &AbbreviationListDialog::cloneAbbreviation);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_addButton = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
+    m_editButton = makeDialogButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
+    m_deleteButton = makeDialogButton(QStringLiteral("Del"), QStringLiteral("btDel"));
+    m_cloneButton = makeDialogButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
+    m_closeButton = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    connect(m_addButton, &QPushButton::clicked, this, &AbbreviationListDialog::addAbbreviation);
+    connect(m_editButton, &QPushButton::clicked, this, &AbbreviationListDialog::editAbbreviation);
+    connect(m_deleteButton, &QPushButton::clicked, this,
+            &AbbreviationListDialog::deleteAbbreviation);
+    connect(m_cloneButton, &QPushButton::clicked, this, &AbbreviationListDialog::cloneAbbreviation);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
-    lblNote = new QLabel(QStringLiteral(
+    m_noteLabel = new QLabel(QStringLiteral(
         "Note: Use abbreviations to quickly enter data into the note portion of the task.  To "
         "use abbreviations, press Space, Enter or punctuation while editing the note."));
-    lblNote->setObjectName(QStringLiteral("lblNote"));
-    lblNote->setWordWrap(true);
+    m_noteLabel->setObjectName(QStringLiteral("lblNote"));
+    m_noteLabel->setWordWrap(true);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btAdd);
-    buttons->addWidget(btEdit);
-    buttons->addWidget(btDel);
-    buttons->addWidget(btClone);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_editButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addWidget(m_cloneButton);
     buttons->addStretch();
-    buttons->addWidget(btClose);
+    buttons->addWidget(m_closeButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid, 1);
-    layout->addWidget(lblNote);
+    layout->addWidget(m_abbreviationGrid, 1);
+    layout->addWidget(m_noteLabel);
     layout->addLayout(buttons);
     // Return in the list edits the selected abbreviation, as a double-click does.
-    btEdit->setDefault(true);
+    m_editButton->setDefault(true);
 
     selectRow(1);
-    grid->setFocus();
+    m_abbreviationGrid->setFocus();
     restorePosition();
 }
 

@@ -33,13 +33,13 @@ public Q_SLOTS:
     void cloneAbbreviation();
 
 private:
-    QTableView* grid = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btEdit = nullptr;
-    QPushButton* btDel = nullptr;
-    QPushButton* btClone = nullptr;
-    QPushButton* btClose = nullptr;
-    QLabel* lblNote = nullptr;
+    QTableView* m_abbreviationGrid = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_cloneButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
+    QLabel* m_noteLabel = nullptr;
     void restorePosition();
     void savePosition();
 

@@ -62,43 +62,45 @@ CategoryListDialog::CategoryListDialog(const TaskStore& store, FilterState& filt
     setObjectName(QStringLiteral("frmListBox"));
     setWindowTitle(QStringLiteral("Edit Combo Box"));
 
-    categoryList = makeList(QStringLiteral("ListBox1"));
-    categoryList->installEventFilter(this);
-    lbDelete = makeList(QStringLiteral("lbDelete"));
-    lbDelete->hide();
-    connect(categoryList, &QListWidget::itemDoubleClicked, this,
+    m_categoryList = makeList(QStringLiteral("ListBox1"));
+    m_categoryList->installEventFilter(this);
+    m_deletedList = makeList(QStringLiteral("lbDelete"));
+    m_deletedList->hide();
+    connect(m_categoryList, &QListWidget::itemDoubleClicked, this,
             &CategoryListDialog::acceptChanges);
-    connect(lbDelete, &QListWidget::itemDoubleClicked, this, &CategoryListDialog::acceptChanges);
+    connect(m_deletedList, &QListWidget::itemDoubleClicked, this,
+            &CategoryListDialog::acceptChanges);
 
-    btAdd = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
-                             QStringLiteral("Press INS to add a new one'"));
-    btDelete = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"),
-                                QStringLiteral("Press DEL to delete"));
-    btRebuild = makeDialogButton(QStringLiteral("&Rebuild"), QStringLiteral("btRebuild"),
-                                 QStringLiteral("Rebuild category list from existing categories"));
-    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    connect(btAdd, &QPushButton::clicked, this, &CategoryListDialog::addCategory);
-    connect(btDelete, &QPushButton::clicked, this, &CategoryListDialog::deleteCategories);
-    connect(btRebuild, &QPushButton::clicked, this, &CategoryListDialog::rebuildFromTasks);
-    connect(btOK, &QPushButton::clicked, this, &CategoryListDialog::acceptChanges);
-    connect(btCancel, &QPushButton::clicked, this, &CategoryListDialog::cancelChanges);
+    m_addButton = makeDialogButton(QStringLiteral("&Add"), QStringLiteral("btAdd"),
+                                   QStringLiteral("Press INS to add a new one'"));
+    m_deleteButton = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"),
+                                      QStringLiteral("Press DEL to delete"));
+    m_rebuildButton =
+        makeDialogButton(QStringLiteral("&Rebuild"), QStringLiteral("btRebuild"),
+                         QStringLiteral("Rebuild category list from existing categories"));
+    m_okButton = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    connect(m_addButton, &QPushButton::clicked, this, &CategoryListDialog::addCategory);
+    connect(m_deleteButton, &QPushButton::clicked, this, &CategoryListDialog::deleteCategories);
+    connect(m_rebuildButton, &QPushButton::clicked, this, &CategoryListDialog::rebuildFromTasks);
+    connect(m_okButton, &QPushButton::clicked, this, &CategoryListDialog::acceptChanges);
+    connect(m_cancelButton, &QPushButton::clicked, this, &CategoryListDialog::cancelChanges);
 
     auto* buttons = new QVBoxLayout;
-    buttons->addWidget(btAdd);
-    buttons->addWidget(btDelete);
-    buttons->addWidget(btRebuild);
+    buttons->addWidget(m_addButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addWidget(m_rebuildButton);
     buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* layout = new QHBoxLayout(this);
-    layout->addWidget(categoryList, 1);
-    layout->addWidget(lbDelete);
+    layout->addWidget(m_categoryList, 1);
+    layout->addWidget(m_deletedList);
     layout->addLayout(buttons);
 
-    categoryList->setFocus();
+    m_categoryList->setFocus();
     resize(340, 320);
 }
 
@@ -154,26 +156,26 @@ void CategoryListDialog::setItems(const QStringList& items)
 {
     QStringList sorted = items;
     CategoryLists::sortCategories(sorted);
-    categoryList->clear();
-    categoryList->addItems(sorted);
+    m_categoryList->clear();
+    m_categoryList->addItems(sorted);
 }
 
 QStringList CategoryListDialog::items() const
 {
-    return textsOf(categoryList);
+    return textsOf(m_categoryList);
 }
 
 QStringList CategoryListDialog::deletedItems() const
 {
-    return textsOf(lbDelete);
+    return textsOf(m_deletedList);
 }
 
 QStringList CategoryListDialog::selectedItems() const
 {
     QStringList out;
-    for (int row = 0; row < categoryList->count(); ++row)
-        if (categoryList->item(row)->isSelected())
-            out.append(categoryList->item(row)->text());
+    for (int row = 0; row < m_categoryList->count(); ++row)
+        if (m_categoryList->item(row)->isSelected())
+            out.append(m_categoryList->item(row)->text());
     return out;
 }
 
@@ -181,7 +183,7 @@ void CategoryListDialog::selectText(const QString& text)
 {
     const int row = CategoryLists::indexOfText(items(), text);
     if (row >= 0)
-        categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        m_categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
 }
 
 int CategoryListDialog::insertSorted(QListWidget* list, const QString& text)
@@ -197,10 +199,10 @@ void CategoryListDialog::addCategory()
         QStringLiteral("Quick Pick"), QStringLiteral("New Quick Pick"), QString(), false);
     if (!text || text->isEmpty() || CategoryLists::containsText(items(), *text))
         return;
-    const int row = insertSorted(categoryList, *text);
-    categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
-    categoryList->scrollToItem(categoryList->item(row));
-    categoryList->setFocus();
+    const int row = insertSorted(m_categoryList, *text);
+    m_categoryList->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+    m_categoryList->scrollToItem(m_categoryList->item(row));
+    m_categoryList->setFocus();
     m_changed = true;
 }
 
@@ -217,13 +219,13 @@ void CategoryListDialog::deleteCategories()
         MessageBoxes::instance().show(MessageBoxes::Kind::Error, QStringLiteral("Error"), message);
         return;
     }
-    for (int row = categoryList->count() - 1; row >= 0; --row) {
-        if (!categoryList->item(row)->isSelected())
+    for (int row = m_categoryList->count() - 1; row >= 0; --row) {
+        if (!m_categoryList->item(row)->isSelected())
             continue;
-        insertSorted(lbDelete, categoryList->item(row)->text());
-        delete categoryList->takeItem(row);
+        insertSorted(m_deletedList, m_categoryList->item(row)->text());
+        delete m_categoryList->takeItem(row);
     }
-    categoryList->setFocus();
+    m_categoryList->setFocus();
 }
 
 void CategoryListDialog::rebuildFromTasks()
@@ -233,7 +235,7 @@ void CategoryListDialog::rebuildFromTasks()
         return;
     const QStringList added = CategoryLists::RebuildAdditions(m_store.store(), items());
     for (const QString& category : added)
-        insertSorted(categoryList, category);
+        insertSorted(m_categoryList, category);
     InfoBox(CategoryLists::RebuildMessage(added));
 }
 
@@ -259,14 +261,14 @@ void CategoryListDialog::showEvent(QShowEvent* event)
 {
     if (!event->spontaneous()) {
         m_changed = false;
-        lbDelete->clear();
+        m_deletedList->clear();
     }
     QDialog::showEvent(event);
 }
 
 bool CategoryListDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == categoryList && event->type() == QEvent::KeyPress) {
+    if (watched == m_categoryList && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Insert) {
             addCategory();

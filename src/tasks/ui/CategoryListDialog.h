@@ -57,13 +57,13 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QListWidget* categoryList = nullptr;
-    QListWidget* lbDelete = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btDelete = nullptr;
-    QPushButton* btRebuild = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    QListWidget* m_categoryList = nullptr;
+    QListWidget* m_deletedList = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_rebuildButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     // Inserts the text at its sorted place; the row it took.
     static int insertSorted(QListWidget* list, const QString& text);
 

@@ -76,35 +76,35 @@ CompletedTasksWindow::CompletedTasksWindow(OptionValues& options, QWidget* paren
         ErrorBox(error.message());
     }
 
-    lblTitle = new ShadowLabel;
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Completed Tasks"));
-    lblTitle->setAlignment(Qt::AlignCenter);
+    m_titleLabel = new ShadowLabel;
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Completed Tasks"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
 
     m_model = new GridTableModel(m_table, this);
-    grid = new QTableView;
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setModel(m_model);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setWordWrap(true);
-    grid->setTabKeyNavigation(false);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(kRowHeight);
-    grid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-    grid->horizontalHeader()->setHighlightSections(false);
-    grid->horizontalHeader()->setSectionsClickable(true);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this,
+    m_completedGrid = new QTableView;
+    m_completedGrid->setObjectName(QStringLiteral("grid"));
+    m_completedGrid->setModel(m_model);
+    m_completedGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_completedGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_completedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_completedGrid->setWordWrap(true);
+    m_completedGrid->setTabKeyNavigation(false);
+    m_completedGrid->verticalHeader()->hide();
+    m_completedGrid->verticalHeader()->setDefaultSectionSize(kRowHeight);
+    m_completedGrid->verticalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_completedGrid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_completedGrid->horizontalHeader()->setHighlightSections(false);
+    m_completedGrid->horizontalHeader()->setSectionsClickable(true);
+    m_completedGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_completedGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
             &CompletedTasksWindow::sortByColumn);
-    connect(grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_completedGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this] { showSelectedNotes(); });
 
-    memWhat = makeMemo("memWhat");
-    memPurpose = makeMemo("memPurpose");
-    for (QPlainTextEdit* memo : {memWhat, memPurpose})
+    m_notesMemo = makeMemo("memWhat");
+    m_completionNotesMemo = makeMemo("memPurpose");
+    for (QPlainTextEdit* memo : {m_notesMemo, m_completionNotesMemo})
         memo->installEventFilter(this);
 
     auto* memoArea = new QWidget;
@@ -120,20 +120,20 @@ CompletedTasksWindow::CompletedTasksWindow(OptionValues& options, QWidget* paren
         layout->addWidget(memo, 1);
         return box;
     };
-    memoLayout->addWidget(captioned(QStringLiteral("WHAT"), memWhat));
-    memoLayout->addWidget(captioned(QStringLiteral("COMPLETION NOTES"), memPurpose));
+    memoLayout->addWidget(captioned(QStringLiteral("WHAT"), m_notesMemo));
+    memoLayout->addWidget(captioned(QStringLiteral("COMPLETION NOTES"), m_completionNotesMemo));
 
     auto* split = new QSplitter(Qt::Vertical);
     split->setObjectName(QStringLiteral("pnlSplit"));
     split->setChildrenCollapsible(false);
-    split->addWidget(grid);
+    split->addWidget(m_completedGrid);
     split->addWidget(memoArea);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
 
     auto* layout = new QVBoxLayout(this);
     layout->setMenuBar(buildMenu());
-    layout->addWidget(lblTitle);
+    layout->addWidget(m_titleLabel);
     layout->addWidget(split, 1);
 
     auto* context = new QMenu(this);
@@ -141,12 +141,13 @@ CompletedTasksWindow::CompletedTasksWindow(OptionValues& options, QWidget* paren
     QAction* contextDelete = context->addAction(QStringLiteral("Delete row"));
     contextDelete->setObjectName(QStringLiteral("popDeleteRow"));
     connect(contextDelete, &QAction::triggered, this, &CompletedTasksWindow::deleteSelectedRow);
-    connect(grid, &QWidget::customContextMenuRequested, this, [this, context](const QPoint& at) {
-        const QModelIndex index = grid->indexAt(at);
-        if (index.isValid())
-            selectRow(index.row() + 1);
-        context->popup(grid->viewport()->mapToGlobal(at));
-    });
+    connect(m_completedGrid, &QWidget::customContextMenuRequested, this,
+            [this, context](const QPoint& at) {
+                const QModelIndex index = m_completedGrid->indexAt(at);
+                if (index.isValid())
+                    selectRow(index.row() + 1);
+                context->popup(m_completedGrid->viewport()->mapToGlobal(at));
+            });
 
     kGeometry.restore(this, QSize(480, 320));
     selectRow(1);
@@ -156,7 +157,7 @@ CompletedTasksWindow::CompletedTasksWindow(OptionValues& options, QWidget* paren
 CompletedTasksWindow::~CompletedTasksWindow()
 {
     // The view and the model read the table, which goes before the window's children do.
-    delete grid;
+    delete m_completedGrid;
     delete m_model;
 }
 
@@ -207,26 +208,28 @@ void CompletedTasksWindow::ResizeGrid()
 {
     int fixed = 0;
     for (int column = 0; column < 4; ++column) {
-        grid->setColumnWidth(column, kFixedWidths[column]);
+        m_completedGrid->setColumnWidth(column, kFixedWidths[column]);
         fixed += kFixedWidths[column];
     }
     const bool allRowsFit =
-        m_model->rowCount() * kRowHeight + grid->horizontalHeader()->height() <= grid->height();
-    const int scrollBar = allRowsFit ? 0 : grid->verticalScrollBar()->sizeHint().width();
-    const int rest = grid->width() - fixed - scrollBar - 2 * grid->frameWidth() - 6;
+        m_model->rowCount() * kRowHeight + m_completedGrid->horizontalHeader()->height() <=
+        m_completedGrid->height();
+    const int scrollBar = allRowsFit ? 0 : m_completedGrid->verticalScrollBar()->sizeHint().width();
+    const int rest =
+        m_completedGrid->width() - fixed - scrollBar - 2 * m_completedGrid->frameWidth() - 6;
     const int half = std::max(rest / 2, 40);
-    grid->setColumnWidth(CompletedTasks::What, half);
-    grid->setColumnWidth(CompletedTasks::CompNotes, half);
+    m_completedGrid->setColumnWidth(CompletedTasks::What, half);
+    m_completedGrid->setColumnWidth(CompletedTasks::CompNotes, half);
 }
 
 int CompletedTasksWindow::selectedRow() const
 {
-    return GridTableModel::currentTableRow(*grid);
+    return GridTableModel::currentTableRow(*m_completedGrid);
 }
 
 void CompletedTasksWindow::selectRow(int row)
 {
-    m_model->selectTableRow(*grid, row);
+    m_model->selectTableRow(*m_completedGrid, row);
     showSelectedNotes();
 }
 
@@ -235,30 +238,32 @@ void CompletedTasksWindow::showSelectedNotes()
     storeEditedNotes();
     const int row = selectedRow();
     m_memoRow = row;
-    memWhat->setPlainText(memoText(m_table.cell(CompletedTasks::What, row)));
-    memPurpose->setPlainText(memoText(m_table.cell(CompletedTasks::CompNotes, row)));
-    memWhat->document()->setModified(false);
-    memPurpose->document()->setModified(false);
+    m_notesMemo->setPlainText(memoText(m_table.cell(CompletedTasks::What, row)));
+    m_completionNotesMemo->setPlainText(memoText(m_table.cell(CompletedTasks::CompNotes, row)));
+    m_notesMemo->document()->setModified(false);
+    m_completionNotesMemo->document()->setModified(false);
 }
 
 void CompletedTasksWindow::storeEditedNotes()
 {
-    if (!memWhat->document()->isModified() && !memPurpose->document()->isModified())
+    if (!m_notesMemo->document()->isModified() && !m_completionNotesMemo->document()->isModified())
         return;
     const int row = m_memoRow;
-    memWhat->document()->setModified(false);
-    memPurpose->document()->setModified(false);
+    m_notesMemo->document()->setModified(false);
+    m_completionNotesMemo->document()->setModified(false);
     if (row < 1 || row >= m_table.rowCount())
         return;
-    m_table.setCell(CompletedTasks::What, row, storedText(memWhat->toPlainText()));
-    m_table.setCell(CompletedTasks::CompNotes, row, storedText(memPurpose->toPlainText()));
+    m_table.setCell(CompletedTasks::What, row, storedText(m_notesMemo->toPlainText()));
+    m_table.setCell(CompletedTasks::CompNotes, row,
+                    storedText(m_completionNotesMemo->toPlainText()));
     m_changed = true;
     m_model->refresh();
 }
 
 bool CompletedTasksWindow::eventFilter(QObject* watched, QEvent* event)
 {
-    if ((watched == memWhat || watched == memPurpose) && event->type() == QEvent::FocusOut)
+    if ((watched == m_notesMemo || watched == m_completionNotesMemo) &&
+        event->type() == QEvent::FocusOut)
         storeEditedNotes();
     return QDialog::eventFilter(watched, event);
 }
@@ -324,11 +329,11 @@ void CompletedTasksWindow::done(int result)
 
 void CompletedTasksWindow::showEvent(QShowEvent* event)
 {
-    if (headingStyle) {
-        const HeadingStyle style = headingStyle();
-        lblTitle->setShadowDepth(style.shadowDepth);
-        lblTitle->setTextColor(style.color);
-        lblTitle->setFont(style.font);
+    if (m_headingStyle) {
+        const HeadingStyle style = m_headingStyle();
+        m_titleLabel->setShadowDepth(style.shadowDepth);
+        m_titleLabel->setTextColor(style.color);
+        m_titleLabel->setFont(style.font);
     }
     // The editor may have put records on top while the window was hidden.
     m_model->refresh();

@@ -42,7 +42,7 @@ public:
     // The table changed behind the window's back (a restore): the view and memos follow it.
     void refresh();
     // The main window's date heading, taken on every show.
-    std::function<HeadingStyle()> headingStyle;
+    std::function<HeadingStyle()> m_headingStyle;
 
     // Print and the two exports: disabled until the caller connects them.
     QAction* printAction() const { return m_print; }
@@ -79,10 +79,10 @@ private:
     OptionValues& m_options;
     GridTable m_table;
     GridTableModel* m_model = nullptr;
-    ShadowLabel* lblTitle = nullptr;
-    QTableView* grid = nullptr;
-    QPlainTextEdit* memWhat = nullptr;
-    QPlainTextEdit* memPurpose = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QTableView* m_completedGrid = nullptr;
+    QPlainTextEdit* m_notesMemo = nullptr;
+    QPlainTextEdit* m_completionNotesMemo = nullptr;
     QAction* m_print = nullptr;
     QAction* m_exportHtml = nullptr;
     QAction* m_exportCsv = nullptr;

@@ -35,40 +35,40 @@ FilterDialog::FilterDialog(FilterState& filter, StateSource source, QWidget* par
     setWindowTitle(QStringLiteral("Task Filters"));
     setSizeGripEnabled(true);
 
-    lblTitle = new ShadowLabel;
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel = new ShadowLabel;
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
     QFont titleFont(QStringLiteral("Times New Roman"));
     titleFont.setPointSize(20);
-    lblTitle->setFont(titleFont);
+    m_titleLabel->setFont(titleFont);
 
-    cbWhat = new QListWidget;
-    cbWhat->setObjectName(QStringLiteral("cbWhat"));
+    m_categoryList = new QListWidget;
+    m_categoryList->setObjectName(QStringLiteral("cbWhat"));
     // Two columns, filled row by row; the list scrolls down when there are more.
-    cbWhat->setFlow(QListView::LeftToRight);
-    cbWhat->setWrapping(true);
-    cbWhat->setResizeMode(QListView::Adjust);
-    cbWhat->setSelectionMode(QAbstractItemView::SingleSelection);
-    cbWhat->viewport()->installEventFilter(this);
-    connect(cbWhat, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
+    m_categoryList->setFlow(QListView::LeftToRight);
+    m_categoryList->setWrapping(true);
+    m_categoryList->setResizeMode(QListView::Adjust);
+    m_categoryList->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_categoryList->viewport()->installEventFilter(this);
+    connect(m_categoryList, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
         if (m_showing)
             return;
-        m_filter.setTicked(cbWhat->row(item), item->checkState() == Qt::Checked);
+        m_filter.setTicked(m_categoryList->row(item), item->checkState() == Qt::Checked);
         m_changed = true;
         updateHeading();
     });
 
-    cbDone = new QCheckBox(QStringLiteral("     &Done "));
-    cbDone->setObjectName(QStringLiteral("cbDone"));
-    cbNotDone = new QCheckBox(QStringLiteral("       &Not done items"));
-    cbNotDone->setObjectName(QStringLiteral("cbNotDone"));
-    connect(cbDone, &QCheckBox::toggled, this, [this](bool on) {
+    m_doneBox = new QCheckBox(QStringLiteral("     &Done "));
+    m_doneBox->setObjectName(QStringLiteral("cbDone"));
+    m_notDoneBox = new QCheckBox(QStringLiteral("       &Not done items"));
+    m_notDoneBox->setObjectName(QStringLiteral("cbNotDone"));
+    connect(m_doneBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_showing)
             return;
         m_filter.setDone(on);
         m_changed = true;
         updateHeading();
     });
-    connect(cbNotDone, &QCheckBox::toggled, this, [this](bool on) {
+    connect(m_notDoneBox, &QCheckBox::toggled, this, [this](bool on) {
         if (m_showing)
             return;
         m_filter.setNotDone(on);
@@ -76,58 +76,59 @@ FilterDialog::FilterDialog(FilterState& filter, StateSource source, QWidget* par
         updateHeading();
     });
 
-    pnlNotDone = new ColorPanel(QStringLiteral("&Not Done Items"));
-    pnlNotDone->setObjectName(QStringLiteral("pnlNotDone"));
-    pnlNotDone->setColors(ColorComboBox::toQColor(Opt::NotDoneColorFG.defaultValue()),
-                          ColorComboBox::toQColor(Opt::NotDoneColorBG.defaultValue()));
-    pnlDone = new ColorPanel(QStringLiteral("&Done Items"));
-    pnlDone->setObjectName(QStringLiteral("pnlDone"));
-    pnlDone->setColors(ColorComboBox::toQColor(Opt::DoneColorFG.defaultValue()),
-                       ColorComboBox::toQColor(Opt::DoneColorBG.defaultValue()));
-    connect(pnlNotDone, &ColorPanel::clicked, cbNotDone, &QCheckBox::toggle);
-    connect(pnlDone, &ColorPanel::clicked, cbDone, &QCheckBox::toggle);
+    m_notDoneColorPanel = new ColorPanel(QStringLiteral("&Not Done Items"));
+    m_notDoneColorPanel->setObjectName(QStringLiteral("pnlNotDone"));
+    m_notDoneColorPanel->setColors(ColorComboBox::toQColor(Opt::NotDoneColorFG.defaultValue()),
+                                   ColorComboBox::toQColor(Opt::NotDoneColorBG.defaultValue()));
+    m_doneColorPanel = new ColorPanel(QStringLiteral("&Done Items"));
+    m_doneColorPanel->setObjectName(QStringLiteral("pnlDone"));
+    m_doneColorPanel->setColors(ColorComboBox::toQColor(Opt::DoneColorFG.defaultValue()),
+                                ColorComboBox::toQColor(Opt::DoneColorBG.defaultValue()));
+    connect(m_notDoneColorPanel, &ColorPanel::clicked, m_notDoneBox, &QCheckBox::toggle);
+    connect(m_doneColorPanel, &ColorPanel::clicked, m_doneBox, &QCheckBox::toggle);
 
-    btAll = makeDialogButton(QStringLiteral("&All"), QStringLiteral("btAll"));
-    btAll->setToolTip(QStringLiteral("Select all categories"));
-    btNone = makeDialogButton(QStringLiteral("&None"), QStringLiteral("btNone"));
-    btNone->setToolTip(QStringLiteral("Clear all categories"));
-    btFiltersOff = makeDialogButton(QStringLiteral("&Filters off"), QStringLiteral("btFiltersOff"));
-    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
-    connect(btAll, &QPushButton::clicked, this, &FilterDialog::tickAll);
-    connect(btNone, &QPushButton::clicked, this, &FilterDialog::tickNone);
-    connect(btFiltersOff, &QPushButton::clicked, this, &FilterDialog::turnFiltersOff);
-    connect(btOK, &QPushButton::clicked, this, &FilterDialog::acceptFilters);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btHelp, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
+    m_allButton = makeDialogButton(QStringLiteral("&All"), QStringLiteral("btAll"));
+    m_allButton->setToolTip(QStringLiteral("Select all categories"));
+    m_noneButton = makeDialogButton(QStringLiteral("&None"), QStringLiteral("btNone"));
+    m_noneButton->setToolTip(QStringLiteral("Clear all categories"));
+    m_filtersOffButton =
+        makeDialogButton(QStringLiteral("&Filters off"), QStringLiteral("btFiltersOff"));
+    m_okButton = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_helpButton = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
+    connect(m_allButton, &QPushButton::clicked, this, &FilterDialog::tickAll);
+    connect(m_noneButton, &QPushButton::clicked, this, &FilterDialog::tickNone);
+    connect(m_filtersOffButton, &QPushButton::clicked, this, &FilterDialog::turnFiltersOff);
+    connect(m_okButton, &QPushButton::clicked, this, &FilterDialog::acceptFilters);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
 
     auto* listButtons = new QVBoxLayout;
-    listButtons->addWidget(btAll);
-    listButtons->addWidget(btNone);
+    listButtons->addWidget(m_allButton);
+    listButtons->addWidget(m_noneButton);
     listButtons->addStretch();
-    listButtons->addWidget(btFiltersOff);
+    listButtons->addWidget(m_filtersOffButton);
 
     auto* categories = new QHBoxLayout;
-    categories->addWidget(cbWhat, 1);
+    categories->addWidget(m_categoryList, 1);
     categories->addLayout(listButtons);
 
     auto* states = new QGridLayout;
-    states->addWidget(pnlNotDone, 0, 0);
-    states->addWidget(cbNotDone, 0, 1);
-    states->addWidget(pnlDone, 1, 0);
-    states->addWidget(cbDone, 1, 1);
+    states->addWidget(m_notDoneColorPanel, 0, 0);
+    states->addWidget(m_notDoneBox, 0, 1);
+    states->addWidget(m_doneColorPanel, 1, 0);
+    states->addWidget(m_doneBox, 1, 1);
     states->setColumnStretch(0, 1);
     states->setColumnStretch(1, 1);
 
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(btOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(btCancel, QDialogButtonBox::RejectRole);
-    buttons->addButton(btHelp, QDialogButtonBox::HelpRole);
+    buttons->addButton(m_okButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
+    buttons->addButton(m_helpButton, QDialogButtonBox::HelpRole);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
+    layout->addWidget(m_titleLabel);
     layout->addLayout(categories, 1);
     layout->addLayout(states);
     layout->addWidget(buttons);
@@ -156,10 +157,10 @@ FilterDialog::~FilterDialog()
 void FilterDialog::followOptionColours(const OptionValues& options)
 {
     const auto copy = [this, &options] {
-        pnlDone->setColors(ColorComboBox::toQColor(options.value(Opt::DoneColorFG)),
-                           ColorComboBox::toQColor(options.value(Opt::DoneColorBG)));
-        pnlNotDone->setColors(ColorComboBox::toQColor(options.value(Opt::NotDoneColorFG)),
-                              ColorComboBox::toQColor(options.value(Opt::NotDoneColorBG)));
+        m_doneColorPanel->setColors(ColorComboBox::toQColor(options.value(Opt::DoneColorFG)),
+                                    ColorComboBox::toQColor(options.value(Opt::DoneColorBG)));
+        m_notDoneColorPanel->setColors(ColorComboBox::toQColor(options.value(Opt::NotDoneColorFG)),
+                                       ColorComboBox::toQColor(options.value(Opt::NotDoneColorBG)));
     };
     copy();
     connect(&options, &OptionValues::changed, this, [copy](const QString& name) {
@@ -171,9 +172,9 @@ void FilterDialog::followOptionColours(const OptionValues& options)
 
 void FilterDialog::setTitleStyle(const QFont& font, bool shadows)
 {
-    lblTitle->setFont(font);
-    lblTitle->setShadowDepth(shadows ? 4 : 1);
-    lblTitle->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
+    m_titleLabel->setFont(font);
+    m_titleLabel->setShadowDepth(shadows ? 4 : 1);
+    m_titleLabel->setTextColor(shadows ? QColor(Qt::blue) : QColor(Qt::darkBlue));
 }
 
 void FilterDialog::LoadUpFilterLists()
@@ -249,7 +250,7 @@ void FilterDialog::showEvent(QShowEvent* event)
 bool FilterDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Two columns whatever the width of the list.
-    if (watched == cbWhat->viewport() && event->type() == QEvent::Resize)
+    if (watched == m_categoryList->viewport() && event->type() == QEvent::Resize)
         updateColumns();
     return QDialog::eventFilter(watched, event);
 }
@@ -258,19 +259,19 @@ void FilterDialog::showState()
 {
     m_showing = true;
     const QList<FilterState::Category>& categories = m_filter.categories();
-    while (cbWhat->count() > categories.size())
-        delete cbWhat->takeItem(cbWhat->count() - 1);
+    while (m_categoryList->count() > categories.size())
+        delete m_categoryList->takeItem(m_categoryList->count() - 1);
     for (int i = 0; i < categories.size(); ++i) {
-        QListWidgetItem* item = cbWhat->item(i);
+        QListWidgetItem* item = m_categoryList->item(i);
         if (!item) {
-            item = new QListWidgetItem(cbWhat);
+            item = new QListWidgetItem(m_categoryList);
             item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         }
         item->setText(categories.at(i).text);
         item->setCheckState(categories.at(i).ticked ? Qt::Checked : Qt::Unchecked);
     }
-    cbDone->setChecked(m_filter.done());
-    cbNotDone->setChecked(m_filter.notDone());
+    m_doneBox->setChecked(m_filter.done());
+    m_notDoneBox->setChecked(m_filter.notDone());
     m_showing = false;
     updateColumns();
     updateHeading();
@@ -278,24 +279,24 @@ void FilterDialog::showState()
 
 void FilterDialog::updateColumns()
 {
-    const int rowHeight = cbWhat->fontMetrics().height() + 8;
+    const int rowHeight = m_categoryList->fontMetrics().height() + 8;
     // The layout keeps room for a vertical scroll bar; without it each row would wrap early.
-    const int room =
-        cbWhat->viewport()->width() - 4 -
-        (cbWhat->verticalScrollBar()->isVisible()
-             ? 0
-             : cbWhat->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cbWhat));
+    const int room = m_categoryList->viewport()->width() - 4 -
+                     (m_categoryList->verticalScrollBar()->isVisible()
+                          ? 0
+                          : m_categoryList->style()->pixelMetric(QStyle::PM_ScrollBarExtent,
+                                                                 nullptr, m_categoryList));
     const QSize cell(std::max(40, room / 2), rowHeight);
     // Each item fills its cell, so that its text sits in the middle of the row.
-    for (int i = 0; i < cbWhat->count(); ++i)
-        cbWhat->item(i)->setSizeHint(cell);
-    cbWhat->setGridSize(cell);
+    for (int i = 0; i < m_categoryList->count(); ++i)
+        m_categoryList->item(i)->setSizeHint(cell);
+    m_categoryList->setGridSize(cell);
 }
 
 void FilterDialog::updateHeading()
 {
-    lblTitle->setText(m_filter.FiltersActive() ? QStringLiteral("Task Filters : On")
-                                               : QStringLiteral("Task Filters : Off"));
+    m_titleLabel->setText(m_filter.FiltersActive() ? QStringLiteral("Task Filters : On")
+                                                   : QStringLiteral("Task Filters : Off"));
 }
 
 void FilterDialog::setAllTicks(bool ticked)

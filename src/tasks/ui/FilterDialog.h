@@ -71,18 +71,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    ShadowLabel* lblTitle = nullptr;
-    QListWidget* cbWhat = nullptr;
-    QCheckBox* cbDone = nullptr;
-    QCheckBox* cbNotDone = nullptr;
-    ColorPanel* pnlDone = nullptr;
-    ColorPanel* pnlNotDone = nullptr;
-    QPushButton* btAll = nullptr;
-    QPushButton* btNone = nullptr;
-    QPushButton* btFiltersOff = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
-    QPushButton* btHelp = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QListWidget* m_categoryList = nullptr;
+    QCheckBox* m_doneBox = nullptr;
+    QCheckBox* m_notDoneBox = nullptr;
+    ColorPanel* m_doneColorPanel = nullptr;
+    ColorPanel* m_notDoneColorPanel = nullptr;
+    QPushButton* m_allButton = nullptr;
+    QPushButton* m_noneButton = nullptr;
+    QPushButton* m_filtersOffButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
     // The controls take the filter's state.
     void showState();
     void updateHeading();

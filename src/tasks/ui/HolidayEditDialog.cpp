@@ -38,22 +38,22 @@ HolidayEditDialog::HolidayEditDialog(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Edit Holiday"));
     const LocaleFormats& names = LocaleFormats::current();
 
-    edName = named(new QLineEdit, "edName");
-    edName->setMaxLength(HolidayList::MaxNameLength);
+    m_nameEdit = named(new QLineEdit, "edName");
+    m_nameEdit->setMaxLength(HolidayList::MaxNameLength);
     auto* lblName = named(new QLabel(QStringLiteral("&Holiday name")), "lblName");
-    lblName->setBuddy(edName);
+    lblName->setBuddy(m_nameEdit);
 
-    rgType = named(new QGroupBox(QStringLiteral("Holiday Type")), "rgType");
-    rbOneTime = named(new QRadioButton(QStringLiteral("One-time holiday")), "rbOneTime");
-    rbAnnual = named(new QRadioButton(QStringLiteral("Annual repeating")), "rbAnnual");
-    rbOneTime->setChecked(true);
-    auto* typeLayout = new QHBoxLayout(rgType);
-    typeLayout->addWidget(rbOneTime);
-    typeLayout->addWidget(rbAnnual);
+    m_typeGroup = named(new QGroupBox(QStringLiteral("Holiday Type")), "rgType");
+    m_oneTimeOption = named(new QRadioButton(QStringLiteral("One-time holiday")), "rbOneTime");
+    m_annualOption = named(new QRadioButton(QStringLiteral("Annual repeating")), "rbAnnual");
+    m_oneTimeOption->setChecked(true);
+    auto* typeLayout = new QHBoxLayout(m_typeGroup);
+    typeLayout->addWidget(m_oneTimeOption);
+    typeLayout->addWidget(m_annualOption);
 
-    pnlOneTime = named(new QWidget, "pnlOneTime");
-    dt1 = named(new LocaleDateEdit, "dt1");
-    dt1->setDate(Clock::today());
+    m_oneTimePanel = named(new QWidget, "pnlOneTime");
+    m_oneTimeDate = named(new LocaleDateEdit, "dt1");
+    m_oneTimeDate->setDate(Clock::today());
     auto* lblNoRepeat =
         named(new QLabel(QStringLiteral("This holiday date does not repeat:")), "lblNoRepeat");
     auto* lblLunar =
@@ -61,143 +61,146 @@ HolidayEditDialog::HolidayEditDialog(QWidget* parent) : QDialog(parent)
                                         "lunar calendar such as Passover and Easter.")),
               "lblLunar");
     lblLunar->setWordWrap(true);
-    auto* oneTimeLayout = new QVBoxLayout(pnlOneTime);
+    auto* oneTimeLayout = new QVBoxLayout(m_oneTimePanel);
     oneTimeLayout->addWidget(lblNoRepeat);
-    oneTimeLayout->addWidget(dt1);
+    oneTimeLayout->addWidget(m_oneTimeDate);
     oneTimeLayout->addWidget(lblLunar);
     oneTimeLayout->addStretch();
 
-    pnlAnnual = named(new QWidget, "pnlAnnual");
-    cbMonth = named(new QComboBox, "cbMonth");
-    cbMonth->addItems(names.longMonthNames.mid(0, 12));
+    m_annualPanel = named(new QWidget, "pnlAnnual");
+    m_monthBox = named(new QComboBox, "cbMonth");
+    m_monthBox->addItems(names.longMonthNames.mid(0, 12));
     auto* lblMonth = named(new QLabel(QStringLiteral("Month")), "lblMonth");
-    lblMonth->setBuddy(cbMonth);
-    rbSpecific = named(new QRadioButton(QStringLiteral("&Specific day of month")), "rbSpecific");
-    rbFloating = named(new QRadioButton(QStringLiteral("&Floating day of month")), "rbFloating");
-    rbSpecific->setChecked(true);
-    cbDOM = named(new QComboBox, "cbDOM");
-    cbNth = named(new QComboBox, "cbNth");
+    lblMonth->setBuddy(m_monthBox);
+    m_specificDayOption =
+        named(new QRadioButton(QStringLiteral("&Specific day of month")), "rbSpecific");
+    m_floatingDayOption =
+        named(new QRadioButton(QStringLiteral("&Floating day of month")), "rbFloating");
+    m_specificDayOption->setChecked(true);
+    m_dayOfMonthBox = named(new QComboBox, "cbDOM");
+    m_ordinalBox = named(new QComboBox, "cbNth");
     for (const char* word : Holiday::OrdinalWords)
-        cbNth->addItem(QLatin1String(word));
-    cbDay = named(new QComboBox, "cbDay");
-    cbDay->addItems(names.longDayNames.mid(0, 7));
-    auto* annualLayout = new QFormLayout(pnlAnnual);
-    annualLayout->addRow(lblMonth, cbMonth);
-    annualLayout->addRow(rbSpecific, cbDOM);
+        m_ordinalBox->addItem(QLatin1String(word));
+    m_weekdayBox = named(new QComboBox, "cbDay");
+    m_weekdayBox->addItems(names.longDayNames.mid(0, 7));
+    auto* annualLayout = new QFormLayout(m_annualPanel);
+    annualLayout->addRow(lblMonth, m_monthBox);
+    annualLayout->addRow(m_specificDayOption, m_dayOfMonthBox);
     auto* floating = new QHBoxLayout;
-    floating->addWidget(cbNth);
-    floating->addWidget(cbDay);
-    annualLayout->addRow(rbFloating, floating);
+    floating->addWidget(m_ordinalBox);
+    floating->addWidget(m_weekdayBox);
+    annualLayout->addRow(m_floatingDayOption, floating);
 
     auto* buttons = new QDialogButtonBox;
-    btOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-    btCancel->setObjectName(QStringLiteral("btCancel"));
+    m_okButton = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    m_cancelButton->setObjectName(QStringLiteral("btCancel"));
     connect(buttons, &QDialogButtonBox::accepted, this, &HolidayEditDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(lblName);
-    layout->addWidget(edName);
-    layout->addWidget(rgType);
-    layout->addWidget(pnlOneTime);
-    layout->addWidget(pnlAnnual);
+    layout->addWidget(m_nameEdit);
+    layout->addWidget(m_typeGroup);
+    layout->addWidget(m_oneTimePanel);
+    layout->addWidget(m_annualPanel);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // A new holiday: this month, the first Sunday, today's day number.
     const QDate today = Clock::today();
-    cbMonth->setCurrentIndex(today.month() - 1);
+    m_monthBox->setCurrentIndex(today.month() - 1);
     fillDays();
-    cbDOM->setCurrentIndex(std::min(today.day(), cbDOM->count()) - 1);
-    cbNth->setCurrentIndex(0);
-    cbDay->setCurrentIndex(0);
+    m_dayOfMonthBox->setCurrentIndex(std::min(today.day(), m_dayOfMonthBox->count()) - 1);
+    m_ordinalBox->setCurrentIndex(0);
+    m_weekdayBox->setCurrentIndex(0);
 
-    connect(rbOneTime, &QRadioButton::toggled, this, &HolidayEditDialog::showType);
-    connect(rbSpecific, &QRadioButton::toggled, this, &HolidayEditDialog::showDayKind);
-    connect(cbMonth, &QComboBox::currentIndexChanged, this, &HolidayEditDialog::fillDays);
+    connect(m_oneTimeOption, &QRadioButton::toggled, this, &HolidayEditDialog::showType);
+    connect(m_specificDayOption, &QRadioButton::toggled, this, &HolidayEditDialog::showDayKind);
+    connect(m_monthBox, &QComboBox::currentIndexChanged, this, &HolidayEditDialog::fillDays);
     showType();
     showDayKind();
-    edName->setFocus();
+    m_nameEdit->setFocus();
 }
 
 void HolidayEditDialog::setRow(const QStringList& cells)
 {
-    edName->setText(cells.value(Holiday::NameColumn));
+    m_nameEdit->setText(cells.value(Holiday::NameColumn));
     const int month = MonthFromLongName(cells.value(Holiday::MonthColumn));
     if (month > 0)
-        cbMonth->setCurrentIndex(month - 1);
+        m_monthBox->setCurrentIndex(month - 1);
     const QString rule = cells.value(Holiday::RuleColumn);
     if (CountDigits(rule) == 8) {
-        rbOneTime->setChecked(true);
+        m_oneTimeOption->setChecked(true);
         const QDate date = DateFromYyyymmdd(rule);
         if (date.isValid())
-            dt1->setDate(date);
+            m_oneTimeDate->setDate(date);
         return;
     }
-    rbAnnual->setChecked(true);
+    m_annualOption->setChecked(true);
     const int separator = rule.indexOf(QStringLiteral(" : "));
     if (separator >= 0) {
-        rbFloating->setChecked(true);
-        const int nth = cbNth->findText(rule.left(separator), Qt::MatchFixedString);
+        m_floatingDayOption->setChecked(true);
+        const int nth = m_ordinalBox->findText(rule.left(separator), Qt::MatchFixedString);
         if (nth >= 0)
-            cbNth->setCurrentIndex(nth);
-        const int day = cbDay->findText(rule.mid(separator + 3).trimmed(), Qt::MatchFixedString);
+            m_ordinalBox->setCurrentIndex(nth);
+        const int day =
+            m_weekdayBox->findText(rule.mid(separator + 3).trimmed(), Qt::MatchFixedString);
         if (day >= 0)
-            cbDay->setCurrentIndex(day);
+            m_weekdayBox->setCurrentIndex(day);
         return;
     }
-    rbSpecific->setChecked(true);
-    const int day = std::max(1, StrToIntDef0(rule.trimmed()));
-    cbDOM->setCurrentIndex(std::min(day, cbDOM->count()) - 1);
+    m_specificDayOption->setChecked(true);
+    const int day = std::max(1, IntOrZero(rule.trimmed()));
+    m_dayOfMonthBox->setCurrentIndex(std::min(day, m_dayOfMonthBox->count()) - 1);
 }
 
 QStringList HolidayEditDialog::row() const
 {
-    const QString name = edName->text();
-    if (rbOneTime->isChecked())
-        return HolidayList::oneTimeRow(name, dt1->date());
-    const int month = cbMonth->currentIndex() + 1;
-    if (rbFloating->isChecked())
-        return HolidayList::floatingRow(name, month, cbNth->currentIndex() + 1,
-                                        cbDay->currentIndex() + 1);
-    return HolidayList::fixedRow(name, month, cbDOM->currentIndex() + 1);
+    const QString name = m_nameEdit->text();
+    if (m_oneTimeOption->isChecked())
+        return HolidayList::oneTimeRow(name, m_oneTimeDate->date());
+    const int month = m_monthBox->currentIndex() + 1;
+    if (m_floatingDayOption->isChecked())
+        return HolidayList::floatingRow(name, month, m_ordinalBox->currentIndex() + 1,
+                                        m_weekdayBox->currentIndex() + 1);
+    return HolidayList::fixedRow(name, month, m_dayOfMonthBox->currentIndex() + 1);
 }
 
 void HolidayEditDialog::accept()
 {
-    if (IsBlank(edName->text())) {
+    if (IsBlank(m_nameEdit->text())) {
         ErrorBox(QStringLiteral("The holiday name cannot be blank"));
-        edName->setFocus();
+        m_nameEdit->setFocus();
         return;
     }
-    if (rbOneTime->isChecked())
-        cbMonth->setCurrentIndex(dt1->date().month() - 1);
+    if (m_oneTimeOption->isChecked())
+        m_monthBox->setCurrentIndex(m_oneTimeDate->date().month() - 1);
     QDialog::accept();
 }
 
 void HolidayEditDialog::showType()
 {
-    pnlOneTime->setVisible(rbOneTime->isChecked());
-    pnlAnnual->setVisible(!rbOneTime->isChecked());
+    m_oneTimePanel->setVisible(m_oneTimeOption->isChecked());
+    m_annualPanel->setVisible(!m_oneTimeOption->isChecked());
 }
 
 void HolidayEditDialog::showDayKind()
 {
-    const bool specific = rbSpecific->isChecked();
-    cbDOM->setVisible(specific);
-    cbNth->setVisible(!specific);
-    cbDay->setVisible(!specific);
+    const bool specific = m_specificDayOption->isChecked();
+    m_dayOfMonthBox->setVisible(specific);
+    m_ordinalBox->setVisible(!specific);
+    m_weekdayBox->setVisible(!specific);
 }
 
 void HolidayEditDialog::fillDays()
 {
-    const int kept = std::max(0, cbDOM->currentIndex());
-    const int days = DaysInMonth(cbMonth->currentIndex() + 1, kLeapYear);
-    cbDOM->clear();
+    const int kept = std::max(0, m_dayOfMonthBox->currentIndex());
+    const int days = DaysInMonth(m_monthBox->currentIndex() + 1, kLeapYear);
+    m_dayOfMonthBox->clear();
     for (int day = 1; day <= days; ++day)
-        cbDOM->addItem(QString::number(day));
-    cbDOM->setCurrentIndex(std::min(kept, days - 1));
+        m_dayOfMonthBox->addItem(QString::number(day));
+    m_dayOfMonthBox->setCurrentIndex(std::min(kept, days - 1));
 }

@@ -28,21 +28,21 @@ public:
 
     void accept() override;
 
-    QLineEdit* edName = nullptr;
-    QGroupBox* rgType = nullptr;
-    QRadioButton* rbOneTime = nullptr;
-    QRadioButton* rbAnnual = nullptr;
-    QWidget* pnlOneTime = nullptr;
-    LocaleDateEdit* dt1 = nullptr;
-    QWidget* pnlAnnual = nullptr;
-    QComboBox* cbMonth = nullptr;
-    QRadioButton* rbSpecific = nullptr;
-    QComboBox* cbDOM = nullptr;
-    QRadioButton* rbFloating = nullptr;
-    QComboBox* cbNth = nullptr;
-    QComboBox* cbDay = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    QLineEdit* m_nameEdit = nullptr;
+    QGroupBox* m_typeGroup = nullptr;
+    QRadioButton* m_oneTimeOption = nullptr;
+    QRadioButton* m_annualOption = nullptr;
+    QWidget* m_oneTimePanel = nullptr;
+    LocaleDateEdit* m_oneTimeDate = nullptr;
+    QWidget* m_annualPanel = nullptr;
+    QComboBox* m_monthBox = nullptr;
+    QRadioButton* m_specificDayOption = nullptr;
+    QComboBox* m_dayOfMonthBox = nullptr;
+    QRadioButton* m_floatingDayOption = nullptr;
+    QComboBox* m_ordinalBox = nullptr;
+    QComboBox* m_weekdayBox = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
 private:
     void showType();

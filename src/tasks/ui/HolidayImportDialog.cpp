@@ -35,34 +35,35 @@ HolidayImportDialog::HolidayImportDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmImport"));
     setWindowTitle(QStringLiteral("Import International Holidays"));
 
-    lbCountries = new QListWidget;
-    lbCountries->setObjectName(QStringLiteral("lbCountries"));
-    lbCountries->addItems(HolidayImport::countries());
-    lbCountries->setMinimumWidth(160);
-    lbDays = new QListWidget;
-    lbDays->setObjectName(QStringLiteral("lbDays"));
-    lbDays->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    lbDays->setMinimumWidth(420);
-    lbDays->setItemDelegate(new TabStopDelegate(80, lbDays));
+    m_countryList = new QListWidget;
+    m_countryList->setObjectName(QStringLiteral("lbCountries"));
+    m_countryList->addItems(HolidayImport::countries());
+    m_countryList->setMinimumWidth(160);
+    m_holidayList = new QListWidget;
+    m_holidayList->setObjectName(QStringLiteral("lbDays"));
+    m_holidayList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_holidayList->setMinimumWidth(420);
+    m_holidayList->setItemDelegate(new TabStopDelegate(80, m_holidayList));
 
-    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
-    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    connect(btOK, &QPushButton::clicked, this, &HolidayImportDialog::importSelected);
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(lbCountries, &QListWidget::currentRowChanged, this, &HolidayImportDialog::FillHolidays);
+    m_okButton = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"));
+    m_closeButton = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    connect(m_okButton, &QPushButton::clicked, this, &HolidayImportDialog::importSelected);
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_countryList, &QListWidget::currentRowChanged, this,
+            &HolidayImportDialog::FillHolidays);
 
     auto* lists = new QHBoxLayout;
-    lists->addWidget(lbCountries);
-    lists->addWidget(lbDays, 1);
+    lists->addWidget(m_countryList);
+    lists->addWidget(m_holidayList, 1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btClose);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_closeButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(lists, 1);
     layout->addLayout(buttons);
     // Return adds the selected holidays.
-    btOK->setDefault(true);
+    m_okButton->setDefault(true);
     resize(640, 420);
 
     try {
@@ -71,22 +72,22 @@ HolidayImportDialog::HolidayImportDialog(QWidget* parent) : QDialog(parent)
         m_loadFailed = true;
         ErrorBox(error.message());
     }
-    lbCountries->setCurrentRow(0);
+    m_countryList->setCurrentRow(0);
 }
 
 void HolidayImportDialog::FillHolidays()
 {
-    lbDays->clear();
-    m_listed = HolidayImport::recordsOf(table(), lbCountries->currentRow());
+    m_holidayList->clear();
+    m_listed = HolidayImport::recordsOf(table(), m_countryList->currentRow());
     for (const HolidayImport::Record& record : m_listed)
-        lbDays->addItem(HolidayImport::listLine(record));
+        m_holidayList->addItem(HolidayImport::listLine(record));
 }
 
 void HolidayImportDialog::importSelected()
 {
     QList<HolidayImport::Record> chosen;
-    for (int row = 0; row < lbDays->count(); ++row)
-        if (lbDays->item(row)->isSelected())
+    for (int row = 0; row < m_holidayList->count(); ++row)
+        if (m_holidayList->item(row)->isSelected())
             chosen.append(m_listed.value(row));
     if (chosen.isEmpty()) {
         ErrorBox(QStringLiteral("Nothing selected!  Click on holiday(s) above to select."));

@@ -22,10 +22,10 @@ public:
     // The records listed for the selected country, in list order.
     const QList<HolidayImport::Record>& listed() const { return m_listed; }
 
-    QListWidget* lbCountries = nullptr;
-    QListWidget* lbDays = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btClose = nullptr;
+    QListWidget* m_countryList = nullptr;
+    QListWidget* m_holidayList = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
 public Q_SLOTS:
     // Lists the holidays of the selected country.

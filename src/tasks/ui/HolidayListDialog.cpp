@@ -50,54 +50,56 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmHoliday"));
     setWindowTitle(QStringLiteral("Holidays"));
 
-    grid = m_editor.grid();
-    grid->setItemDelegateForColumn(Holiday::RuleColumn, new RuleColumnDelegate(grid));
+    m_holidayGrid = m_editor.grid();
+    m_holidayGrid->setItemDelegateForColumn(Holiday::RuleColumn,
+                                            new RuleColumnDelegate(m_holidayGrid));
     const int widths[] = {HolidayList::NameWidth, HolidayList::MonthNumberWidth,
                           HolidayList::MonthWidth, HolidayList::RuleWidth};
     int total = 0;
     for (int column = 0; column < Holiday::ColumnCount; ++column) {
-        grid->setColumnWidth(column, widths[column]);
+        m_holidayGrid->setColumnWidth(column, widths[column]);
         total += widths[column];
     }
-    grid->setMinimumSize(total + 2 * grid->frameWidth() + 20, 300);
-    grid->viewport()->installEventFilter(this);
+    m_holidayGrid->setMinimumSize(total + 2 * m_holidayGrid->frameWidth() + 20, 300);
+    m_holidayGrid->viewport()->installEventFilter(this);
     connect(&m_editor, &ListFileEditor::addRequested, this, &HolidayListDialog::addHoliday);
     connect(&m_editor, &ListFileEditor::editRequested, this, &HolidayListDialog::editHoliday);
 
-    btAdd = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
-    btEdit = makeDialogButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
-    btDel = makeDialogButton(QStringLiteral("Del"), QStringLiteral("btDel"));
-    btInternational =
+    m_addButton = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
+    m_editButton = makeDialogButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
+    m_deleteButton = makeDialogButton(QStringLiteral("Del"), QStringLiteral("btDel"));
+    m_importButton =
         makeDialogButton(QStringLiteral("&International"), QStringLiteral("btInternational"),
                          QStringLiteral("Import International holidays"));
-    btClone = makeDialogButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
-    btPrint = makeDialogButton(QStringLiteral("&Print"), QStringLiteral("btPrint"));
-    btHelp = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
-    btClose = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
-    connect(btAdd, &QPushButton::clicked, this, &HolidayListDialog::addHoliday);
-    connect(btEdit, &QPushButton::clicked, this, &HolidayListDialog::editHoliday);
-    connect(btDel, &QPushButton::clicked, this, &HolidayListDialog::deleteHolidays);
-    connect(btInternational, &QPushButton::clicked, this, &HolidayListDialog::importCountry);
-    connect(btClone, &QPushButton::clicked, this, &HolidayListDialog::cloneHoliday);
-    connect(btPrint, &QPushButton::clicked, this, &HolidayListDialog::printHolidays);
-    connect(btHelp, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
-    connect(btClose, &QPushButton::clicked, this, &QDialog::reject);
+    m_cloneButton = makeDialogButton(QStringLiteral("&Clone"), QStringLiteral("btClone"));
+    m_printButton = makeDialogButton(QStringLiteral("&Print"), QStringLiteral("btPrint"));
+    m_helpButton = makeDialogButton(QStringLiteral("&Help"), QStringLiteral("btHelp"));
+    m_closeButton = makeDialogButton(QStringLiteral("Close"), QStringLiteral("btClose"));
+    connect(m_addButton, &QPushButton::clicked, this, &HolidayListDialog::addHoliday);
+    connect(m_editButton, &QPushButton::clicked, this, &HolidayListDialog::editHoliday);
+    connect(m_deleteButton, &QPushButton::clicked, this, &HolidayListDialog::deleteHolidays);
+    connect(m_importButton, &QPushButton::clicked, this, &HolidayListDialog::importCountry);
+    connect(m_cloneButton, &QPushButton::clicked, this, &HolidayListDialog::cloneHoliday);
+    connect(m_printButton, &QPushButton::clicked, this, &HolidayListDialog::printHolidays);
+    connect(m_helpButton, &QPushButton::clicked, this, [this] { Q_EMIT helpRequested(HelpTopic); });
+    connect(m_closeButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
-    for (QPushButton* button : {btAdd, btEdit, btDel, btInternational, btClone, btPrint, btHelp})
+    for (QPushButton* button : {m_addButton, m_editButton, m_deleteButton, m_importButton,
+                                m_cloneButton, m_printButton, m_helpButton})
         buttons->addWidget(button);
     buttons->addStretch();
-    buttons->addWidget(btClose);
+    buttons->addWidget(m_closeButton);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(grid, 1);
+    layout->addWidget(m_holidayGrid, 1);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     // Return in the list edits the selected holiday, as a double-click does.
-    btEdit->setDefault(true);
+    m_editButton->setDefault(true);
 
     selectRow(1);
-    grid->setFocus();
+    m_holidayGrid->setFocus();
 }
 
 // The editor keeps the list of a dialog destroyed without being closed.
@@ -203,16 +205,16 @@ bool HolidayListDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // Dragging a row: a press on a data row starts it, a release on another data row moves
     // the row there.
-    if (watched == grid->viewport()) {
+    if (watched == m_holidayGrid->viewport()) {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            const QModelIndex index = m_holidayGrid->indexAt(mouse->position().toPoint());
             m_dragRow = mouse->button() == Qt::LeftButton && index.isValid() ? index.row() + 1 : 0;
         } else if (event->type() == QEvent::MouseButtonDblClick) {
             m_dragRow = 0;
         } else if (event->type() == QEvent::MouseButtonRelease && m_dragRow > 0) {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            const QModelIndex index = grid->indexAt(mouse->position().toPoint());
+            const QModelIndex index = m_holidayGrid->indexAt(mouse->position().toPoint());
             const int from = m_dragRow;
             m_dragRow = 0;
             if (index.isValid() && index.row() + 1 != from) {

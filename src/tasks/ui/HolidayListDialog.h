@@ -29,15 +29,15 @@ public:
 
     void done(int result) override;
 
-    QTableView* grid = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btEdit = nullptr;
-    QPushButton* btDel = nullptr;
-    QPushButton* btInternational = nullptr;
-    QPushButton* btClone = nullptr;
-    QPushButton* btPrint = nullptr;
-    QPushButton* btHelp = nullptr;
-    QPushButton* btClose = nullptr;
+    QTableView* m_holidayGrid = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_editButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_importButton = nullptr;
+    QPushButton* m_cloneButton = nullptr;
+    QPushButton* m_printButton = nullptr;
+    QPushButton* m_helpButton = nullptr;
+    QPushButton* m_closeButton = nullptr;
 
 Q_SIGNALS:
     void helpRequested(int topic);

@@ -20,75 +20,75 @@ MoveTasksDialog::MoveTasksDialog(TaskStore& tasks, QWidget* parent)
     setObjectName(QStringLiteral("frmMoveTasks"));
     setWindowTitle(QStringLiteral("Move Not Done Tasks Forward"));
 
-    lblTitle = new ShadowLabel;
-    lblTitle->setObjectName(QStringLiteral("lblTitle"));
-    lblTitle->setText(QStringLiteral("Move Not Done Tasks"));
-    lblTitle->setAlignment(Qt::AlignCenter);
+    m_titleLabel = new ShadowLabel;
+    m_titleLabel->setObjectName(QStringLiteral("lblTitle"));
+    m_titleLabel->setText(QStringLiteral("Move Not Done Tasks"));
+    m_titleLabel->setAlignment(Qt::AlignCenter);
     // Wide enough for the whole caption in the title bar.
-    lblTitle->setMinimumWidth(360);
+    m_titleLabel->setMinimumWidth(360);
 
     const auto dateEdit = [](const char* name) {
         auto* edit = new LocaleDateEdit;
         edit->setObjectName(QLatin1String(name));
         return edit;
     };
-    dt1 = dateEdit("dt1");
-    dt2 = dateEdit("dt2");
-    dtNow = dateEdit("dtNow");
+    m_fromDate = dateEdit("dt1");
+    m_throughDate = dateEdit("dt2");
+    m_targetDate = dateEdit("dtNow");
     const QDate today = Clock::today();
     setDates(today.addDays(-30), today.addDays(-1), today);
 
-    btOK = new QPushButton(QStringLiteral("OK"));
-    btOK->setObjectName(QStringLiteral("btOK"));
-    btOK->setDefault(true);
-    btCancel = new QPushButton(QStringLiteral("Cancel"));
-    btCancel->setObjectName(QStringLiteral("btCancel"));
-    connect(btOK, &QPushButton::clicked, this, &MoveTasksDialog::moveTasks);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_okButton = new QPushButton(QStringLiteral("OK"));
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = new QPushButton(QStringLiteral("Cancel"));
+    m_cancelButton->setObjectName(QStringLiteral("btCancel"));
+    connect(m_okButton, &QPushButton::clicked, this, &MoveTasksDialog::moveTasks);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(btOK, QDialogButtonBox::AcceptRole);
-    buttons->addButton(btCancel, QDialogButtonBox::RejectRole);
+    buttons->addButton(m_okButton, QDialogButtonBox::AcceptRole);
+    buttons->addButton(m_cancelButton, QDialogButtonBox::RejectRole);
 
     auto* form = new QFormLayout;
-    form->addRow(QStringLiteral("&From this date (inclusive)"), dt1);
-    form->addRow(QStringLiteral("&Through date (inclusive)"), dt2);
-    form->addRow(QStringLiteral("T&o this date"), dtNow);
+    form->addRow(QStringLiteral("&From this date (inclusive)"), m_fromDate);
+    form->addRow(QStringLiteral("&Through date (inclusive)"), m_throughDate);
+    form->addRow(QStringLiteral("T&o this date"), m_targetDate);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(lblTitle);
+    layout->addWidget(m_titleLabel);
     layout->addLayout(form);
     layout->addWidget(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
-    dt1->setFocus();
+    m_fromDate->setFocus();
 }
 
 void MoveTasksDialog::setHeadingFont(const QFont& font)
 {
-    lblTitle->setFont(font);
+    m_titleLabel->setFont(font);
 }
 
 void MoveTasksDialog::setDates(const QDate& from, const QDate& through, const QDate& target)
 {
-    dt1->setDate(from);
-    dt2->setDate(through);
-    dtNow->setDate(target);
+    m_fromDate->setDate(from);
+    m_throughDate->setDate(through);
+    m_targetDate->setDate(target);
 }
 
 void MoveTasksDialog::moveTasks()
 {
-    if (dt2->date() < dt1->date()) {
+    if (m_throughDate->date() < m_fromDate->date()) {
         ErrorBox(QStringLiteral("The second date must be AFTER the first date!"));
-        dt2->setFocus();
+        m_throughDate->setFocus();
         return;
     }
-    if (dt2->date() > dtNow->date()) {
+    if (m_throughDate->date() > m_targetDate->date()) {
         ErrorBox(QStringLiteral("The target date must be AFTER the THROUGH date"));
-        dtNow->setFocus();
+        m_targetDate->setFocus();
         return;
     }
-    const int first = DateSerial::fromDate(dt1->date());
-    const int last = DateSerial::fromDate(dt2->date());
-    const int target = DateSerial::fromDate(dtNow->date());
+    const int first = DateSerial::fromDate(m_fromDate->date());
+    const int last = DateSerial::fromDate(m_throughDate->date());
+    const int target = DateSerial::fromDate(m_targetDate->date());
     const int count = TaskMover::countQualifying(m_tasks.store(), first, last, m_tasks.filter());
     if (count == 0) {
         ErrorBox(QStringLiteral("There aren't any Not Done events to move in this date range."));

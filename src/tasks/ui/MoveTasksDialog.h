@@ -9,8 +9,9 @@ class ShadowLabel;
 class TaskStore;
 
 // "Move Not Done Tasks Forward": every dated task that is not done, lies within the days from
-// dt1 through dt2 and passes the filter moves to the day dtNow, with new keys on that day. On
-// OK the store is changed, sorted and saved; the caller redraws its lists and calendars.
+// the first date through the second and passes the filter moves to the third date, with new
+// keys on that day. On OK the store is changed, sorted and saved; the caller redraws its lists
+// and calendars.
 class MoveTasksDialog final : public QDialog
 {
     Q_OBJECT
@@ -29,11 +30,11 @@ public:
 
 private:
     TaskStore& m_tasks;
-    ShadowLabel* lblTitle = nullptr;
-    LocaleDateEdit* dt1 = nullptr;
-    LocaleDateEdit* dt2 = nullptr;
-    LocaleDateEdit* dtNow = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    LocaleDateEdit* m_fromDate = nullptr;
+    LocaleDateEdit* m_throughDate = nullptr;
+    LocaleDateEdit* m_targetDate = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     int m_moved = 0;
 };

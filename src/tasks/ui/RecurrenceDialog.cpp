@@ -97,7 +97,7 @@ QString oneLine(QString text)
 } // namespace
 
 RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
-    : QDialog(parent), startDate(Clock::today().addDays(1)), m_tasks(tasks)
+    : QDialog(parent), m_startDate(Clock::today().addDays(1)), m_tasks(tasks)
 {
     setObjectName(QStringLiteral("frmRecur"));
     setWindowTitle(QStringLiteral("Repeating event"));
@@ -112,17 +112,17 @@ RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
     top->addLayout(left);
     top->addWidget(buildPreviewBox(), 1);
 
-    btOK = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"),
-                            QStringLiteral("Add multiple reminders"));
-    btOK->setEnabled(false);
-    btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    connect(btOK, &QPushButton::clicked, this, &RecurrenceDialog::addDatesToCalendar);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_okButton = makeDialogButton(QStringLiteral("OK"), QStringLiteral("btOK"),
+                                  QStringLiteral("Add multiple reminders"));
+    m_okButton->setEnabled(false);
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    connect(m_okButton, &QPushButton::clicked, this, &RecurrenceDialog::addDatesToCalendar);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btOK);
-    buttons->addWidget(btCancel);
+    buttons->addWidget(m_okButton);
+    buttons->addWidget(m_cancelButton);
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
@@ -130,39 +130,40 @@ RecurrenceDialog::RecurrenceDialog(TaskStore& tasks, QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     initMiniCalendar();
-    btPreview->setFocus();
+    m_previewButton->setFocus();
 }
 
 QWidget* RecurrenceDialog::buildPatternBox()
 {
     auto* box = named(new QGroupBox(QStringLiteral("Pattern")), "gbPattern");
-    rbWofM = named(new QRadioButton(QStringLiteral("&Week of Month")), "rbWofM");
-    rbDofM = named(new QRadioButton(QStringLiteral("Da&ys of Month")), "rbDofM");
-    rbWeekly = named(new QRadioButton(QStringLiteral("W&eekly")), "rbWeekly");
-    rbDaily = named(new QRadioButton(QStringLiteral("D&aily")), "rbDaily");
-    rbAnnual = named(new QRadioButton(QStringLiteral("Annually")), "rbAnnual");
+    m_weekOfMonthOption = named(new QRadioButton(QStringLiteral("&Week of Month")), "rbWofM");
+    m_daysOfMonthOption = named(new QRadioButton(QStringLiteral("Da&ys of Month")), "rbDofM");
+    m_weeklyOption = named(new QRadioButton(QStringLiteral("W&eekly")), "rbWeekly");
+    m_dailyOption = named(new QRadioButton(QStringLiteral("D&aily")), "rbDaily");
+    m_annualOption = named(new QRadioButton(QStringLiteral("Annually")), "rbAnnual");
 
-    pages = named(new QStackedWidget, "pnlPattern");
-    pages->addWidget(buildWeekOfMonthPage());
-    pages->addWidget(buildDaysOfMonthPage());
-    pages->addWidget(buildWeeklyPage());
-    pages->addWidget(buildDailyPage());
-    pages->addWidget(buildAnnualPage());
+    m_pages = named(new QStackedWidget, "pnlPattern");
+    m_pages->addWidget(buildWeekOfMonthPage());
+    m_pages->addWidget(buildDaysOfMonthPage());
+    m_pages->addWidget(buildWeeklyPage());
+    m_pages->addWidget(buildDailyPage());
+    m_pages->addWidget(buildAnnualPage());
 
     // Each radio button shows only its own settings page.
     auto* group = new QButtonGroup(box);
     auto* radios = new QVBoxLayout;
     int id = 0;
-    for (QRadioButton* rb : {rbWofM, rbDofM, rbWeekly, rbDaily, rbAnnual}) {
+    for (QRadioButton* rb : {m_weekOfMonthOption, m_daysOfMonthOption, m_weeklyOption,
+                             m_dailyOption, m_annualOption}) {
         group->addButton(rb, id++);
         radios->addWidget(rb);
     }
     radios->addStretch();
     connect(group, &QButtonGroup::idToggled, this, [this](int page, bool on) {
         if (on)
-            pages->setCurrentIndex(page);
+            m_pages->setCurrentIndex(page);
     });
-    rbWofM->setChecked(true);
+    m_weekOfMonthOption->setChecked(true);
 
     auto* separator = new QFrame;
     separator->setFrameShape(QFrame::VLine);
@@ -171,28 +172,28 @@ QWidget* RecurrenceDialog::buildPatternBox()
     auto* layout = new QHBoxLayout(box);
     layout->addLayout(radios);
     layout->addWidget(separator);
-    layout->addWidget(pages, 1);
+    layout->addWidget(m_pages, 1);
     return box;
 }
 
 QWidget* RecurrenceDialog::buildWeekOfMonthPage()
 {
     auto* page = named(new QWidget, "pnlWofM");
-    cntWofM = intervalBox("cntWofM", 12);
+    m_weekOfMonthInterval = intervalBox("cntWofM", 12);
 
     static constexpr const char* kOrdinals[RecurrenceSettings::OrdinalCount][2] = {
         {"cb1st", "1st"}, {"cb2nd", "2nd"}, {"cb3rd", "3rd"},
         {"cb4th", "4th"}, {"cb5th", "5th"}, {"cbLast", "Last"}};
     auto* ordinals = new QHBoxLayout;
     for (int i = 0; i < RecurrenceSettings::OrdinalCount; ++i) {
-        ordinalBoxes[i] = named(new QCheckBox(QLatin1String(kOrdinals[i][1])), kOrdinals[i][0]);
-        ordinals->addWidget(ordinalBoxes[i]);
+        m_ordinalBoxes[i] = named(new QCheckBox(QLatin1String(kOrdinals[i][1])), kOrdinals[i][0]);
+        ordinals->addWidget(m_ordinalBoxes[i]);
     }
     ordinals->addStretch();
 
     // "4th" and "Last" exclude each other: ticking one while the other is ticked is refused.
-    QCheckBox* fourth = ordinalBoxes[RecurrenceSettings::Fourth];
-    QCheckBox* last = ordinalBoxes[RecurrenceSettings::Last];
+    QCheckBox* fourth = m_ordinalBoxes[RecurrenceSettings::Fourth];
+    QCheckBox* last = m_ordinalBoxes[RecurrenceSettings::Last];
     auto exclude = [](QCheckBox* ticked, QCheckBox* other) {
         connect(ticked, &QCheckBox::toggled, ticked, [ticked, other](bool on) {
             if (on && other->isChecked())
@@ -204,10 +205,10 @@ QWidget* RecurrenceDialog::buildWeekOfMonthPage()
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(everyRow(cntWofM, "Months"));
+    layout->addLayout(everyRow(m_weekOfMonthInterval, "Months"));
     layout->addWidget(new QLabel(QStringLiteral("On the:")));
     layout->addLayout(ordinals);
-    layout->addLayout(weekdayRow(wofmDayBoxes, "cb"));
+    layout->addLayout(weekdayRow(m_weekOfMonthDayBoxes, "cb"));
     layout->addStretch();
     return page;
 }
@@ -215,45 +216,48 @@ QWidget* RecurrenceDialog::buildWeekOfMonthPage()
 QWidget* RecurrenceDialog::buildDaysOfMonthPage()
 {
     auto* page = named(new QWidget, "pnlDofM");
-    cntDofM = intervalBox("cntDofM", 12);
+    m_daysOfMonthInterval = intervalBox("cntDofM", 12);
 
-    sgMonth = named(new QTableWidget(GridRows, GridColumns), "sgMonth");
-    sgMonth->horizontalHeader()->hide();
-    sgMonth->verticalHeader()->hide();
-    sgMonth->setSelectionMode(QAbstractItemView::NoSelection);
-    sgMonth->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    sgMonth->setFocusPolicy(Qt::NoFocus);
-    sgMonth->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgMonth->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    sgMonth->setStyleSheet(QStringLiteral("QTableWidget::item { padding-left: 2px; }"));
+    m_dayOfMonthGrid = named(new QTableWidget(GridRows, GridColumns), "sgMonth");
+    m_dayOfMonthGrid->horizontalHeader()->hide();
+    m_dayOfMonthGrid->verticalHeader()->hide();
+    m_dayOfMonthGrid->setSelectionMode(QAbstractItemView::NoSelection);
+    m_dayOfMonthGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_dayOfMonthGrid->setFocusPolicy(Qt::NoFocus);
+    m_dayOfMonthGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_dayOfMonthGrid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_dayOfMonthGrid->setStyleSheet(QStringLiteral("QTableWidget::item { padding-left: 2px; }"));
     const int cellWidth = fontMetrics().horizontalAdvance(QStringLiteral("000")) + 8;
     const int cellHeight = fontMetrics().height() + 6;
-    sgMonth->horizontalHeader()->setDefaultSectionSize(cellWidth);
-    sgMonth->verticalHeader()->setDefaultSectionSize(cellHeight);
-    sgMonth->horizontalHeader()->setMinimumSectionSize(cellWidth);
-    sgMonth->verticalHeader()->setMinimumSectionSize(cellHeight);
-    const int frame = 2 * sgMonth->frameWidth();
-    sgMonth->setFixedSize(cellWidth * GridColumns + frame, cellHeight * GridRows + frame);
-    connect(sgMonth, &QTableWidget::cellClicked, this, &RecurrenceDialog::toggleDayOfMonth);
+    m_dayOfMonthGrid->horizontalHeader()->setDefaultSectionSize(cellWidth);
+    m_dayOfMonthGrid->verticalHeader()->setDefaultSectionSize(cellHeight);
+    m_dayOfMonthGrid->horizontalHeader()->setMinimumSectionSize(cellWidth);
+    m_dayOfMonthGrid->verticalHeader()->setMinimumSectionSize(cellHeight);
+    const int frame = 2 * m_dayOfMonthGrid->frameWidth();
+    m_dayOfMonthGrid->setFixedSize(cellWidth * GridColumns + frame, cellHeight * GridRows + frame);
+    connect(m_dayOfMonthGrid, &QTableWidget::cellClicked, this,
+            &RecurrenceDialog::toggleDayOfMonth);
 
-    cbLastDay = named(new QCheckBox(QStringLiteral("Last day of the month")), "cbLastDay");
-    cbDofMAvoidSat = named(new QCheckBox(QStringLiteral("Avoid Saturdays?")), "cbDofMAvoidSat");
-    cbDofMAvoidSun = named(new QCheckBox(QStringLiteral("Avoid Sundays?")), "cbDofMAvoidSun");
+    m_lastDayBox = named(new QCheckBox(QStringLiteral("Last day of the month")), "cbLastDay");
+    m_daysOfMonthAvoidSatBox =
+        named(new QCheckBox(QStringLiteral("Avoid Saturdays?")), "cbDofMAvoidSat");
+    m_daysOfMonthAvoidSunBox =
+        named(new QCheckBox(QStringLiteral("Avoid Sundays?")), "cbDofMAvoidSun");
 
     auto* options = new QVBoxLayout;
-    options->addWidget(cbLastDay);
-    options->addWidget(cbDofMAvoidSat);
-    options->addWidget(cbDofMAvoidSun);
+    options->addWidget(m_lastDayBox);
+    options->addWidget(m_daysOfMonthAvoidSatBox);
+    options->addWidget(m_daysOfMonthAvoidSunBox);
     options->addStretch();
     auto* row = new QHBoxLayout;
-    row->addWidget(sgMonth);
+    row->addWidget(m_dayOfMonthGrid);
     row->addSpacing(8);
     row->addLayout(options);
     row->addStretch();
 
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(everyRow(cntDofM, "Months"));
+    layout->addLayout(everyRow(m_daysOfMonthInterval, "Months"));
     layout->addLayout(row);
     layout->addStretch();
     return page;
@@ -262,12 +266,12 @@ QWidget* RecurrenceDialog::buildDaysOfMonthPage()
 QWidget* RecurrenceDialog::buildWeeklyPage()
 {
     auto* page = named(new QWidget, "pnlWeekly");
-    cntWeekly = intervalBox("cntWeekly", 52);
+    m_weeklyInterval = intervalBox("cntWeekly", 52);
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(everyRow(cntWeekly, "Weeks"));
+    layout->addLayout(everyRow(m_weeklyInterval, "Weeks"));
     layout->addWidget(new QLabel(QStringLiteral("On:")));
-    layout->addLayout(weekdayRow(weeklyDayBoxes, "cbW"));
+    layout->addLayout(weekdayRow(m_weeklyDayBoxes, "cbW"));
     layout->addStretch();
     return page;
 }
@@ -275,14 +279,15 @@ QWidget* RecurrenceDialog::buildWeeklyPage()
 QWidget* RecurrenceDialog::buildDailyPage()
 {
     auto* page = named(new QWidget, "pnlDaily");
-    cntDaily = intervalBox("cntDaily", 364);
-    cbDailyAvoidSat = named(new QCheckBox(QStringLiteral("Avoid Saturdays?")), "cbDailyAvoidSat");
-    cbDailyAvoidSun = named(new QCheckBox(QStringLiteral("Avoid Sundays?")), "cbDailyAvoidSun");
+    m_dailyInterval = intervalBox("cntDaily", 364);
+    m_dailyAvoidSatBox =
+        named(new QCheckBox(QStringLiteral("Avoid Saturdays?")), "cbDailyAvoidSat");
+    m_dailyAvoidSunBox = named(new QCheckBox(QStringLiteral("Avoid Sundays?")), "cbDailyAvoidSun");
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addLayout(everyRow(cntDaily, "Days"));
-    layout->addWidget(cbDailyAvoidSat);
-    layout->addWidget(cbDailyAvoidSun);
+    layout->addLayout(everyRow(m_dailyInterval, "Days"));
+    layout->addWidget(m_dailyAvoidSatBox);
+    layout->addWidget(m_dailyAvoidSunBox);
     layout->addStretch();
     return page;
 }
@@ -304,12 +309,12 @@ QWidget* RecurrenceDialog::buildAnnualPage()
 QWidget* RecurrenceDialog::buildRangeBox()
 {
     auto* box = named(new QGroupBox(QStringLiteral("Range")), "gbRange");
-    date1 = named(new LocaleDateEdit, "date1");
-    date2 = named(new LocaleDateEdit, "date2");
-    lblNdays = named(new QLabel(QStringLiteral("0")), "lblNdays");
-    lblNdays->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblNdays->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
-    for (LocaleDateEdit* edit : {date1, date2}) {
+    m_rangeStart = named(new LocaleDateEdit, "date1");
+    m_rangeEnd = named(new LocaleDateEdit, "date2");
+    m_dayCountLabel = named(new QLabel(QStringLiteral("0")), "lblNdays");
+    m_dayCountLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_dayCountLabel->setMinimumWidth(fontMetrics().horizontalAdvance(QStringLiteral("00000")));
+    for (LocaleDateEdit* edit : {m_rangeStart, m_rangeEnd}) {
         connect(edit, &QDateEdit::dateChanged, this, &RecurrenceDialog::calculateNDays);
         connect(edit, &QDateEdit::editingFinished, this, &RecurrenceDialog::calculateNDays);
         connect(edit, &LocaleDateEdit::calendarDateClicked, this,
@@ -317,17 +322,17 @@ QWidget* RecurrenceDialog::buildRangeBox()
     }
 
     auto* start = new QLabel(QStringLiteral("&Start Date"));
-    start->setBuddy(date1);
+    start->setBuddy(m_rangeStart);
     auto* end = new QLabel(QStringLiteral("E&nd Date"));
-    end->setBuddy(date2);
+    end->setBuddy(m_rangeEnd);
 
     auto* layout = new QGridLayout(box);
     layout->addWidget(start, 0, 0);
-    layout->addWidget(date1, 0, 1);
+    layout->addWidget(m_rangeStart, 0, 1);
     layout->addWidget(end, 1, 0);
-    layout->addWidget(date2, 1, 1);
+    layout->addWidget(m_rangeEnd, 1, 1);
     auto* days = new QHBoxLayout;
-    days->addWidget(lblNdays);
+    days->addWidget(m_dayCountLabel);
     days->addWidget(new QLabel(QStringLiteral("Days")));
     layout->addLayout(days, 1, 2);
     layout->setColumnStretch(3, 1);
@@ -337,37 +342,38 @@ QWidget* RecurrenceDialog::buildRangeBox()
 QWidget* RecurrenceDialog::buildPreviewBox()
 {
     auto* box = named(new QGroupBox(QStringLiteral("Preview of dates")), "gbPreview");
-    dateList = named(new QListWidget, "ListBox1");
-    dateList->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    dateList->setSortingEnabled(false);
-    dateList->setToolTip(QStringLiteral("Click and drag to select multiple dates to delete"));
-    dateList->setItemDelegate(new TabStopDelegate(PreviewTabStop, dateList));
-    dateList->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
-    connect(dateList, &QListWidget::itemSelectionChanged, this, &RecurrenceDialog::updateButtons);
-    dateList->installEventFilter(this);
+    m_dateList = named(new QListWidget, "ListBox1");
+    m_dateList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_dateList->setSortingEnabled(false);
+    m_dateList->setToolTip(QStringLiteral("Click and drag to select multiple dates to delete"));
+    m_dateList->setItemDelegate(new TabStopDelegate(PreviewTabStop, m_dateList));
+    m_dateList->setMinimumWidth(fontMetrics().averageCharWidth() * 36);
+    connect(m_dateList, &QListWidget::itemSelectionChanged, this, &RecurrenceDialog::updateButtons);
+    m_dateList->installEventFilter(this);
 
-    lblCount = named(new QLabel(QStringLiteral("Number of dates: ")), "Label12");
+    m_dateCountLabel = named(new QLabel(QStringLiteral("Number of dates: ")), "Label12");
     auto* note =
         new QLabel(QStringLiteral("Highlight multiple dates then click Delete to remove dates."));
     note->setWordWrap(true);
 
-    btPreview = makeDialogButton(QStringLiteral("&Preview Selection"), QStringLiteral("btPreview"));
-    btPreview->setDefault(true);
-    btDelete = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"));
-    btDelete->setEnabled(false);
-    btReset = makeDialogButton(QStringLiteral("&Reset"), QStringLiteral("btReset"));
-    connect(btPreview, &QPushButton::clicked, this, &RecurrenceDialog::previewDates);
-    connect(btDelete, &QPushButton::clicked, this, &RecurrenceDialog::deleteSelectedDates);
-    connect(btReset, &QPushButton::clicked, this, &RecurrenceDialog::clearPreview);
+    m_previewButton =
+        makeDialogButton(QStringLiteral("&Preview Selection"), QStringLiteral("btPreview"));
+    m_previewButton->setDefault(true);
+    m_deleteButton = makeDialogButton(QStringLiteral("&Delete"), QStringLiteral("btDelete"));
+    m_deleteButton->setEnabled(false);
+    m_resetButton = makeDialogButton(QStringLiteral("&Reset"), QStringLiteral("btReset"));
+    connect(m_previewButton, &QPushButton::clicked, this, &RecurrenceDialog::previewDates);
+    connect(m_deleteButton, &QPushButton::clicked, this, &RecurrenceDialog::deleteSelectedDates);
+    connect(m_resetButton, &QPushButton::clicked, this, &RecurrenceDialog::clearPreview);
 
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(btPreview);
-    buttons->addWidget(btDelete);
-    buttons->addWidget(btReset);
+    buttons->addWidget(m_previewButton);
+    buttons->addWidget(m_deleteButton);
+    buttons->addWidget(m_resetButton);
 
     auto* layout = new QVBoxLayout(box);
-    layout->addWidget(dateList, 1);
-    layout->addWidget(lblCount);
+    layout->addWidget(m_dateList, 1);
+    layout->addWidget(m_dateCountLabel);
     layout->addWidget(note);
     layout->addLayout(buttons);
     return box;
@@ -383,8 +389,8 @@ void RecurrenceDialog::showEvent(QShowEvent* event)
 {
     if (!m_shown) {
         m_shown = true;
-        date1->setDate(startDate);
-        date2->setDate(startDate.addDays(30));
+        m_rangeStart->setDate(m_startDate);
+        m_rangeEnd->setDate(m_startDate.addDays(30));
         // The caption is one line, so line breaks of the notes show as blanks.
         setWindowTitle(QStringLiteral("Repeating event for ") + oneLine(m_task.notes.left(35)) +
                        QStringLiteral("..."));
@@ -396,45 +402,45 @@ void RecurrenceDialog::showEvent(QShowEvent* event)
 RecurrenceSettings RecurrenceDialog::settings() const
 {
     RecurrenceSettings s;
-    if (rbDofM->isChecked())
+    if (m_daysOfMonthOption->isChecked())
         s.pattern = RecurrenceSettings::Pattern::DaysOfMonth;
-    else if (rbWeekly->isChecked())
+    else if (m_weeklyOption->isChecked())
         s.pattern = RecurrenceSettings::Pattern::Weekly;
-    else if (rbDaily->isChecked())
+    else if (m_dailyOption->isChecked())
         s.pattern = RecurrenceSettings::Pattern::Daily;
-    else if (rbAnnual->isChecked())
+    else if (m_annualOption->isChecked())
         s.pattern = RecurrenceSettings::Pattern::Annual;
     else
         s.pattern = RecurrenceSettings::Pattern::WeekOfMonth;
-    s.startDate = DateSerial::fromDate(date1->date());
-    s.endDate = DateSerial::fromDate(date2->date());
+    s.startDate = DateSerial::fromDate(m_rangeStart->date());
+    s.endDate = DateSerial::fromDate(m_rangeEnd->date());
 
-    s.weekOfMonthEvery = cntWofM->value();
+    s.weekOfMonthEvery = m_weekOfMonthInterval->value();
     for (int i = 0; i < RecurrenceSettings::OrdinalCount; ++i)
-        s.ordinals[i] = ordinalBoxes[i]->isChecked();
+        s.ordinals[i] = m_ordinalBoxes[i]->isChecked();
     for (int i = 0; i < 7; ++i) {
-        s.weekOfMonthDays[i] = wofmDayBoxes[i]->isChecked();
-        s.weeklyDays[i] = weeklyDayBoxes[i]->isChecked();
+        s.weekOfMonthDays[i] = m_weekOfMonthDayBoxes[i]->isChecked();
+        s.weeklyDays[i] = m_weeklyDayBoxes[i]->isChecked();
     }
 
-    s.daysOfMonthEvery = cntDofM->value();
+    s.daysOfMonthEvery = m_daysOfMonthInterval->value();
     s.monthDays = m_dayFlags;
-    s.lastDayOfMonth = cbLastDay->isChecked();
-    s.daysOfMonthAvoidSaturdays = cbDofMAvoidSat->isChecked();
-    s.daysOfMonthAvoidSundays = cbDofMAvoidSun->isChecked();
+    s.lastDayOfMonth = m_lastDayBox->isChecked();
+    s.daysOfMonthAvoidSaturdays = m_daysOfMonthAvoidSatBox->isChecked();
+    s.daysOfMonthAvoidSundays = m_daysOfMonthAvoidSunBox->isChecked();
 
-    s.weeklyEvery = cntWeekly->value();
+    s.weeklyEvery = m_weeklyInterval->value();
 
-    s.dailyEvery = cntDaily->value();
-    s.dailyAvoidSaturdays = cbDailyAvoidSat->isChecked();
-    s.dailyAvoidSundays = cbDailyAvoidSun->isChecked();
+    s.dailyEvery = m_dailyInterval->value();
+    s.dailyAvoidSaturdays = m_dailyAvoidSatBox->isChecked();
+    s.dailyAvoidSundays = m_dailyAvoidSunBox->isChecked();
     return s;
 }
 
 bool RecurrenceDialog::eventFilter(QObject* watched, QEvent* event)
 {
     // The Del key in the preview list deletes the selected lines.
-    if (watched == dateList && event->type() == QEvent::KeyPress &&
+    if (watched == m_dateList && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
         deleteSelectedDates();
         return true;
@@ -456,7 +462,7 @@ void RecurrenceDialog::initMiniCalendar()
             } else {
                 item->setFlags(Qt::NoItemFlags);
             }
-            sgMonth->setItem(row, column, item);
+            m_dayOfMonthGrid->setItem(row, column, item);
             if (day <= 31)
                 paintDayCell(day);
         }
@@ -474,7 +480,8 @@ void RecurrenceDialog::toggleDayOfMonth(int row, int column)
 
 void RecurrenceDialog::paintDayCell(int day)
 {
-    QTableWidgetItem* item = sgMonth->item((day - 1) / GridColumns, (day - 1) % GridColumns);
+    QTableWidgetItem* item =
+        m_dayOfMonthGrid->item((day - 1) / GridColumns, (day - 1) % GridColumns);
     const bool flagged = m_dayFlags[day - 1];
     item->setBackground(flagged ? Qt::black : Qt::white);
     item->setForeground(flagged ? Qt::white : Qt::black);
@@ -482,7 +489,7 @@ void RecurrenceDialog::paintDayCell(int day)
 
 void RecurrenceDialog::calculateNDays()
 {
-    lblNdays->setText(QString::number(date1->date().daysTo(date2->date())));
+    m_dayCountLabel->setText(QString::number(m_rangeStart->date().daysTo(m_rangeEnd->date())));
 }
 
 void RecurrenceDialog::previewDates()
@@ -490,47 +497,47 @@ void RecurrenceDialog::previewDates()
     const auto dates = Recurrence::goforit(settings());
     if (!dates)
         return;
-    dateList->clear();
+    m_dateList->clear();
     for (const int date : *dates)
-        dateList->addItem(Recurrence::previewLine(date));
+        m_dateList->addItem(Recurrence::previewLine(date));
     showCount();
-    if (dateList->count() == 0)
+    if (m_dateList->count() == 0)
         ErrorBox(Recurrence::NoDatesText);
     updateButtons();
 }
 
 void RecurrenceDialog::deleteSelectedDates()
 {
-    for (int row = dateList->count() - 1; row >= 0; --row)
-        if (dateList->item(row)->isSelected())
-            delete dateList->takeItem(row);
+    for (int row = m_dateList->count() - 1; row >= 0; --row)
+        if (m_dateList->item(row)->isSelected())
+            delete m_dateList->takeItem(row);
     showCount();
     updateButtons();
 }
 
 void RecurrenceDialog::clearPreview()
 {
-    dateList->clear();
-    lblCount->clear();
-    btOK->setEnabled(false);
-    btDelete->setEnabled(false);
+    m_dateList->clear();
+    m_dateCountLabel->clear();
+    m_okButton->setEnabled(false);
+    m_deleteButton->setEnabled(false);
 }
 
 void RecurrenceDialog::addDatesToCalendar()
 {
-    const int count = dateList->count();
+    const int count = m_dateList->count();
     if (!YesNoBox(QStringLiteral("Confirm"),
                   QStringLiteral("Really add %1 events to the calendar?").arg(count),
                   MessageBoxes::Icon::Information, true))
         return;
     QList<int> dates;
     for (int row = 0; row < count; ++row)
-        if (const auto date = Recurrence::previewLineDate(dateList->item(row)->text()))
+        if (const auto date = Recurrence::previewLineDate(m_dateList->item(row)->text()))
             dates.append(*date);
     try {
         // Kept as one series, so that a later change can find the copies.
-        seriesUid = Recurrence::insertEvents(m_tasks, dates, m_task,
-                                             Recurrence::seriesRuleOf(settings(), dates));
+        m_seriesUid = Recurrence::insertEvents(m_tasks, dates, m_task,
+                                               Recurrence::seriesRuleOf(settings(), dates));
     } catch (const FileError& error) {
         // The copies stay in the store in memory and are saved with its next save; adding
         // them again would double them, so the dialog still closes with OK.
@@ -541,11 +548,11 @@ void RecurrenceDialog::addDatesToCalendar()
 
 void RecurrenceDialog::showCount()
 {
-    lblCount->setText(QStringLiteral("Number of dates: %1").arg(dateList->count()));
+    m_dateCountLabel->setText(QStringLiteral("Number of dates: %1").arg(m_dateList->count()));
 }
 
 void RecurrenceDialog::updateButtons()
 {
-    btDelete->setEnabled(!dateList->selectedItems().isEmpty());
-    btOK->setEnabled(dateList->count() > 0);
+    m_deleteButton->setEnabled(!m_dateList->selectedItems().isEmpty());
+    m_okButton->setEnabled(m_dateList->count() > 0);
 }

@@ -34,9 +34,9 @@ public:
 
     // First date of the range, set by the caller before showing (the editor's selected date
     // plus one day); the end date starts 30 days later.
-    QDate startDate;
+    QDate m_startDate;
     // After OK: the UID of the series its copies were kept as.
-    QString seriesUid;
+    QString m_seriesUid;
 
     // The pattern, its settings and the range as the controls show them.
     RecurrenceSettings settings() const;
@@ -73,39 +73,39 @@ private:
     bool m_shown = false;
     std::array<bool, 31> m_dayFlags{};
 
-    QRadioButton* rbWofM = nullptr;
-    QRadioButton* rbDofM = nullptr;
-    QRadioButton* rbWeekly = nullptr;
-    QRadioButton* rbDaily = nullptr;
-    QRadioButton* rbAnnual = nullptr;
-    QStackedWidget* pages = nullptr;
+    QRadioButton* m_weekOfMonthOption = nullptr;
+    QRadioButton* m_daysOfMonthOption = nullptr;
+    QRadioButton* m_weeklyOption = nullptr;
+    QRadioButton* m_dailyOption = nullptr;
+    QRadioButton* m_annualOption = nullptr;
+    QStackedWidget* m_pages = nullptr;
 
-    QSpinBox* cntWofM = nullptr;
-    std::array<QCheckBox*, RecurrenceSettings::OrdinalCount> ordinalBoxes{};
-    std::array<QCheckBox*, 7> wofmDayBoxes{}; // Sunday first
+    QSpinBox* m_weekOfMonthInterval = nullptr;
+    std::array<QCheckBox*, RecurrenceSettings::OrdinalCount> m_ordinalBoxes{};
+    std::array<QCheckBox*, 7> m_weekOfMonthDayBoxes{}; // Sunday first
 
-    QSpinBox* cntDofM = nullptr;
-    QTableWidget* sgMonth = nullptr;
-    QCheckBox* cbLastDay = nullptr;
-    QCheckBox* cbDofMAvoidSat = nullptr;
-    QCheckBox* cbDofMAvoidSun = nullptr;
+    QSpinBox* m_daysOfMonthInterval = nullptr;
+    QTableWidget* m_dayOfMonthGrid = nullptr;
+    QCheckBox* m_lastDayBox = nullptr;
+    QCheckBox* m_daysOfMonthAvoidSatBox = nullptr;
+    QCheckBox* m_daysOfMonthAvoidSunBox = nullptr;
 
-    QSpinBox* cntWeekly = nullptr;
-    std::array<QCheckBox*, 7> weeklyDayBoxes{}; // Sunday first
+    QSpinBox* m_weeklyInterval = nullptr;
+    std::array<QCheckBox*, 7> m_weeklyDayBoxes{}; // Sunday first
 
-    QSpinBox* cntDaily = nullptr;
-    QCheckBox* cbDailyAvoidSat = nullptr;
-    QCheckBox* cbDailyAvoidSun = nullptr;
+    QSpinBox* m_dailyInterval = nullptr;
+    QCheckBox* m_dailyAvoidSatBox = nullptr;
+    QCheckBox* m_dailyAvoidSunBox = nullptr;
 
-    LocaleDateEdit* date1 = nullptr;
-    LocaleDateEdit* date2 = nullptr;
-    QLabel* lblNdays = nullptr;
+    LocaleDateEdit* m_rangeStart = nullptr;
+    LocaleDateEdit* m_rangeEnd = nullptr;
+    QLabel* m_dayCountLabel = nullptr;
 
-    QListWidget* dateList = nullptr;
-    QLabel* lblCount = nullptr;
-    QPushButton* btPreview = nullptr;
-    QPushButton* btDelete = nullptr;
-    QPushButton* btReset = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    QListWidget* m_dateList = nullptr;
+    QLabel* m_dateCountLabel = nullptr;
+    QPushButton* m_previewButton = nullptr;
+    QPushButton* m_deleteButton = nullptr;
+    QPushButton* m_resetButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

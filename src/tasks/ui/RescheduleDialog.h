@@ -18,9 +18,9 @@ class RescheduleDialog final : public QDialog
 public:
     explicit RescheduleDialog(QWidget* parent = nullptr);
 
-    QDate date;
-    int shadowDepth = 4;
-    QColor headingColor = Qt::blue;
+    QDate m_date;
+    int m_shadowDepth = 4;
+    QColor m_headingColor = Qt::blue;
 
 public Q_SLOTS:
     void showPickedWeekday();
@@ -30,9 +30,9 @@ protected:
 
 private:
     bool m_shown = false;
-    ShadowLabel* lblTitle = nullptr;
-    LocaleDateEdit* date1 = nullptr;
-    QLabel* lblDate2 = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    LocaleDateEdit* m_newDate = nullptr;
+    QLabel* m_weekdayLabel = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 };

@@ -32,52 +32,55 @@ SpellCheckDialog::SpellCheckDialog(SpellChecker& checker, QPlainTextEdit* memo, 
     setObjectName(QStringLiteral("frmSpellCheck"));
     setWindowTitle(QStringLiteral("Spelling"));
 
-    lblNotFound = named(new QLabel(QStringLiteral("Not in dictionary:")), "lblNotFound");
-    memContext = named(new QTextEdit, "memContext");
-    memContext->setReadOnly(true);
-    memContext->setFocusPolicy(Qt::NoFocus);
-    memContext->setFixedHeight(fontMetrics().lineSpacing() * 4 + 10);
+    m_notFoundLabel = named(new QLabel(QStringLiteral("Not in dictionary:")), "lblNotFound");
+    m_contextView = named(new QTextEdit, "memContext");
+    m_contextView->setReadOnly(true);
+    m_contextView->setFocusPolicy(Qt::NoFocus);
+    m_contextView->setFixedHeight(fontMetrics().lineSpacing() * 4 + 10);
 
-    edChangeTo = named(new QLineEdit, "edChangeTo");
+    m_changeToEdit = named(new QLineEdit, "edChangeTo");
     auto* lblChangeTo = new QLabel(QStringLiteral("C&hange to:"));
-    lblChangeTo->setBuddy(edChangeTo);
+    lblChangeTo->setBuddy(m_changeToEdit);
 
-    lbSuggestions = named(new QListWidget, "lbSuggestions");
-    lbSuggestions->setFixedHeight(fontMetrics().lineSpacing() * 7 + 6);
+    m_suggestionList = named(new QListWidget, "lbSuggestions");
+    m_suggestionList->setFixedHeight(fontMetrics().lineSpacing() * 7 + 6);
     auto* lblSuggestions = new QLabel(QStringLiteral("S&uggestions:"));
-    lblSuggestions->setBuddy(lbSuggestions);
-    connect(lbSuggestions, &QListWidget::currentTextChanged, edChangeTo, &QLineEdit::setText);
-    connect(lbSuggestions, &QListWidget::itemDoubleClicked, this, &SpellCheckDialog::replaceWord);
+    lblSuggestions->setBuddy(m_suggestionList);
+    connect(m_suggestionList, &QListWidget::currentTextChanged, m_changeToEdit,
+            &QLineEdit::setText);
+    connect(m_suggestionList, &QListWidget::itemDoubleClicked, this,
+            &SpellCheckDialog::replaceWord);
 
-    btReplace = named(new QPushButton(QStringLiteral("&Replace")), "btReplace");
-    btIgnore = named(new QPushButton(QStringLiteral("&Ignore")), "btIgnore");
-    btIgnoreAll = named(new QPushButton(QStringLiteral("I&gnore all")), "btIgnoreAll");
-    btAdd = named(new QPushButton(QStringLiteral("&Add")), "btAdd");
-    btCancel = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
-    btReplace->setDefault(true);
-    connect(btReplace, &QPushButton::clicked, this, &SpellCheckDialog::replaceWord);
-    connect(btIgnore, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWord);
-    connect(btIgnoreAll, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWordEverywhere);
-    connect(btAdd, &QPushButton::clicked, this, &SpellCheckDialog::addWordToDictionary);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_replaceButton = named(new QPushButton(QStringLiteral("&Replace")), "btReplace");
+    m_ignoreButton = named(new QPushButton(QStringLiteral("&Ignore")), "btIgnore");
+    m_ignoreAllButton = named(new QPushButton(QStringLiteral("I&gnore all")), "btIgnoreAll");
+    m_addButton = named(new QPushButton(QStringLiteral("&Add")), "btAdd");
+    m_cancelButton = named(new QPushButton(QStringLiteral("Cancel")), "btCancel");
+    m_replaceButton->setDefault(true);
+    connect(m_replaceButton, &QPushButton::clicked, this, &SpellCheckDialog::replaceWord);
+    connect(m_ignoreButton, &QPushButton::clicked, this, &SpellCheckDialog::ignoreWord);
+    connect(m_ignoreAllButton, &QPushButton::clicked, this,
+            &SpellCheckDialog::ignoreWordEverywhere);
+    connect(m_addButton, &QPushButton::clicked, this, &SpellCheckDialog::addWordToDictionary);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 
     auto* grid = new QGridLayout(this);
-    grid->addWidget(lblNotFound, 0, 0);
-    grid->addWidget(memContext, 1, 0);
+    grid->addWidget(m_notFoundLabel, 0, 0);
+    grid->addWidget(m_contextView, 1, 0);
     auto* topButtons = new QVBoxLayout;
-    topButtons->addWidget(btIgnore);
-    topButtons->addWidget(btIgnoreAll);
-    topButtons->addWidget(btAdd);
+    topButtons->addWidget(m_ignoreButton);
+    topButtons->addWidget(m_ignoreAllButton);
+    topButtons->addWidget(m_addButton);
     topButtons->addStretch();
     grid->addLayout(topButtons, 1, 1);
     grid->addWidget(lblChangeTo, 2, 0);
-    grid->addWidget(edChangeTo, 3, 0);
-    grid->addWidget(btReplace, 3, 1);
+    grid->addWidget(m_changeToEdit, 3, 0);
+    grid->addWidget(m_replaceButton, 3, 1);
     grid->addWidget(lblSuggestions, 4, 0);
-    grid->addWidget(lbSuggestions, 5, 0);
+    grid->addWidget(m_suggestionList, 5, 0);
     auto* bottomButtons = new QVBoxLayout;
     bottomButtons->addStretch();
-    bottomButtons->addWidget(btCancel);
+    bottomButtons->addWidget(m_cancelButton);
     grid->addLayout(bottomButtons, 5, 1);
     grid->setColumnMinimumWidth(0, fontMetrics().averageCharWidth() * 48);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -112,7 +115,7 @@ bool SpellCheckDialog::start()
 
 void SpellCheckDialog::replaceWord()
 {
-    const QString replacement = edChangeTo->text();
+    const QString replacement = m_changeToEdit->text();
     QTextCursor cursor(m_memo->document());
     cursor.setPosition(m_session.wordStart());
     cursor.setPosition(m_session.wordStart() + m_session.wordLength(), QTextCursor::KeepAnchor);
@@ -157,18 +160,18 @@ void SpellCheckDialog::showWord()
     const QString word = m_session.word();
     const QString line = m_session.contextLine();
     const int at = m_session.contextStart();
-    memContext->setHtml(QStringLiteral("<span style=\"white-space:pre-wrap\">") +
-                        line.left(at).toHtmlEscaped() +
-                        QStringLiteral("<b><font color=\"#c00000\">") + word.toHtmlEscaped() +
-                        QStringLiteral("</font></b>") + line.mid(at + word.size()).toHtmlEscaped() +
-                        QStringLiteral("</span>"));
+    m_contextView->setHtml(QStringLiteral("<span style=\"white-space:pre-wrap\">") +
+                           line.left(at).toHtmlEscaped() +
+                           QStringLiteral("<b><font color=\"#c00000\">") + word.toHtmlEscaped() +
+                           QStringLiteral("</font></b>") +
+                           line.mid(at + word.size()).toHtmlEscaped() + QStringLiteral("</span>"));
 
     const QStringList suggestions = m_session.suggestions();
-    lbSuggestions->clear();
-    lbSuggestions->addItems(suggestions);
-    edChangeTo->setText(suggestions.isEmpty() ? word : suggestions.constFirst());
+    m_suggestionList->clear();
+    m_suggestionList->addItems(suggestions);
+    m_changeToEdit->setText(suggestions.isEmpty() ? word : suggestions.constFirst());
     if (!suggestions.isEmpty())
-        lbSuggestions->setCurrentRow(0);
+        m_suggestionList->setCurrentRow(0);
 
     // The word is selected in the memo too, so the user sees where it is.
     QTextCursor cursor(m_memo->document());
@@ -176,6 +179,6 @@ void SpellCheckDialog::showWord()
     cursor.setPosition(m_session.wordStart() + m_session.wordLength(), QTextCursor::KeepAnchor);
     m_memo->setTextCursor(cursor);
     m_memo->ensureCursorVisible();
-    edChangeTo->setFocus();
-    edChangeTo->selectAll();
+    m_changeToEdit->setFocus();
+    m_changeToEdit->selectAll();
 }

@@ -39,15 +39,15 @@ public Q_SLOTS:
     void addWordToDictionary();
 
 private:
-    QLabel* lblNotFound = nullptr;
-    QTextEdit* memContext = nullptr;
-    QLineEdit* edChangeTo = nullptr;
-    QListWidget* lbSuggestions = nullptr;
-    QPushButton* btReplace = nullptr;
-    QPushButton* btIgnore = nullptr;
-    QPushButton* btIgnoreAll = nullptr;
-    QPushButton* btAdd = nullptr;
-    QPushButton* btCancel = nullptr;
+    QLabel* m_notFoundLabel = nullptr;
+    QTextEdit* m_contextView = nullptr;
+    QLineEdit* m_changeToEdit = nullptr;
+    QListWidget* m_suggestionList = nullptr;
+    QPushButton* m_replaceButton = nullptr;
+    QPushButton* m_ignoreButton = nullptr;
+    QPushButton* m_ignoreAllButton = nullptr;
+    QPushButton* m_addButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     // On to the next unknown word; closes with OK when there is none.
     void advance();
     void showWord();

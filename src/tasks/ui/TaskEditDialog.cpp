@@ -119,32 +119,32 @@ TaskEditDialog::TaskEditDialog(TaskStore& tasks, FilterState& filter, const Requ
     setObjectName(QStringLiteral("frmEdit"));
     setWindowTitle(QStringLiteral("Edit Task"));
 
-    abbreviationsAction = new QAction(QStringLiteral("Abbreviations"), this);
-    abbreviationsAction->setObjectName(QStringLiteral("Abbreviations1"));
-    spellCheckAction = new QAction(QStringLiteral("Spell Check"), this);
-    spellCheckAction->setObjectName(QStringLiteral("SpellCheck1"));
-    connect(abbreviationsAction, &QAction::triggered, this, &TaskEditDialog::editAbbreviations);
-    connect(spellCheckAction, &QAction::triggered, this, &TaskEditDialog::spellCheckVisibleNotes);
+    m_abbreviationsAction = new QAction(QStringLiteral("Abbreviations"), this);
+    m_abbreviationsAction->setObjectName(QStringLiteral("Abbreviations1"));
+    m_spellCheckAction = new QAction(QStringLiteral("Spell Check"), this);
+    m_spellCheckAction->setObjectName(QStringLiteral("SpellCheck1"));
+    connect(m_abbreviationsAction, &QAction::triggered, this, &TaskEditDialog::editAbbreviations);
+    connect(m_spellCheckAction, &QAction::triggered, this, &TaskEditDialog::spellCheckVisibleNotes);
 
-    pages = named(new QStackedWidget, "pages");
-    pages->addWidget(buildMainPage());
-    pages->addWidget(buildCompletePage());
+    m_pages = named(new QStackedWidget, "pages");
+    m_pages->addWidget(buildMainPage());
+    m_pages->addWidget(buildCompletePage());
 
     auto* rule = new QFrame;
     rule->setFrameShape(QFrame::HLine);
     rule->setFrameShadow(QFrame::Sunken);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(pages);
+    layout->addWidget(m_pages);
     layout->addWidget(rule);
     layout->addLayout(buildButtonBar());
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     // On creation: the default category, both dates now.
-    cbCategory->setEditText(read(SettingsStore(), Opt::Category));
+    m_categoryBox->setEditText(read(SettingsStore(), Opt::Category));
     const QDateTime now = Clock::now();
-    dtComplete->setDate(now.date());
-    dtTime->setTime(QTime(now.time().hour(), now.time().minute()));
+    m_completionDate->setDate(now.date());
+    m_timeEdit->setTime(QTime(now.time().hour(), now.time().minute()));
     applyRequest();
 }
 
@@ -152,57 +152,57 @@ void TaskEditDialog::applyRequest()
 {
     if (m_request.headingStyle) {
         m_headingColor = m_request.headingStyle->color;
-        for (ShadowLabel* label : {lblTitle, lblCompleteTitle}) {
+        for (ShadowLabel* label : {m_titleLabel, m_completionTitleLabel}) {
             label->setShadowDepth(m_request.headingStyle->shadowDepth);
             label->setTextColor(m_request.headingStyle->color);
         }
-        lblTitle->setFont(m_request.headingStyle->font);
+        m_titleLabel->setFont(m_request.headingStyle->font);
     }
     if (m_request.heading)
-        lblTitle->setText(*m_request.heading);
+        m_titleLabel->setText(*m_request.heading);
     if (m_request.pastDate)
-        lblTitle->setTextColor(Qt::red);
+        m_titleLabel->setTextColor(Qt::red);
     if (m_request.windowTitle)
         setWindowTitle(*m_request.windowTitle);
 
     if (m_request.time)
-        dtTime->setTime(*m_request.time);
+        m_timeEdit->setTime(*m_request.time);
     if (m_request.category)
-        cbCategory->setEditText(*m_request.category);
-    cbAlarm->setChecked(m_request.alarm);
-    cbDone->setChecked(m_request.done);
+        m_categoryBox->setEditText(*m_request.category);
+    m_alarmBox->setChecked(m_request.alarm);
+    m_doneBox->setChecked(m_request.done);
     // Only a task of a series has an end to move.
     const bool inSeries = m_request.dated && m_request.existing && m_request.seriesEnd;
-    lblSeriesEnd->setVisible(inSeries);
-    dtSeriesEnd->setVisible(inSeries);
+    m_seriesEndLabel->setVisible(inSeries);
+    m_seriesEndDate->setVisible(inSeries);
     if (inSeries) {
-        dtSeriesEnd->setMinimumDate(m_request.selectedDate);
-        dtSeriesEnd->setDate(std::max(*m_request.seriesEnd, m_request.selectedDate));
+        m_seriesEndDate->setMinimumDate(m_request.selectedDate);
+        m_seriesEndDate->setDate(std::max(*m_request.seriesEnd, m_request.selectedDate));
     }
     if (!m_request.notes.isEmpty())
-        memMain->setStoredText(m_request.notes);
+        m_notesEdit->setStoredText(m_request.notes);
     // A to-do task has no time and no alarm; nor has a completed task.
     if (!m_request.dated || m_request.done) {
-        lblTime->hide();
-        dtTime->hide();
-        cbAlarm->hide();
+        m_timeLabel->hide();
+        m_timeEdit->hide();
+        m_alarmBox->hide();
     }
     // Only a task with notes can be marked complete; a new one gets them by typing.
     if (!m_request.existing)
-        btComplete->setEnabled(false);
+        m_completeButton->setEnabled(false);
 }
 
 TaskEditDialog::Result TaskEditDialog::editedTask() const
 {
     Result result;
-    result.time = dtTime->time();
-    result.category = cbCategory->currentText();
-    result.notes = memMain->storedText();
-    result.done = cbDone->isChecked();
-    result.alarm = cbAlarm->isChecked();
+    result.time = m_timeEdit->time();
+    result.category = m_categoryBox->currentText();
+    result.notes = m_notesEdit->storedText();
+    result.done = m_doneBox->isChecked();
+    result.alarm = m_alarmBox->isChecked();
     result.rescheduleDate = m_rescheduleDate;
-    if (m_request.seriesEnd && dtSeriesEnd->date() != *m_request.seriesEnd)
-        result.seriesEnd = dtSeriesEnd->date();
+    if (m_request.seriesEnd && m_seriesEndDate->date() != *m_request.seriesEnd)
+        result.seriesEnd = m_seriesEndDate->date();
     result.repeatSeries = m_repeatSeries;
     return result;
 }
@@ -216,210 +216,216 @@ QString TaskEditDialog::BlankNotesText()
 
 QWidget* TaskEditDialog::buildMainPage()
 {
-    pnlMain = named(new QWidget, "pnlMain");
+    m_mainPage = named(new QWidget, "pnlMain");
 
-    lblTitle = heading("To-do Tasks", "lblTitle");
+    m_titleLabel = heading("To-do Tasks", "lblTitle");
 
-    dtTime = named(new QTimeEdit, "dtTime");
-    dtTime->setCurrentSection(QDateTimeEdit::HourSection);
-    dtTime->installEventFilter(this);
-    btTime = named(new QToolButton, "btTime");
-    btTime->setText(QStringLiteral("\u25F7"));
-    btTime->setToolTip(QStringLiteral("Pick the time (F4)"));
+    m_timeEdit = named(new QTimeEdit, "dtTime");
+    m_timeEdit->setCurrentSection(QDateTimeEdit::HourSection);
+    m_timeEdit->installEventFilter(this);
+    m_timePickerButton = named(new QToolButton, "btTime");
+    m_timePickerButton->setText(QStringLiteral("\u25F7"));
+    m_timePickerButton->setToolTip(QStringLiteral("Pick the time (F4)"));
     // Reached by Tab after the time, and by F4 from anywhere in the dialog.
-    btTime->setFocusPolicy(Qt::StrongFocus);
-    btTime->setShortcut(QKeySequence(Qt::Key_F4));
-    connect(btTime, &QToolButton::clicked, this, &TaskEditDialog::pickTime);
-    lblTime = named(new QLabel(QStringLiteral("&Time:")), "lblTime");
-    lblTime->setBuddy(dtTime);
+    m_timePickerButton->setFocusPolicy(Qt::StrongFocus);
+    m_timePickerButton->setShortcut(QKeySequence(Qt::Key_F4));
+    connect(m_timePickerButton, &QToolButton::clicked, this, &TaskEditDialog::pickTime);
+    m_timeLabel = named(new QLabel(QStringLiteral("&Time:")), "lblTime");
+    m_timeLabel->setBuddy(m_timeEdit);
 
-    cbCategory = named(new QComboBox, "cbCategory");
-    cbCategory->setEditable(true);
-    cbCategory->setInsertPolicy(QComboBox::NoInsert);
-    cbCategory->setMaxVisibleItems(CategoryRows);
-    cbCategory->lineEdit()->setMaxLength(CategoryMaxLength);
+    m_categoryBox = named(new QComboBox, "cbCategory");
+    m_categoryBox->setEditable(true);
+    m_categoryBox->setInsertPolicy(QComboBox::NoInsert);
+    m_categoryBox->setMaxVisibleItems(CategoryRows);
+    m_categoryBox->lineEdit()->setMaxLength(CategoryMaxLength);
     // Wide enough to show a category of the full length.
-    cbCategory->setMinimumContentsLength(CategoryMaxLength + 2);
-    cbCategory->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    btCategory = named(new QToolButton, "btCategory");
-    btCategory->setText(QStringLiteral("..."));
-    btCategory->setToolTip(QStringLiteral("Edit the category list"));
-    connect(btCategory, &QToolButton::clicked, this, &TaskEditDialog::editCategories);
+    m_categoryBox->setMinimumContentsLength(CategoryMaxLength + 2);
+    m_categoryBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_categoriesButton = named(new QToolButton, "btCategory");
+    m_categoriesButton->setText(QStringLiteral("..."));
+    m_categoriesButton->setToolTip(QStringLiteral("Edit the category list"));
+    connect(m_categoriesButton, &QToolButton::clicked, this, &TaskEditDialog::editCategories);
     auto* lblCategory = new QLabel(QStringLiteral("&Category:"));
-    lblCategory->setBuddy(cbCategory);
+    lblCategory->setBuddy(m_categoryBox);
 
-    dtSeriesEnd = named(new LocaleDateEdit, "dtSeriesEnd");
-    dtSeriesEnd->setToolTip(
+    m_seriesEndDate = named(new LocaleDateEdit, "dtSeriesEnd");
+    m_seriesEndDate->setToolTip(
         QStringLiteral("The date of the series' last task: an earlier date deletes the tasks "
                        "after it, a later one adds tasks by the series' rule"));
-    lblSeriesEnd = named(new QLabel(QStringLiteral("Series en&ds on:")), "lblSeriesEnd");
-    lblSeriesEnd->setBuddy(dtSeriesEnd);
+    m_seriesEndLabel = named(new QLabel(QStringLiteral("Series en&ds on:")), "lblSeriesEnd");
+    m_seriesEndLabel->setBuddy(m_seriesEndDate);
 
-    cbAlarm = named(new QCheckBox(QStringLiteral("&Alarm?")), "cbAlarm");
-    cbDone = named(new QCheckBox(QStringLiteral("Is this task completed?")), "cbDone");
-    cbDone->setVisible(false);
+    m_alarmBox = named(new QCheckBox(QStringLiteral("&Alarm?")), "cbAlarm");
+    m_doneBox = named(new QCheckBox(QStringLiteral("Is this task completed?")), "cbDone");
+    m_doneBox->setVisible(false);
 
-    memMain = memo("memMain", NotesMaxLength);
-    memMain->setMinimumSize(fontMetrics().averageCharWidth() * 70,
-                            fontMetrics().lineSpacing() * 14);
-    memMain->setLeadingContextActions({abbreviationsAction, spellCheckAction});
-    memMain->installEventFilter(this);
+    m_notesEdit = memo("memMain", NotesMaxLength);
+    m_notesEdit->setMinimumSize(fontMetrics().averageCharWidth() * 70,
+                                fontMetrics().lineSpacing() * 14);
+    m_notesEdit->setLeadingContextActions({m_abbreviationsAction, m_spellCheckAction});
+    m_notesEdit->installEventFilter(this);
     auto* lblNotes = new QLabel(QStringLiteral("&Notes:"));
-    lblNotes->setBuddy(memMain);
+    lblNotes->setBuddy(m_notesEdit);
 
-    btAbbrev1 = button("A&bbrev", "btAbbrev1");
-    btSpell1 = button("&Spelling", "btSpell1");
-    connect(btAbbrev1, &QPushButton::clicked, this, &TaskEditDialog::editAbbreviations);
-    connect(btSpell1, &QPushButton::clicked, this, &TaskEditDialog::spellCheckVisibleNotes);
+    m_abbreviationsButton = button("A&bbrev", "btAbbrev1");
+    m_spellingButton = button("&Spelling", "btSpell1");
+    connect(m_abbreviationsButton, &QPushButton::clicked, this, &TaskEditDialog::editAbbreviations);
+    connect(m_spellingButton, &QPushButton::clicked, this, &TaskEditDialog::spellCheckVisibleNotes);
 
-    lblComplete = named(new ShadowLabel, "lblComplete");
-    lblComplete->setText(QStringLiteral("Task is not yet completed"));
+    m_completionStateLabel = named(new ShadowLabel, "lblComplete");
+    m_completionStateLabel->setText(QStringLiteral("Task is not yet completed"));
 
     auto* timeRow = new QHBoxLayout;
     timeRow->setSpacing(2);
-    timeRow->addWidget(dtTime);
-    timeRow->addWidget(btTime);
+    timeRow->addWidget(m_timeEdit);
+    timeRow->addWidget(m_timePickerButton);
     timeRow->addStretch();
     auto* categoryRow = new QHBoxLayout;
     categoryRow->setSpacing(2);
-    categoryRow->addWidget(cbCategory);
-    categoryRow->addWidget(btCategory);
+    categoryRow->addWidget(m_categoryBox);
+    categoryRow->addWidget(m_categoriesButton);
     categoryRow->addStretch();
     auto* notesRow = new QHBoxLayout;
     notesRow->addWidget(lblNotes);
     notesRow->addStretch();
-    notesRow->addWidget(btAbbrev1);
-    notesRow->addWidget(btSpell1);
+    notesRow->addWidget(m_abbreviationsButton);
+    notesRow->addWidget(m_spellingButton);
 
     auto* fields = new QGridLayout;
-    fields->addWidget(lblTime, 0, 0);
+    fields->addWidget(m_timeLabel, 0, 0);
     fields->addLayout(timeRow, 0, 1);
-    fields->addWidget(cbAlarm, 0, 2, Qt::AlignRight);
+    fields->addWidget(m_alarmBox, 0, 2, Qt::AlignRight);
     fields->addWidget(lblCategory, 1, 0);
     fields->addLayout(categoryRow, 1, 1);
-    fields->addWidget(cbDone, 1, 2, Qt::AlignRight);
+    fields->addWidget(m_doneBox, 1, 2, Qt::AlignRight);
     auto* seriesRow = new QHBoxLayout;
-    seriesRow->addWidget(dtSeriesEnd);
+    seriesRow->addWidget(m_seriesEndDate);
     seriesRow->addStretch();
-    fields->addWidget(lblSeriesEnd, 2, 0);
+    fields->addWidget(m_seriesEndLabel, 2, 0);
     fields->addLayout(seriesRow, 2, 1);
     fields->setColumnStretch(1, 1);
 
-    auto* layout = new QVBoxLayout(pnlMain);
+    auto* layout = new QVBoxLayout(m_mainPage);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lblTitle);
+    layout->addWidget(m_titleLabel);
     layout->addLayout(fields);
     layout->addSpacing(4);
     layout->addLayout(notesRow);
-    layout->addWidget(memMain, 1);
-    layout->addWidget(lblComplete);
-    return pnlMain;
+    layout->addWidget(m_notesEdit, 1);
+    layout->addWidget(m_completionStateLabel);
+    return m_mainPage;
 }
 
 QWidget* TaskEditDialog::buildCompletePage()
 {
-    pnlComplete = named(new QWidget, "pnlComplete");
+    m_completionPage = named(new QWidget, "pnlComplete");
 
-    lblCompleteTitle = heading("Task Completion Notes", "lblCompleteTitle");
+    m_completionTitleLabel = heading("Task Completion Notes", "lblCompleteTitle");
 
-    memComplete = memo("memComplete", CompletionNotesMaxLength);
-    memComplete->setLeadingContextActions({abbreviationsAction, spellCheckAction});
+    m_completionNotesEdit = memo("memComplete", CompletionNotesMaxLength);
+    m_completionNotesEdit->setLeadingContextActions({m_abbreviationsAction, m_spellCheckAction});
     auto* lblNotes = new QLabel(QStringLiteral("&Notes"));
-    lblNotes->setBuddy(memComplete);
-    btAbbrev2 = button("A&bbrev", "btAbbrev2");
-    btSpell2 = button("&Spelling", "btSpell2");
-    connect(btAbbrev2, &QPushButton::clicked, this, &TaskEditDialog::editAbbreviations);
-    connect(btSpell2, &QPushButton::clicked, this, &TaskEditDialog::spellCheckCompletionNotes);
+    lblNotes->setBuddy(m_completionNotesEdit);
+    m_completionAbbreviationsButton = button("A&bbrev", "btAbbrev2");
+    m_completionSpellingButton = button("&Spelling", "btSpell2");
+    connect(m_completionAbbreviationsButton, &QPushButton::clicked, this,
+            &TaskEditDialog::editAbbreviations);
+    connect(m_completionSpellingButton, &QPushButton::clicked, this,
+            &TaskEditDialog::spellCheckCompletionNotes);
 
-    dtComplete = named(new LocaleDateEdit, "dtComplete");
-    dtComplete->setMinimumWidth(fontMetrics().averageCharWidth() * 16);
+    m_completionDate = named(new LocaleDateEdit, "dtComplete");
+    m_completionDate->setMinimumWidth(fontMetrics().averageCharWidth() * 16);
     auto* lblDate = new QLabel(QStringLiteral("&Date of Task Completion"));
-    lblDate->setBuddy(dtComplete);
-    btOrigin = button("Goto origin date", "btOrigin");
-    btToday = button("Goto today", "btToday");
-    btOK2 = button("&OK", "btOK2");
-    btCancel2 = button("Cancel", "btCancel2");
-    connect(btOrigin, &QPushButton::clicked, this, &TaskEditDialog::setCompletionToOrigin);
-    connect(btToday, &QPushButton::clicked, this, &TaskEditDialog::setCompletionToToday);
-    connect(btOK2, &QPushButton::clicked, this, &TaskEditDialog::acceptCompletion);
-    connect(btCancel2, &QPushButton::clicked, this, &TaskEditDialog::leaveCompletionPage);
+    lblDate->setBuddy(m_completionDate);
+    m_originDateButton = button("Goto origin date", "btOrigin");
+    m_todayButton = button("Goto today", "btToday");
+    m_completionOkButton = button("&OK", "btOK2");
+    m_completionCancelButton = button("Cancel", "btCancel2");
+    connect(m_originDateButton, &QPushButton::clicked, this,
+            &TaskEditDialog::setCompletionToOrigin);
+    connect(m_todayButton, &QPushButton::clicked, this, &TaskEditDialog::setCompletionToToday);
+    connect(m_completionOkButton, &QPushButton::clicked, this, &TaskEditDialog::acceptCompletion);
+    connect(m_completionCancelButton, &QPushButton::clicked, this,
+            &TaskEditDialog::leaveCompletionPage);
 
     auto* notesRow = new QHBoxLayout;
     notesRow->addWidget(lblNotes);
     notesRow->addStretch();
-    notesRow->addWidget(btAbbrev2);
-    notesRow->addWidget(btSpell2);
+    notesRow->addWidget(m_completionAbbreviationsButton);
+    notesRow->addWidget(m_completionSpellingButton);
 
     auto* dateRow = new QHBoxLayout;
     dateRow->addWidget(lblDate);
-    dateRow->addWidget(dtComplete);
-    dateRow->addWidget(btOrigin);
-    dateRow->addWidget(btToday);
+    dateRow->addWidget(m_completionDate);
+    dateRow->addWidget(m_originDateButton);
+    dateRow->addWidget(m_todayButton);
     dateRow->addStretch();
 
     auto* okRow = new QHBoxLayout;
     okRow->addStretch();
-    okRow->addWidget(btOK2);
-    okRow->addWidget(btCancel2);
+    okRow->addWidget(m_completionOkButton);
+    okRow->addWidget(m_completionCancelButton);
 
-    auto* layout = new QVBoxLayout(pnlComplete);
+    auto* layout = new QVBoxLayout(m_completionPage);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lblCompleteTitle);
+    layout->addWidget(m_completionTitleLabel);
     layout->addLayout(notesRow);
-    layout->addWidget(memComplete, 1);
+    layout->addWidget(m_completionNotesEdit, 1);
     layout->addLayout(dateRow);
     layout->addLayout(okRow);
-    return pnlComplete;
+    return m_completionPage;
 }
 
 QLayout* TaskEditDialog::buildButtonBar()
 {
-    btReschedule = button("R&eschedule", "btReschedule");
-    btRepeat = button("&Repeat", "btRepeat");
-    btComplete = button("&Mark complete", "btComplete");
-    btOK = button("&OK", "btOK");
-    btCancel = button("Cancel", "btCancel");
-    btOK->setDefault(true);
+    m_rescheduleButton = button("R&eschedule", "btReschedule");
+    m_repeatButton = button("&Repeat", "btRepeat");
+    m_completeButton = button("&Mark complete", "btComplete");
+    m_okButton = button("&OK", "btOK");
+    m_cancelButton = button("Cancel", "btCancel");
+    m_okButton->setDefault(true);
 
-    pmRepeat = new QMenu(this);
-    pmRepeat->setObjectName(QStringLiteral("pmRepeat"));
-    repeatAction = pmRepeat->addAction(QStringLiteral("Repeat"));
-    repeatAction->setObjectName(QStringLiteral("Repeat1"));
-    repeatAnnuallyAction = pmRepeat->addAction(QStringLiteral("Repeat annually for 10 years"));
-    repeatAnnuallyAction->setObjectName(QStringLiteral("RepeatAnnually1"));
+    m_repeatMenu = new QMenu(this);
+    m_repeatMenu->setObjectName(QStringLiteral("pmRepeat"));
+    m_repeatAction = m_repeatMenu->addAction(QStringLiteral("Repeat"));
+    m_repeatAction->setObjectName(QStringLiteral("Repeat1"));
+    m_repeatAnnuallyAction =
+        m_repeatMenu->addAction(QStringLiteral("Repeat annually for 10 years"));
+    m_repeatAnnuallyAction->setObjectName(QStringLiteral("RepeatAnnually1"));
 
-    connect(btReschedule, &QPushButton::clicked, this, &TaskEditDialog::rescheduleTask);
-    connect(btRepeat, &QPushButton::clicked, this, &TaskEditDialog::showRepeatMenu);
-    connect(btComplete, &QPushButton::clicked, this, &TaskEditDialog::openCompletionPage);
-    connect(btOK, &QPushButton::clicked, this, &TaskEditDialog::acceptTask);
-    connect(btCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(repeatAction, &QAction::triggered, this, &TaskEditDialog::repeatTask);
-    connect(repeatAnnuallyAction, &QAction::triggered, this, &TaskEditDialog::repeatAnnually);
+    connect(m_rescheduleButton, &QPushButton::clicked, this, &TaskEditDialog::rescheduleTask);
+    connect(m_repeatButton, &QPushButton::clicked, this, &TaskEditDialog::showRepeatMenu);
+    connect(m_completeButton, &QPushButton::clicked, this, &TaskEditDialog::openCompletionPage);
+    connect(m_okButton, &QPushButton::clicked, this, &TaskEditDialog::acceptTask);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_repeatAction, &QAction::triggered, this, &TaskEditDialog::repeatTask);
+    connect(m_repeatAnnuallyAction, &QAction::triggered, this, &TaskEditDialog::repeatAnnually);
 
     auto* bar = new QHBoxLayout;
-    bar->addWidget(btReschedule);
-    bar->addWidget(btRepeat);
-    bar->addWidget(btComplete);
+    bar->addWidget(m_rescheduleButton);
+    bar->addWidget(m_repeatButton);
+    bar->addWidget(m_completeButton);
     bar->addStretch();
-    bar->addWidget(btOK);
-    bar->addWidget(btCancel);
+    bar->addWidget(m_okButton);
+    bar->addWidget(m_cancelButton);
     return bar;
 }
 
 bool TaskEditDialog::isNotesBlank() const
 {
-    return memMain->storedText().isEmpty();
+    return m_notesEdit->storedText().isEmpty();
 }
 
 TaskCopy TaskEditDialog::taskCopy() const
 {
-    return {FormatTime(LocaleFormats::current().longTimeFormat, dtTime->time()),
-            cbCategory->currentText(), memMain->storedText(), YesNo(cbAlarm->isChecked())};
+    return {FormatTime(LocaleFormats::current().longTimeFormat, m_timeEdit->time()),
+            m_categoryBox->currentText(), m_notesEdit->storedText(),
+            YesNo(m_alarmBox->isChecked())};
 }
 
 NotesEdit* TaskEditDialog::visibleMemo() const
 {
-    return pages->currentWidget() == pnlComplete ? memComplete : memMain;
+    return m_pages->currentWidget() == m_completionPage ? m_completionNotesEdit : m_notesEdit;
 }
 
 void TaskEditDialog::showEvent(QShowEvent* event)
@@ -437,8 +443,8 @@ void TaskEditDialog::showEvent(QShowEvent* event)
 void TaskEditDialog::prepareForShow()
 {
     if (m_request.notesFont) {
-        memMain->setFont(*m_request.notesFont);
-        memComplete->setFont(*m_request.notesFont);
+        m_notesEdit->setFont(*m_request.notesFont);
+        m_completionNotesEdit->setFont(*m_request.notesFont);
     }
 
     QString caption = windowTitle();
@@ -447,56 +453,56 @@ void TaskEditDialog::prepareForShow()
     setWindowTitle(caption);
 
     const bool spelling = SpellChecker::available();
-    btSpell1->setVisible(spelling);
-    btSpell2->setVisible(spelling);
+    m_spellingButton->setVisible(spelling);
+    m_completionSpellingButton->setVisible(spelling);
 
     applyTimeStyle();
-    CategoryCombo::FillCombo(cbCategory, CategoryFile::listPath());
+    CategoryCombo::FillCombo(m_categoryBox, CategoryFile::listPath());
 
-    pages->setCurrentWidget(pnlMain);
-    btOK2->setEnabled(false);
-    btOK->setDefault(true);
-    lblComplete->setFont(lblTitle->font());
-    lblCompleteTitle->setFont(lblTitle->font());
-    lblComplete->setShadowDepth(lblTitle->shadowDepth());
-    lblComplete->setTextColor(m_headingColor);
+    m_pages->setCurrentWidget(m_mainPage);
+    m_completionOkButton->setEnabled(false);
+    m_okButton->setDefault(true);
+    m_completionStateLabel->setFont(m_titleLabel->font());
+    m_completionTitleLabel->setFont(m_titleLabel->font());
+    m_completionStateLabel->setShadowDepth(m_titleLabel->shadowDepth());
+    m_completionStateLabel->setTextColor(m_headingColor);
 
-    if (cbDone->isChecked()) {
-        lblComplete->setText(QStringLiteral("Completed Task"));
-        btComplete->hide();
-        btReschedule->hide();
-        btRepeat->hide();
+    if (m_doneBox->isChecked()) {
+        m_completionStateLabel->setText(QStringLiteral("Completed Task"));
+        m_completeButton->hide();
+        m_rescheduleButton->hide();
+        m_repeatButton->hide();
     } else {
-        lblComplete->setText(QStringLiteral("Task is not yet completed"));
-        btComplete->show();
-        btRepeat->show();
+        m_completionStateLabel->setText(QStringLiteral("Task is not yet completed"));
+        m_completeButton->show();
+        m_repeatButton->show();
     }
     if (!m_request.dated) {
-        btRepeat->hide();
-        btReschedule->hide();
+        m_repeatButton->hide();
+        m_rescheduleButton->hide();
     }
-    if (!btRepeat->isHidden()) {
+    if (!m_repeatButton->isHidden()) {
         const bool both = m_request.dated && m_request.existing;
-        btReschedule->setVisible(both);
-        btRepeat->setVisible(both);
+        m_rescheduleButton->setVisible(both);
+        m_repeatButton->setVisible(both);
     }
 
     if (m_request.completeOnShow)
         openCompletionPage();
     m_rescheduleDate = m_request.selectedDate;
 
-    memMain->moveCursor(QTextCursor::Start);
-    setTabOrder(dtTime, btTime);
-    setTabOrder(btTime, cbCategory);
-    setTabOrder(cbCategory, btCategory);
-    setTabOrder(btCategory, cbAlarm);
-    setTabOrder(cbAlarm, dtSeriesEnd);
-    setTabOrder(dtSeriesEnd, memMain);
-    if (pages->currentWidget() == pnlMain) {
-        if (!dtTime->isHidden())
-            dtTime->setFocus();
+    m_notesEdit->moveCursor(QTextCursor::Start);
+    setTabOrder(m_timeEdit, m_timePickerButton);
+    setTabOrder(m_timePickerButton, m_categoryBox);
+    setTabOrder(m_categoryBox, m_categoriesButton);
+    setTabOrder(m_categoriesButton, m_alarmBox);
+    setTabOrder(m_alarmBox, m_seriesEndDate);
+    setTabOrder(m_seriesEndDate, m_notesEdit);
+    if (m_pages->currentWidget() == m_mainPage) {
+        if (!m_timeEdit->isHidden())
+            m_timeEdit->setFocus();
         else
-            cbCategory->setFocus();
+            m_categoryBox->setFocus();
     }
 }
 
@@ -504,7 +510,7 @@ void TaskEditDialog::applyTimeStyle()
 {
     const bool twelveHour =
         TimeRuler::usesTwelveHourRuler(LocaleFormats::current().shortTimeFormat);
-    dtTime->setDisplayFormat(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
+    m_timeEdit->setDisplayFormat(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
 }
 
 bool TaskEditDialog::refuseBlankNotes()
@@ -512,35 +518,35 @@ bool TaskEditDialog::refuseBlankNotes()
     if (!isNotesBlank())
         return false;
     ErrorBox(BlankNotesText());
-    if (pages->currentWidget() != pnlMain)
+    if (m_pages->currentWidget() != m_mainPage)
         showCompletionPage(false);
-    memMain->setFocus();
+    m_notesEdit->setFocus();
     return true;
 }
 
 void TaskEditDialog::showCompletionPage(bool show)
 {
-    pages->setCurrentWidget(show ? pnlComplete : pnlMain);
-    btOK->setEnabled(!show);
-    btOK2->setEnabled(show);
+    m_pages->setCurrentWidget(show ? m_completionPage : m_mainPage);
+    m_okButton->setEnabled(!show);
+    m_completionOkButton->setEnabled(show);
     // The completion page has its own OK and Cancel; the task commands wait until it is left.
-    for (QPushButton* command : {btReschedule, btRepeat, btComplete})
+    for (QPushButton* command : {m_rescheduleButton, m_repeatButton, m_completeButton})
         command->setEnabled(!show);
-    btOK->setDefault(!show);
-    btOK2->setDefault(show);
+    m_okButton->setDefault(!show);
+    m_completionOkButton->setDefault(show);
     if (show)
-        memComplete->setFocus();
+        m_completionNotesEdit->setFocus();
 }
 
 void TaskEditDialog::acceptTask()
 {
     if (refuseBlankNotes())
         return;
-    CategoryLists::AddNewCategoryToSelectedFile(m_filter, cbCategory->currentText());
+    CategoryLists::AddNewCategoryToSelectedFile(m_filter, m_categoryBox->currentText());
     // The task matters more than the pick list: a list that cannot be saved is reported and
     // the task is still handed back.
     reportFileErrors(
-        [this] { CategoryCombo::UpdateComboBox(cbCategory, CategoryFile::listPath()); });
+        [this] { CategoryCombo::UpdateComboBox(m_categoryBox, CategoryFile::listPath()); });
     accept();
 }
 
@@ -553,8 +559,8 @@ void TaskEditDialog::openCompletionPage()
 
 void TaskEditDialog::acceptCompletion()
 {
-    cbAlarm->setChecked(false);
-    cbDone->setChecked(true);
+    m_alarmBox->setChecked(false);
+    m_doneBox->setChecked(true);
     addToCompletedTasks();
     accept();
 }
@@ -562,24 +568,24 @@ void TaskEditDialog::acceptCompletion()
 void TaskEditDialog::leaveCompletionPage()
 {
     showCompletionPage(false);
-    memMain->setFocus();
+    m_notesEdit->setFocus();
 }
 
 void TaskEditDialog::setCompletionToOrigin()
 {
-    dtComplete->setDate(m_request.selectedDate);
+    m_completionDate->setDate(m_request.selectedDate);
 }
 
 void TaskEditDialog::setCompletionToToday()
 {
-    dtComplete->setDate(Clock::today());
+    m_completionDate->setDate(Clock::today());
 }
 
 void TaskEditDialog::addToCompletedTasks()
 {
     const CompletedTasks::Record record = CompletedTasks::makeRecord(
-        dtComplete->date(), dtTime->time(), cbCategory->currentText(), m_request.taskDateText,
-        memMain->storedText(), memComplete->storedText());
+        m_completionDate->date(), m_timeEdit->time(), m_categoryBox->currentText(),
+        m_request.taskDateText, m_notesEdit->storedText(), m_completionNotesEdit->storedText());
     reportFileErrors([&] {
         if (m_request.completedTasks)
             CompletedTasks::AddToCompleteGrid(*m_request.completedTasks, record,
@@ -593,11 +599,11 @@ void TaskEditDialog::rescheduleTask()
 {
     {
         RescheduleDialog dialog(this);
-        dialog.date = m_request.selectedDate;
-        dialog.shadowDepth = lblTitle->shadowDepth();
-        dialog.headingColor = m_headingColor;
+        dialog.m_date = m_request.selectedDate;
+        dialog.m_shadowDepth = m_titleLabel->shadowDepth();
+        dialog.m_headingColor = m_headingColor;
         if (execModal(dialog) == QDialog::Accepted)
-            m_rescheduleDate = dialog.date;
+            m_rescheduleDate = dialog.m_date;
     }
     if (m_rescheduleDate != m_request.selectedDate)
         accept();
@@ -606,16 +612,17 @@ void TaskEditDialog::rescheduleTask()
 void TaskEditDialog::pickTime()
 {
     TimePicker picker(this);
-    picker.setTime(dtTime->time());
+    picker.setTime(m_timeEdit->time());
     if (execModal(picker) != QDialog::Accepted)
         return;
-    dtTime->setTime(picker.returnedTime());
-    dtTime->setFocus();
+    m_timeEdit->setTime(picker.returnedTime());
+    m_timeEdit->setFocus();
 }
 
 void TaskEditDialog::showRepeatMenu()
 {
-    pmRepeat->popup(btRepeat->mapToGlobal(QPoint(btRepeat->width(), -RepeatMenuRise)));
+    m_repeatMenu->popup(
+        m_repeatButton->mapToGlobal(QPoint(m_repeatButton->width(), -RepeatMenuRise)));
 }
 
 void TaskEditDialog::insertNewTask()
@@ -636,9 +643,9 @@ void TaskEditDialog::repeatTask()
         const TaskCopy task = taskCopy();
         RecurrenceDialog recur(m_tasks, this);
         recur.init(task.time, task.category, task.notes, task.alarm);
-        recur.startDate = m_request.selectedDate.addDays(1);
+        recur.m_startDate = m_request.selectedDate.addDays(1);
         execModal(recur);
-        m_repeatSeries = recur.seriesUid;
+        m_repeatSeries = recur.m_seriesUid;
     }
     // Whatever the recurrence dialog did, the caller stores the task on the selected date.
     accept();
@@ -657,8 +664,8 @@ void TaskEditDialog::repeatAnnually()
 
 void TaskEditDialog::editCategories()
 {
-    CategoryListDialog::EditCategoryChoices(m_tasks, m_filter, cbCategory, this);
-    cbCategory->setFocus();
+    CategoryListDialog::EditCategoryChoices(m_tasks, m_filter, m_categoryBox, this);
+    m_categoryBox->setFocus();
 }
 
 void TaskEditDialog::editAbbreviations()
@@ -677,7 +684,7 @@ void TaskEditDialog::spellCheckVisibleNotes()
 
 void TaskEditDialog::spellCheckCompletionNotes()
 {
-    checkSpelling(memComplete);
+    checkSpelling(m_completionNotesEdit);
 }
 
 void TaskEditDialog::checkSpelling(NotesEdit* memo)
@@ -695,8 +702,8 @@ void TaskEditDialog::keyPressEvent(QKeyEvent* event)
 {
     // Esc does not close the dialog: on the main page it moves to Cancel.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        if (pages->currentWidget() == pnlMain)
-            btCancel->setFocus();
+        if (m_pages->currentWidget() == m_mainPage)
+            m_cancelButton->setFocus();
         event->accept();
         return;
     }
@@ -705,14 +712,14 @@ void TaskEditDialog::keyPressEvent(QKeyEvent* event)
 
 bool TaskEditDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == memMain && event->type() == QEvent::KeyPress && isTyping(event)) {
-        if (m_request.dated && !cbDone->isChecked())
-            btRepeat->show();
-        btComplete->setEnabled(true);
-        btOK->setEnabled(true);
-    } else if (watched == dtTime &&
+    if (watched == m_notesEdit && event->type() == QEvent::KeyPress && isTyping(event)) {
+        if (m_request.dated && !m_doneBox->isChecked())
+            m_repeatButton->show();
+        m_completeButton->setEnabled(true);
+        m_okButton->setEnabled(true);
+    } else if (watched == m_timeEdit &&
                (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
-        btTime->setVisible(event->type() == QEvent::ShowToParent);
+        m_timePickerButton->setVisible(event->type() == QEvent::ShowToParent);
     }
     return QDialog::eventFilter(watched, event);
 }

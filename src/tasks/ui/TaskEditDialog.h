@@ -120,10 +120,10 @@ private:
     void applyRequest();
     void prepareForShow();
     void applyTimeStyle();
-    // The notes of memMain are completely empty (a blank or a line break is not empty).
+    // The notes of m_notesEdit are completely empty (a blank or a line break is not empty).
     bool isNotesBlank() const;
     // The task as repeated copies take it: the time in the long time format, the category,
-    // the notes of memMain and the alarm as "Yes"/"No".
+    // the notes of m_notesEdit and the alarm as "Yes"/"No".
     TaskCopy taskCopy() const;
     // The memo of the visible page.
     NotesEdit* visibleMemo() const;
@@ -162,46 +162,46 @@ private:
     QString m_repeatSeries;
     bool m_shown = false;
 
-    QStackedWidget* pages = nullptr;
-    QWidget* pnlMain = nullptr;
-    QWidget* pnlComplete = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QWidget* m_mainPage = nullptr;
+    QWidget* m_completionPage = nullptr;
 
-    ShadowLabel* lblTitle = nullptr;
-    QLabel* lblTime = nullptr;
-    QTimeEdit* dtTime = nullptr;
-    // The time edit's button that opens the time picker; shown and hidden with dtTime.
-    QToolButton* btTime = nullptr;
-    QComboBox* cbCategory = nullptr;
-    QToolButton* btCategory = nullptr;
-    QCheckBox* cbAlarm = nullptr;
-    NotesEdit* memMain = nullptr;
-    QCheckBox* cbDone = nullptr;
-    ShadowLabel* lblComplete = nullptr;
-    QPushButton* btAbbrev1 = nullptr;
-    QPushButton* btSpell1 = nullptr;
-    QLabel* lblSeriesEnd = nullptr;
-    LocaleDateEdit* dtSeriesEnd = nullptr;
+    ShadowLabel* m_titleLabel = nullptr;
+    QLabel* m_timeLabel = nullptr;
+    QTimeEdit* m_timeEdit = nullptr;
+    // The time edit's button that opens the time picker; shown and hidden with m_timeEdit.
+    QToolButton* m_timePickerButton = nullptr;
+    QComboBox* m_categoryBox = nullptr;
+    QToolButton* m_categoriesButton = nullptr;
+    QCheckBox* m_alarmBox = nullptr;
+    NotesEdit* m_notesEdit = nullptr;
+    QCheckBox* m_doneBox = nullptr;
+    ShadowLabel* m_completionStateLabel = nullptr;
+    QPushButton* m_abbreviationsButton = nullptr;
+    QPushButton* m_spellingButton = nullptr;
+    QLabel* m_seriesEndLabel = nullptr;
+    LocaleDateEdit* m_seriesEndDate = nullptr;
 
-    ShadowLabel* lblCompleteTitle = nullptr;
-    NotesEdit* memComplete = nullptr;
-    LocaleDateEdit* dtComplete = nullptr;
-    QPushButton* btAbbrev2 = nullptr;
-    QPushButton* btSpell2 = nullptr;
-    QPushButton* btOrigin = nullptr;
-    QPushButton* btToday = nullptr;
-    QPushButton* btOK2 = nullptr;
-    QPushButton* btCancel2 = nullptr;
+    ShadowLabel* m_completionTitleLabel = nullptr;
+    NotesEdit* m_completionNotesEdit = nullptr;
+    LocaleDateEdit* m_completionDate = nullptr;
+    QPushButton* m_completionAbbreviationsButton = nullptr;
+    QPushButton* m_completionSpellingButton = nullptr;
+    QPushButton* m_originDateButton = nullptr;
+    QPushButton* m_todayButton = nullptr;
+    QPushButton* m_completionOkButton = nullptr;
+    QPushButton* m_completionCancelButton = nullptr;
 
-    QPushButton* btReschedule = nullptr;
-    QPushButton* btRepeat = nullptr;
-    QPushButton* btComplete = nullptr;
-    QPushButton* btOK = nullptr;
-    QPushButton* btCancel = nullptr;
+    QPushButton* m_rescheduleButton = nullptr;
+    QPushButton* m_repeatButton = nullptr;
+    QPushButton* m_completeButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
 
-    QMenu* pmRepeat = nullptr;
-    QAction* repeatAction = nullptr;
-    QAction* repeatAnnuallyAction = nullptr;
+    QMenu* m_repeatMenu = nullptr;
+    QAction* m_repeatAction = nullptr;
+    QAction* m_repeatAnnuallyAction = nullptr;
     // The leading items of both memos' context menu.
-    QAction* abbreviationsAction = nullptr;
-    QAction* spellCheckAction = nullptr;
+    QAction* m_abbreviationsAction = nullptr;
+    QAction* m_spellCheckAction = nullptr;
 };

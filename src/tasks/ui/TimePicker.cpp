@@ -39,39 +39,39 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
     m_ruler = new TimeRulerBar(this);
     m_ruler->setObjectName(QStringLiteral("imgRuler"));
 
-    m_pnlTime = new QLabel(QStringLiteral("00:00a"), this);
-    m_pnlTime->setObjectName(QStringLiteral("pnlTime"));
-    m_pnlTime->setAlignment(Qt::AlignCenter);
-    m_pnlTime->setFrameShape(QFrame::Box);
-    m_pnlTime->setAutoFillBackground(true);
-    m_pnlTime->setMargin(2);
-    QFont labelFont = m_pnlTime->font();
+    m_pointerTimeLabel = new QLabel(QStringLiteral("00:00a"), this);
+    m_pointerTimeLabel->setObjectName(QStringLiteral("pnlTime"));
+    m_pointerTimeLabel->setAlignment(Qt::AlignCenter);
+    m_pointerTimeLabel->setFrameShape(QFrame::Box);
+    m_pointerTimeLabel->setAutoFillBackground(true);
+    m_pointerTimeLabel->setMargin(2);
+    QFont labelFont = m_pointerTimeLabel->font();
     labelFont.setBold(true);
-    m_pnlTime->setFont(labelFont);
-    m_pnlTime->hide();
+    m_pointerTimeLabel->setFont(labelFont);
+    m_pointerTimeLabel->hide();
 
     m_clock = new AnalogueClock(this);
     m_clock->setObjectName(QStringLiteral("clkTime"));
 
-    m_dtTime = new QTimeEdit(this);
-    m_dtTime->setObjectName(QStringLiteral("dtTime"));
-    m_dtTime->setAccessibleName(QStringLiteral("Time"));
-    QFont timeFont = m_dtTime->font();
+    m_timeEdit = new QTimeEdit(this);
+    m_timeEdit->setObjectName(QStringLiteral("dtTime"));
+    m_timeEdit->setAccessibleName(QStringLiteral("Time"));
+    QFont timeFont = m_timeEdit->font();
     timeFont.setPointSizeF(timeFont.pointSizeF() * 1.4);
-    m_dtTime->setFont(timeFont);
-    m_dtTime->setMinimumWidth(130);
+    m_timeEdit->setFont(timeFont);
+    m_timeEdit->setMinimumWidth(130);
 
-    m_sbNow = makeDialogButton(QString(), QStringLiteral("sbNow"));
-    m_sbNow->setParent(this);
-    m_sbNow->setFlat(true);
-    m_sbNow->setCursor(Qt::PointingHandCursor);
-    m_sbNow->setToolTip(QStringLiteral("Current time - click to set clock to current time"));
+    m_nowButton = makeDialogButton(QString(), QStringLiteral("sbNow"));
+    m_nowButton->setParent(this);
+    m_nowButton->setFlat(true);
+    m_nowButton->setCursor(Qt::PointingHandCursor);
+    m_nowButton->setToolTip(QStringLiteral("Current time - click to set clock to current time"));
 
-    m_btOK = new QPushButton(QStringLiteral("OK"), this);
-    m_btOK->setObjectName(QStringLiteral("btOK"));
-    m_btOK->setDefault(true);
-    m_btCancel = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
-    m_btCancel->setParent(this);
+    m_okButton = new QPushButton(QStringLiteral("OK"), this);
+    m_okButton->setObjectName(QStringLiteral("btOK"));
+    m_okButton->setDefault(true);
+    m_cancelButton = makeDialogButton(QStringLiteral("Cancel"), QStringLiteral("btCancel"));
+    m_cancelButton->setParent(this);
 
     // The ruler's left edge lies 16 pixels right of the dialog's, the pointer geometry
     // depends on it.
@@ -83,15 +83,15 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
     auto* timeColumn = new QVBoxLayout;
     timeColumn->setSpacing(6);
     timeColumn->addStretch(1);
-    timeColumn->addWidget(m_dtTime, 0, Qt::AlignLeft);
-    timeColumn->addWidget(m_sbNow, 0, Qt::AlignLeft);
+    timeColumn->addWidget(m_timeEdit, 0, Qt::AlignLeft);
+    timeColumn->addWidget(m_nowButton, 0, Qt::AlignLeft);
     timeColumn->addStretch(1);
 
     auto* buttonColumn = new QVBoxLayout;
     buttonColumn->setSpacing(6);
     buttonColumn->addStretch(1);
-    buttonColumn->addWidget(m_btOK);
-    buttonColumn->addWidget(m_btCancel);
+    buttonColumn->addWidget(m_okButton);
+    buttonColumn->addWidget(m_cancelButton);
 
     auto* lower = new QHBoxLayout;
     lower->setSpacing(18);
@@ -109,10 +109,10 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
     connect(m_ruler, &TimeRulerBar::dragged, this, &TimePicker::dragRuler);
     connect(m_ruler, &TimeRulerBar::released, this, &TimePicker::endRulerDrag);
     connect(m_ruler, &TimeRulerBar::doubleClicked, this, &QDialog::accept);
-    connect(m_dtTime, &QTimeEdit::timeChanged, this, &TimePicker::onTimeEdited);
-    connect(m_sbNow, &QPushButton::clicked, this, &TimePicker::pickNow);
-    connect(m_btOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(m_btCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_timeEdit, &QTimeEdit::timeChanged, this, &TimePicker::onTimeEdited);
+    connect(m_nowButton, &QPushButton::clicked, this, &TimePicker::pickNow);
+    connect(m_okButton, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_cancelButton, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_nowTimer, &QTimer::timeout, this, &TimePicker::showNow);
 
     // The picker's keys are seen before any of its controls gets them (the time field's own
@@ -134,7 +134,7 @@ void TimePicker::setTime(const QTime& time)
 
 QTime TimePicker::returnedTime() const
 {
-    return m_dtTime->time();
+    return m_timeEdit->time();
 }
 
 bool TimePicker::twelveHourRuler() const
@@ -150,29 +150,29 @@ void TimePicker::drawPointer(int p, bool setTime)
     if (setTime) {
         const QTime time = TimeRuler::Xtotime(p);
         m_settingFromRuler = true;
-        m_dtTime->setTime(time);
+        m_timeEdit->setTime(time);
         m_settingFromRuler = false;
         m_clock->setTime(time);
-        m_pnlTime->setText(FormatTime(LocaleFormats::current().longTimeFormat, time));
-        QPalette pal = m_pnlTime->palette();
+        m_pointerTimeLabel->setText(FormatTime(LocaleFormats::current().longTimeFormat, time));
+        QPalette pal = m_pointerTimeLabel->palette();
         pal.setColor(QPalette::Window,
                      TimeRuler::isNightHour(time.hour()) ? nightColour : dayColour);
         pal.setColor(QPalette::WindowText, Qt::black);
-        m_pnlTime->setPalette(pal);
-        m_pnlTime->adjustSize();
+        m_pointerTimeLabel->setPalette(pal);
+        m_pointerTimeLabel->adjustSize();
     }
-    placePnlTime();
+    placePointerTimeLabel();
 }
 
 void TimePicker::showNow()
 {
     const QString now = FormatTime(LocaleFormats::current().shortTimeFormat, Clock::now().time());
-    m_sbNow->setText(QStringLiteral("It is %1").arg(now));
+    m_nowButton->setText(QStringLiteral("It is %1").arg(now));
 }
 
 void TimePicker::showEditedTime()
 {
-    const QTime time = m_dtTime->time();
+    const QTime time = m_timeEdit->time();
     drawPointer(TimeRuler::TimetoX(time.hour(), time.minute()), false);
     m_clock->setTime(time);
 }
@@ -181,8 +181,8 @@ void TimePicker::showEvent(QShowEvent* event)
 {
     applyTimeStyle();
     m_dragging = false;
-    m_pnlTime->hide();
-    const QTime time = m_dtTime->time();
+    m_pointerTimeLabel->hide();
+    const QTime time = m_timeEdit->time();
     m_lastX = TimeRuler::TimetoX(time.hour(), time.minute());
     drawPointer(m_lastX, false);
     showNow();
@@ -214,7 +214,7 @@ bool TimePicker::eventFilter(QObject* watched, QEvent* event)
 
 bool TimePicker::handleKey(QKeyEvent* event)
 {
-    const QTime time = m_dtTime->time();
+    const QTime time = m_timeEdit->time();
     bool handled = true;
     switch (event->key()) {
     case Qt::Key_Up:
@@ -243,8 +243,8 @@ bool TimePicker::handleKey(QKeyEvent* event)
 void TimePicker::startRulerDrag(int x)
 {
     m_dragging = true;
-    m_pnlTime->show();
-    m_pnlTime->raise();
+    m_pointerTimeLabel->show();
+    m_pointerTimeLabel->raise();
     // As in a drag, the line goes under the mouse: a click on an hour's label gives that hour.
     drawPointer(x + TimeRuler::LineOffset, true);
     m_lastX = x + TimeRuler::LineOffset;
@@ -262,7 +262,7 @@ void TimePicker::dragRuler(int x)
 void TimePicker::endRulerDrag()
 {
     m_dragging = false;
-    m_pnlTime->hide();
+    m_pointerTimeLabel->hide();
 }
 
 void TimePicker::pickNow()
@@ -280,7 +280,7 @@ void TimePicker::onTimeEdited()
 void TimePicker::setPickedTime(const QTime& time)
 {
     // The picker works in hours and minutes; the seconds are dropped.
-    m_dtTime->setTime(QTime(time.hour(), time.minute()));
+    m_timeEdit->setTime(QTime(time.hour(), time.minute()));
     showEditedTime();
 }
 
@@ -289,19 +289,19 @@ void TimePicker::applyTimeStyle()
     const bool twelveHour =
         TimeRuler::usesTwelveHourRuler(LocaleFormats::current().shortTimeFormat);
     m_ruler->setTwelveHour(twelveHour);
-    m_dtTime->setDisplayFormat(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
+    m_timeEdit->setDisplayFormat(twelveHour ? QStringLiteral("h:mm AP") : QStringLiteral("HH:mm"));
 }
 
-void TimePicker::placePnlTime()
+void TimePicker::placePointerTimeLabel()
 {
     const int lineX = m_ruler->lineX();
     if (lineX < 0)
         return;
     const int centre = m_ruler->x() + lineX;
     // Before its first layout a dialog with a parent can be narrower than the label.
-    const int rightmost = std::max(2, width() - m_pnlTime->width() - 2);
-    const int left = std::clamp(centre - m_pnlTime->width() / 2, 2, rightmost);
-    m_pnlTime->move(left, m_ruler->y() - m_pnlTime->height() - 1);
+    const int rightmost = std::max(2, width() - m_pointerTimeLabel->width() - 2);
+    const int left = std::clamp(centre - m_pointerTimeLabel->width() / 2, 2, rightmost);
+    m_pointerTimeLabel->move(left, m_ruler->y() - m_pointerTimeLabel->height() - 1);
 }
 
 void TimePicker::moveMouseOntoPointer()

@@ -30,7 +30,7 @@ public:
     void drawPointer(int p, bool setTime);
     // Refreshes the "It is %s" caption.
     void showNow();
-    // Moves the pointer and the clock to dtTime's time without changing it.
+    // Moves the pointer and the clock to m_timeEdit's time without changing it.
     void showEditedTime();
 
     bool isDragging() const { return m_dragging; }
@@ -54,16 +54,16 @@ private:
     bool handleKey(QKeyEvent* event);
     void setPickedTime(const QTime& time);
     void applyTimeStyle();
-    void placePnlTime();
+    void placePointerTimeLabel();
     void moveMouseOntoPointer();
 
-    QTimeEdit* m_dtTime = nullptr;
+    QTimeEdit* m_timeEdit = nullptr;
     TimeRulerBar* m_ruler = nullptr;
-    QLabel* m_pnlTime = nullptr;
+    QLabel* m_pointerTimeLabel = nullptr;
     AnalogueClock* m_clock = nullptr;
-    QPushButton* m_sbNow = nullptr;
-    QPushButton* m_btOK = nullptr;
-    QPushButton* m_btCancel = nullptr;
+    QPushButton* m_nowButton = nullptr;
+    QPushButton* m_okButton = nullptr;
+    QPushButton* m_cancelButton = nullptr;
     QTimer* m_nowTimer = nullptr;
     bool m_dragging = false;
     bool m_settingFromRuler = false;

@@ -571,7 +571,7 @@ void tst_MainWindow::addToAPastDateSortsByTime()
     QVERIFY(window);
     window->changeDate(QDate(2006, 12, 29)); // before today, one task at 10:00
     QString heading;
-    window->commands().runEditor = [&](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [&](TaskEditDialog& edit) {
         heading = edit.findChild<QLabel*>(QStringLiteral("lblTitle"))->text();
         edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(8, 30));
         edit.findChild<QComboBox*>(QStringLiteral("cbCategory"))
@@ -664,7 +664,7 @@ void tst_MainWindow::focusReturnsAfterTheEditor()
     gridDay->selectRow(2);
     QCOMPARE(QApplication::focusWidget(), gridDay);
     // The editor closes straight after a dialog it opened: Reschedule to another date.
-    window->commands().runEditor = [](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [](TaskEditDialog& edit) {
         onModal<TaskEditDialog>([](TaskEditDialog* dialog) {
             onModal<RescheduleDialog>([](RescheduleDialog* reschedule) {
                 reschedule->findChild<QDateEdit*>(QStringLiteral("date1"))
@@ -689,7 +689,7 @@ void tst_MainWindow::editWithRescheduleMovesTheTask()
     QVERIFY(window);
     auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
     gridDay->selectRow(2); // 17:45 Water the roses
-    window->commands().runEditor = [](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [](TaskEditDialog& edit) {
         onModal<RescheduleDialog>([](RescheduleDialog* dialog) {
             dialog->findChild<QDateEdit*>(QStringLiteral("date1"))->setDate(QDate(2007, 1, 2));
             dialog->findChild<QPushButton*>(QStringLiteral("btOK"))->click();
@@ -853,7 +853,7 @@ void tst_MainWindow::filterIndicatorAndNote()
     QCOMPARE(heading->palette().color(QPalette::Window), QColor(248, 252, 201));
 
     // A task the filter hides: stored, gone from the list, and the note once per run.
-    window->commands().runEditor = [](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [](TaskEditDialog& edit) {
         edit.findChild<QComboBox*>(QStringLiteral("cbCategory"))
             ->setEditText(QStringLiteral("Home"));
         edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
@@ -947,7 +947,7 @@ void tst_MainWindow::keyboardExtras()
     auto* gridDay = window->findChild<QTableView*>(QStringLiteral("gridDay"));
     auto* gridNonday = window->findChild<QTableView*>(QStringLiteral("gridNonday"));
     QStringList opened;
-    window->commands().runEditor = [&opened](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [&opened](TaskEditDialog& edit) {
         opened.append(edit.findChild<QLabel*>(QStringLiteral("lblTitle"))->text());
         return int(QDialog::Rejected);
     };

@@ -116,8 +116,8 @@ void tst_MainWindowHolidays::reloadedAfterTheHolidayDialog()
     QVERIFY(window);
     onModal<HolidayListDialog>([](HolidayListDialog* dialog) {
         dialog->selectRow(1);
-        dialog->btDel->click();
-        dialog->btClose->click();
+        dialog->m_deleteButton->click();
+        dialog->m_closeButton->click();
     });
     window->actions().holidays->trigger();
     auto* heading = window->findChild<ShadowLabel*>(QStringLiteral("lblDate"));

@@ -154,7 +154,7 @@ private Q_SLOTS:
     void yearViewPrints()
     {
         onModal<YearViewWindow>([](YearViewWindow* view) {
-            QVERIFY(view->btPrint->isVisible());
+            QVERIFY(view->m_printButton->isVisible());
             view->reject();
         });
         m_window->actions().twelveMonthCalendar->trigger();

@@ -409,7 +409,7 @@ void tst_RecordCommands::completedTaskAppearsInTheCompletedTasksWindow()
     auto window = start();
     QVERIFY(window);
     const QString notes = window->tasks().day().cell(DayColumn::Notes, 1);
-    window->commands().runEditor = [](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [](TaskEditDialog& edit) {
         edit.show();
         QTest::mouseClick(findControl<QPushButton>(edit, "btComplete"), Qt::LeftButton);
         QTest::mouseClick(findControl<QPushButton>(edit, "btOK2"), Qt::LeftButton);

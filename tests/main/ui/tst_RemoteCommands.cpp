@@ -218,7 +218,7 @@ void tst_RemoteCommands::heldWhileTheEditorIsOpenSurvivesItsSave()
     Told told;
     bool heldWhileOpen = false;
     // The user adds a task in the editor; the shell's change comes while it is open.
-    window.commands().runEditor = [&](TaskEditDialog& edit) {
+    window.commands().m_runEditor = [&](TaskEditDialog& edit) {
         QTimer::singleShot(0, &edit, [&] {
             handOver(remote, addAt(QTime(10, 0), QStringLiteral("From the shell"), 10), told);
             heldWhileOpen =
@@ -259,7 +259,7 @@ void tst_RemoteCommands::heldWhileATaskIsEditedLandsBesideIt()
     gridDay->setFocus();
     gridDay->selectRow(1);
     Told told;
-    o.window.commands().runEditor = [&](TaskEditDialog& edit) {
+    o.window.commands().m_runEditor = [&](TaskEditDialog& edit) {
         QTimer::singleShot(0, &edit, [&] {
             handOver(o.remote, addAt(QTime(10, 0), QStringLiteral("From the shell"), 10), told);
             edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
@@ -376,14 +376,14 @@ void tst_RemoteCommands::taskWithoutATimeStaysInTheWindow()
     // It is a task to edit, not an empty row; Add takes a new row beside it.
     gridDay->selectRow(0);
     QString editing;
-    window.commands().runEditor = [&](TaskEditDialog& edit) {
+    window.commands().m_runEditor = [&](TaskEditDialog& edit) {
         editing = edit.findChild<NotesEdit*>(QStringLiteral("memMain"))->storedText();
         return int(QDialog::Rejected);
     };
     window.actions().editExistingTask->trigger();
     QVERIFY2(editing.startsWith(QStringLiteral("Holiday")), qPrintable(editing));
     QVERIFY(env.boxes().log().isEmpty());
-    window.commands().runEditor = [](TaskEditDialog& edit) {
+    window.commands().m_runEditor = [](TaskEditDialog& edit) {
         edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(12, 0));
         edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
             ->setStoredText(QStringLiteral("Lunch"));

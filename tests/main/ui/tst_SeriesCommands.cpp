@@ -189,7 +189,7 @@ void tst_SeriesCommands::editAsksAndUndoPutsBack()
     const QList<QDate> probe{QDate(2007, 1, 8), QDate(2007, 1, 15), QDate(2007, 6, 25)};
     const QByteArray saved = fileBytes(m_env->homeFile(QStringLiteral("grid.grd")));
     QDate seriesEnd;
-    window->commands().runEditor = [&](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [&](TaskEditDialog& edit) {
         auto* end = edit.findChild<QDateEdit*>(QStringLiteral("dtSeriesEnd"));
         seriesEnd = end->isVisibleTo(&edit) ? end->date() : QDate();
         edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(10, 30));
@@ -279,7 +279,7 @@ void tst_SeriesCommands::deleteDropAlarmAndEnd()
 
     // "Series ends on" earlier: no question, the tasks after it go; one undo brings them back.
     boxes.clear();
-    window->commands().runEditor = [](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [](TaskEditDialog& edit) {
         edit.findChild<QDateEdit*>(QStringLiteral("dtSeriesEnd"))->setDate(QDate(2007, 3, 31));
         return int(QDialog::Accepted);
     };
@@ -310,7 +310,7 @@ void tst_SeriesCommands::tasksOutsideASeriesAsBefore()
     auto window = start();
     QVERIFY(window);
     bool endShown = true;
-    window->commands().runEditor = [&endShown](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [&endShown](TaskEditDialog& edit) {
         endShown = edit.findChild<QDateEdit*>(QStringLiteral("dtSeriesEnd"))->isVisibleTo(&edit);
         edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(10, 30));
         return int(QDialog::Accepted);
@@ -321,7 +321,7 @@ void tst_SeriesCommands::tasksOutsideASeriesAsBefore()
     QVERIFY(m_env->boxes().log().isEmpty());
     window->actions().toggleAlarm->trigger();
     QVERIFY(m_env->boxes().log().isEmpty());
-    window->commands().runEditor = [](TaskEditDialog&) { return int(QDialog::Rejected); };
+    window->commands().m_runEditor = [](TaskEditDialog&) { return int(QDialog::Rejected); };
     // The task the editor did not touch: one more of its texts follows it.
     select(*window, QDate(2007, 1, 8), QStringLiteral("Class"));
     window->actions().deleteExistingTask->trigger();
@@ -343,7 +343,7 @@ void tst_SeriesCommands::repeatMakesTheTaskItselfPartOfTheSeries()
     }
     auto window = start();
     QVERIFY(window);
-    window->commands().runEditor = [this](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [this](TaskEditDialog& edit) {
         edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(18, 0));
         edit.findChild<NotesEdit*>(QStringLiteral("memMain"))
             ->setStoredText(QStringLiteral("Choir\r\n"));
@@ -360,7 +360,7 @@ void tst_SeriesCommands::repeatMakesTheTaskItselfPartOfTheSeries()
     };
     window->actions().insertNewTask->trigger();
     m_env->boxes().clear();
-    window->commands().runEditor = [](TaskEditDialog& edit) {
+    window->commands().m_runEditor = [](TaskEditDialog& edit) {
         edit.findChild<QTimeEdit*>(QStringLiteral("dtTime"))->setTime(QTime(19, 0));
         return int(QDialog::Accepted);
     };

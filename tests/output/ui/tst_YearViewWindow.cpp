@@ -94,7 +94,7 @@ void tst_YearViewWindow::opensOnTheSelectedDate()
     QCOMPARE(view->windowTitle(), QStringLiteral("Yearly calendar for 2024"));
     QCOMPARE(view->currentCalendar(), view->calendar(3));
     QCOMPARE(view->selectedDate(), QDate(2024, 3, 5));
-    QCOMPARE(view->statusBar->currentMessage(),
+    QCOMPARE(view->m_statusBar->currentMessage(),
              QStringLiteral("Use the arrow keys to move from date to date"));
     for (int month = 1; month <= 12; ++month) {
         QCOMPARE(view->calendar(month)->date().month(), month);
@@ -106,7 +106,7 @@ void tst_YearViewWindow::opensOnTheSelectedDate()
     QVERIFY(view->calendar(2)->x() > view->calendar(1)->x());
     QCOMPARE(view->calendar(5)->x(), view->calendar(1)->x());
     QVERIFY(view->calendar(5)->y() > view->calendar(1)->y());
-    QCOMPARE(view->btToday->toolTip(), QStringLiteral("Ctrl-Home - go to today"));
+    QCOMPARE(view->m_todayButton->toolTip(), QStringLiteral("Ctrl-Home - go to today"));
 }
 
 void tst_YearViewWindow::dayColoursArePainted()
@@ -165,7 +165,7 @@ void tst_YearViewWindow::keys()
     QCOMPARE(view->currentCalendar(), view->calendar(selected.month()));
     // The main window follows, and its status text is copied.
     QCOMPARE(m_followed.value(m_followed.size() - 1), selected);
-    QCOMPARE(view->statusBar->currentMessage(), QStringLiteral("main status"));
+    QCOMPARE(view->m_statusBar->currentMessage(), QStringLiteral("main status"));
     QVERIFY(view->isVisible());
     QTest::keyClick(view->currentCalendar(), Qt::Key_Escape);
     QVERIFY(!view->isVisible());
@@ -174,14 +174,14 @@ void tst_YearViewWindow::keys()
 void tst_YearViewWindow::priorNextAndToday()
 {
     auto view = open(QDate(2024, 2, 29));
-    view->btPrior->click();
+    view->m_priorButton->click();
     QCOMPARE(view->windowTitle(), QStringLiteral("Yearly calendar for 2023"));
     QCOMPARE(view->selectedDate(), QDate(2023, 2, 28));
-    view->btNext->click();
-    view->btNext->click();
+    view->m_nextButton->click();
+    view->m_nextButton->click();
     QCOMPARE(view->year(), 2025);
     QCOMPARE(m_followed.last(), QDate(2025, 2, 28));
-    view->btToday->click();
+    view->m_todayButton->click();
     QCOMPARE(view->selectedDate(), QDate(2024, 6, 12));
     QCOMPARE(view->currentCalendar(), view->calendar(6));
     QCOMPARE(m_followed.last(), QDate(2024, 6, 12));
@@ -213,7 +213,7 @@ void tst_YearViewWindow::filterRecolours()
 {
     auto view = open(QDate(2024, 1, 10));
     QCOMPARE(cellFill(view->calendar(3), QDate(2024, 3, 14)), kTask);
-    view->btFilter->click();
+    view->m_filterButton->click();
     QCOMPARE(m_filterShown, 1);
     QVERIFY(cellFill(view->calendar(3), QDate(2024, 3, 14)) != kTask);
 }

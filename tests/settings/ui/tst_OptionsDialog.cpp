@@ -318,17 +318,18 @@ void tst_OptionsDialog::colourPanels()
     onModal<TaskColorDialog>([&](TaskColorDialog* colors) {
         seen = true;
         QCOMPARE(colors->windowTitle(), caption);
-        QCOMPARE(colors->cbFG->isVisible(), !outline);
-        QCOMPARE(colors->cal2->isVisible(), preview);
+        QCOMPARE(colors->m_foregroundBox->isVisible(), !outline);
+        QCOMPARE(colors->m_previewCalendar->isVisible(), preview);
         if (outline)
-            QCOMPARE(colors->lblFg->text(), QStringLiteral("Set outline color of current month"));
+            QCOMPARE(colors->m_foregroundLabel->text(),
+                     QStringLiteral("Set outline color of current month"));
         QCOMPARE(ColorComboBox::toQColor(colors->background()), backBefore);
         colors->setForeground(kNavy);
         colors->setBackground(kOlive);
         if (accept)
-            colors->btOK->click();
+            colors->m_okButton->click();
         else
-            colors->btCancel->click();
+            colors->m_cancelButton->click();
     });
     findControl<QTabWidget>(*dialog, "pages")
         ->setCurrentWidget(dialog->findChild<QWidget*>(QStringLiteral("tsColors")));

@@ -59,7 +59,7 @@ void answerEditor(const EditorAction& fill)
 {
     onModal<HolidayEditDialog>([fill](HolidayEditDialog* editor) {
         fill(editor);
-        editor->btOK->click();
+        editor->m_okButton->click();
     });
 }
 
@@ -116,18 +116,18 @@ void tst_HolidayListDialog::showsTheListWithDatesInTheShortFormat()
     writeList({kChristmas, {"Easter Sunday", "04", "April", "20010415"}});
     HolidayListDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Holidays"));
-    const QAbstractItemModel* model = dialog.grid->model();
+    const QAbstractItemModel* model = dialog.m_holidayGrid->model();
     QCOMPARE(model->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Holiday name"));
     QCOMPARE(model->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Day of month"));
-    QCOMPARE(dialog.grid->columnWidth(0), 286);
-    QCOMPARE(dialog.grid->columnWidth(3), 147);
+    QCOMPARE(dialog.m_holidayGrid->columnWidth(0), 286);
+    QCOMPARE(dialog.m_holidayGrid->columnWidth(3), 147);
     const QModelIndex easter = model->index(1, 3);
     const auto* delegate =
-        qobject_cast<QStyledItemDelegate*>(dialog.grid->itemDelegateForColumn(3));
+        qobject_cast<QStyledItemDelegate*>(dialog.m_holidayGrid->itemDelegateForColumn(3));
     QVERIFY(delegate);
     QCOMPARE(delegate->displayText(easter.data(), QLocale()), QStringLiteral("15/04/2001"));
     QCOMPARE(easter.data().toString(), QStringLiteral("20010415"));
-    QCOMPARE(dialog.btInternational->toolTip(), QStringLiteral("Import International holidays"));
+    QCOMPARE(dialog.m_importButton->toolTip(), QStringLiteral("Import International holidays"));
 }
 
 void tst_HolidayListDialog::addRules_data()
@@ -146,25 +146,25 @@ void tst_HolidayListDialog::addRules()
     writeList({kChristmas});
     HolidayListDialog dialog;
     answerEditor([kind](HolidayEditDialog* editor) {
-        editor->edName->setText(QStringLiteral("Party"));
+        editor->m_nameEdit->setText(QStringLiteral("Party"));
         if (kind == QLatin1String("one-time")) {
-            editor->dt1->setDate(QDate(2024, 7, 4));
+            editor->m_oneTimeDate->setDate(QDate(2024, 7, 4));
             return;
         }
-        editor->rbAnnual->setChecked(true);
+        editor->m_annualOption->setChecked(true);
         if (kind == QLatin1String("specific")) {
-            editor->cbMonth->setCurrentIndex(1);
-            editor->cbDOM->setCurrentIndex(28);
+            editor->m_monthBox->setCurrentIndex(1);
+            editor->m_dayOfMonthBox->setCurrentIndex(28);
             return;
         }
-        editor->cbMonth->setCurrentIndex(4);
-        editor->rbFloating->setChecked(true);
-        editor->cbNth->setCurrentIndex(4);
-        editor->cbDay->setCurrentIndex(1);
+        editor->m_monthBox->setCurrentIndex(4);
+        editor->m_floatingDayOption->setChecked(true);
+        editor->m_ordinalBox->setCurrentIndex(4);
+        editor->m_weekdayBox->setCurrentIndex(1);
     });
-    dialog.btAdd->click();
+    dialog.m_addButton->click();
     // The new holiday goes above the selected one.
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({row, kChristmas}));
 }
 
@@ -173,15 +173,15 @@ void tst_HolidayListDialog::addWithBlankNameStaysOpen()
     HolidayListDialog dialog;
     bool stayedOpen = false;
     onModal<HolidayEditDialog>([&stayedOpen](HolidayEditDialog* editor) {
-        editor->edName->setText(QStringLiteral("  "));
-        editor->btOK->click();
+        editor->m_nameEdit->setText(QStringLiteral("  "));
+        editor->m_okButton->click();
         stayedOpen = editor->isVisible();
     });
-    dialog.btAdd->click();
+    dialog.m_addButton->click();
     QVERIFY(stayedOpen);
     QCOMPARE(m_env->boxes().log(),
              QStringList{QStringLiteral("Error: The holiday name cannot be blank")});
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({{"", "", "", ""}}));
 }
 
@@ -192,23 +192,23 @@ void tst_HolidayListDialog::editFillsTheEditorAndRewritesTheRow()
     QStringList shown;
     dialog.selectRow(2);
     answerEditor([&shown](HolidayEditDialog* editor) {
-        shown << editor->edName->text() << editor->cbMonth->currentText()
-              << QString::number(editor->rbFloating->isChecked()) << editor->cbNth->currentText()
-              << editor->cbDay->currentText();
-        editor->cbNth->setCurrentIndex(2);
+        shown << editor->m_nameEdit->text() << editor->m_monthBox->currentText()
+              << QString::number(editor->m_floatingDayOption->isChecked())
+              << editor->m_ordinalBox->currentText() << editor->m_weekdayBox->currentText();
+        editor->m_ordinalBox->setCurrentIndex(2);
     });
-    dialog.btEdit->click();
+    dialog.m_editButton->click();
     QCOMPARE(shown, QStringList({"Thanksgiving", "November", "1", "Fourth", "Thursday"}));
 
     dialog.selectRow(3);
     answerEditor([&shown](HolidayEditDialog* editor) {
-        shown = {QString::number(editor->rbOneTime->isChecked()),
-                 editor->dt1->date().toString(Qt::ISODate)};
-        editor->dt1->setDate(QDate(2002, 3, 31));
+        shown = {QString::number(editor->m_oneTimeOption->isChecked()),
+                 editor->m_oneTimeDate->date().toString(Qt::ISODate)};
+        editor->m_oneTimeDate->setDate(QDate(2002, 3, 31));
     });
-    dialog.btEdit->click();
+    dialog.m_editButton->click();
     QCOMPARE(shown, QStringList({"1", "2001-04-15"}));
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({kChristmas,
                                  {"Thanksgiving", "11", "November", "Third : Thursday"},
                                  {"Easter Sunday", "03", "March", "20020331"}}));
@@ -217,7 +217,7 @@ void tst_HolidayListDialog::editFillsTheEditorAndRewritesTheRow()
 void tst_HolidayListDialog::editOnEmptyRow()
 {
     HolidayListDialog dialog;
-    dialog.btEdit->click();
+    dialog.m_editButton->click();
     QCOMPARE(m_env->boxes().log(), QStringList{QStringLiteral("Error: Nothing to edit")});
 }
 
@@ -245,9 +245,9 @@ void tst_HolidayListDialog::deleteRow()
     HolidayListDialog dialog;
     dialog.selectRow(2);
     m_env->boxes().setNextAnswer(static_cast<MessageBoxes::Answer>(answer));
-    QTest::keyClick(dialog.grid, Qt::Key_Delete);
+    QTest::keyClick(dialog.m_holidayGrid, Qt::Key_Delete);
     QCOMPARE(m_env->boxes().log(), log);
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), deleted ? Rows({kChristmas}) : Rows({kChristmas, kThanksgiving}));
 }
 
@@ -257,10 +257,10 @@ void tst_HolidayListDialog::deleteOnlyRowLeavesEmptyRow()
     write(settings, Opt::Confirm, false);
     writeList({kChristmas});
     HolidayListDialog dialog;
-    dialog.btDel->click();
-    dialog.btEdit->click();
+    dialog.m_deleteButton->click();
+    dialog.m_editButton->click();
     QCOMPARE(m_env->boxes().log(), QStringList{QStringLiteral("Error: Nothing to edit")});
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({{"", "", "", ""}}));
 }
 
@@ -270,7 +270,7 @@ void tst_HolidayListDialog::cloneSavesAtOnce()
     HolidayListDialog dialog;
     dialog.selectRow(2);
     m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
-    dialog.btClone->click();
+    dialog.m_cloneButton->click();
     QCOMPARE(
         m_env->boxes().log(),
         QStringList{QStringLiteral("Question: Confirm | Clone this holiday - \"Thanksgiving\"?")});
@@ -278,8 +278,8 @@ void tst_HolidayListDialog::cloneSavesAtOnce()
     QCOMPARE(rowsOnDisk(), Rows({kChristmas, kThanksgiving, kThanksgiving}));
     QCOMPARE(dialog.selectedRow(), 2);
     m_env->boxes().setNextAnswer(MessageBoxes::Answer::No);
-    dialog.btClone->click();
-    dialog.btClose->click();
+    dialog.m_cloneButton->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({kChristmas, kThanksgiving, kThanksgiving}));
 }
 
@@ -290,13 +290,15 @@ void tst_HolidayListDialog::dragMovesTheRow()
     HolidayListDialog dialog;
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
-    QWidget* viewport = dialog.grid->viewport();
-    const QPoint from = dialog.grid->visualRect(dialog.grid->model()->index(0, 0)).center();
-    const QPoint to = dialog.grid->visualRect(dialog.grid->model()->index(2, 0)).center();
+    QWidget* viewport = dialog.m_holidayGrid->viewport();
+    const QPoint from =
+        dialog.m_holidayGrid->visualRect(dialog.m_holidayGrid->model()->index(0, 0)).center();
+    const QPoint to =
+        dialog.m_holidayGrid->visualRect(dialog.m_holidayGrid->model()->index(2, 0)).center();
     QTest::mousePress(viewport, Qt::LeftButton, {}, from);
     QTest::mouseRelease(viewport, Qt::LeftButton, {}, to);
     QCOMPARE(dialog.selectedRow(), 3);
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({kThanksgiving, third, kChristmas}));
 }
 
@@ -304,19 +306,19 @@ void tst_HolidayListDialog::editorDaysFollowTheMonth()
 {
     HolidayEditDialog editor;
     // A new holiday: this month (March), today's day, the first Sunday.
-    QCOMPARE(editor.cbMonth->currentIndex(), 2);
-    QCOMPARE(editor.cbDOM->currentText(), QStringLiteral("10"));
-    QCOMPARE(editor.cbNth->currentText(), QStringLiteral("First"));
-    QCOMPARE(editor.cbDay->currentText(), QStringLiteral("Sunday"));
-    QVERIFY(editor.rbOneTime->isChecked());
-    editor.cbDOM->setCurrentIndex(30);
-    editor.cbMonth->setCurrentIndex(1);
-    QCOMPARE(editor.cbDOM->count(), 29);
-    QCOMPARE(editor.cbDOM->currentText(), QStringLiteral("29"));
-    editor.cbMonth->setCurrentIndex(0);
-    QCOMPARE(editor.cbDOM->count(), 31);
-    QCOMPARE(editor.cbDOM->currentText(), QStringLiteral("29"));
-    QCOMPARE(editor.edName->maxLength(), 30);
+    QCOMPARE(editor.m_monthBox->currentIndex(), 2);
+    QCOMPARE(editor.m_dayOfMonthBox->currentText(), QStringLiteral("10"));
+    QCOMPARE(editor.m_ordinalBox->currentText(), QStringLiteral("First"));
+    QCOMPARE(editor.m_weekdayBox->currentText(), QStringLiteral("Sunday"));
+    QVERIFY(editor.m_oneTimeOption->isChecked());
+    editor.m_dayOfMonthBox->setCurrentIndex(30);
+    editor.m_monthBox->setCurrentIndex(1);
+    QCOMPARE(editor.m_dayOfMonthBox->count(), 29);
+    QCOMPARE(editor.m_dayOfMonthBox->currentText(), QStringLiteral("29"));
+    editor.m_monthBox->setCurrentIndex(0);
+    QCOMPARE(editor.m_dayOfMonthBox->count(), 31);
+    QCOMPARE(editor.m_dayOfMonthBox->currentText(), QStringLiteral("29"));
+    QCOMPARE(editor.m_nameEdit->maxLength(), 30);
 }
 
 void tst_HolidayListDialog::importOneCountryTwice()
@@ -326,25 +328,25 @@ void tst_HolidayListDialog::importOneCountryTwice()
     // United States: the 2nd and the 23rd line (Thanksgiving), twice.
     const auto importUs = [] {
         onModal<HolidayImportDialog>([](HolidayImportDialog* importer) {
-            importer->lbCountries->setCurrentRow(22);
-            QCOMPARE(importer->lbDays->count(), 24);
-            QCOMPARE(importer->lbDays->item(21)->text(),
+            importer->m_countryList->setCurrentRow(22);
+            QCOMPARE(importer->m_holidayList->count(), 24);
+            QCOMPARE(importer->m_holidayList->item(21)->text(),
                      QStringLiteral("4th Thu in Nov\tThanksgiving"));
-            importer->lbDays->item(1)->setSelected(true);
-            importer->lbDays->item(21)->setSelected(true);
-            importer->btOK->click();
+            importer->m_holidayList->item(1)->setSelected(true);
+            importer->m_holidayList->item(21)->setSelected(true);
+            importer->m_okButton->click();
         });
     };
     const QStringList mlk{"Martin Luther King, Jr.", "01", "January", "Third : Monday"};
     importUs();
-    dialog.btInternational->click();
+    dialog.m_importButton->click();
     QCOMPARE(rowsOnDisk(), Rows({kThanksgiving, mlk, kChristmas}));
     QCOMPARE(dialog.holidays().dataRowCount(), 3);
     // Imported again: the same holidays are added again above the others.
     importUs();
-    dialog.btInternational->click();
+    dialog.m_importButton->click();
     QCOMPARE(rowsOnDisk(), Rows({kThanksgiving, mlk, kThanksgiving, mlk, kChristmas}));
-    dialog.btClose->click();
+    dialog.m_closeButton->click();
     QCOMPARE(rowsOnDisk().size(), 5);
     QVERIFY(m_env->boxes().log().isEmpty());
     HolidayList list;
@@ -358,13 +360,13 @@ void tst_HolidayListDialog::importNothingSelected()
     writeList({kChristmas});
     HolidayImportDialog importer;
     QCOMPARE(importer.windowTitle(), QStringLiteral("Import International Holidays"));
-    QCOMPARE(importer.lbCountries->currentRow(), 0);
-    QCOMPARE(importer.lbDays->count(), 6);
-    importer.btOK->click();
+    QCOMPARE(importer.m_countryList->currentRow(), 0);
+    QCOMPARE(importer.m_holidayList->count(), 6);
+    importer.m_okButton->click();
     QCOMPARE(m_env->boxes().log(),
              QStringList{
                  QStringLiteral("Error: Nothing selected!  Click on holiday(s) above to select.")});
-    importer.btClose->click();
+    importer.m_closeButton->click();
     QCOMPARE(rowsOnDisk(), Rows({kChristmas}));
 }
 
@@ -407,9 +409,9 @@ void tst_HolidayListDialog::importInGermanMatchesItsDays()
 {
     LocaleFormats::setCurrent(LocaleFormats::fromLocale(QLocale(QLocale::German)));
     HolidayImportDialog importer;
-    importer.lbCountries->setCurrentRow(22);
-    importer.lbDays->item(21)->setSelected(true);
-    importer.btOK->click();
+    importer.m_countryList->setCurrentRow(22);
+    importer.m_holidayList->item(21)->setSelected(true);
+    importer.m_okButton->click();
     QCOMPARE(rowsOnDisk(), Rows({{"Thanksgiving", "11", "November", "Fourth : Donnerstag"}}));
     HolidayList list;
     list.load();
@@ -432,14 +434,14 @@ void tst_HolidayListDialog::unreadableFileIsNotReplaced()
         QCOMPARE(m_env->boxes().log().size(), 1);
         bool importerRefused = false;
         onModal<HolidayImportDialog>([&importerRefused](HolidayImportDialog* importer) {
-            importer->lbDays->item(0)->setSelected(true);
-            importer->btOK->click();
+            importer->m_holidayList->item(0)->setSelected(true);
+            importer->m_okButton->click();
             importerRefused = importer->isVisible();
         });
-        dialog.btInternational->click();
+        dialog.m_importButton->click();
         QVERIFY(importerRefused);
         QCOMPARE(bytes(), original);
-        dialog.btClose->click();
+        dialog.m_closeButton->click();
     }
     QCOMPARE(bytes(), original);
 }

@@ -101,7 +101,7 @@ void tst_RecurrenceDialog::init()
     m_dialog->init(QStringLiteral("10:15"), QStringLiteral("Home"),
                    QStringLiteral("Water the plants on the balcony and the terrace\r\n"),
                    QStringLiteral("No"));
-    m_dialog->startDate = day("2024-01-03"); // a Wednesday
+    m_dialog->m_startDate = day("2024-01-03"); // a Wednesday
     m_dialog->show();
 }
 
@@ -322,7 +322,7 @@ void tst_RecurrenceDialog::rescheduleResult()
     QFETCH(bool, ok);
     QFETCH(QDate, expected);
     RescheduleDialog dialog;
-    dialog.date = day("2024-01-02");
+    dialog.m_date = day("2024-01-02");
     dialog.show();
     auto* date1 = findControl<QDateEdit>(dialog, "date1");
     auto* lblDate2 = findControl<QLabel>(dialog, "lblDate2");
@@ -332,7 +332,7 @@ void tst_RecurrenceDialog::rescheduleResult()
     QCOMPARE(lblDate2->text(), QStringLiteral("Wednesday : Tomorrow"));
     click(&dialog, ok ? "btOK" : "btCancel");
     QCOMPARE(dialog.result(), int(ok ? QDialog::Accepted : QDialog::Rejected));
-    QCOMPARE(dialog.date, expected);
+    QCOMPARE(dialog.m_date, expected);
 }
 
 QTEST_MAIN(tst_RecurrenceDialog)

@@ -567,7 +567,7 @@ void tst_TaskEditDialog::repeatThenCancelStillStores()
 
     QDate recurStart;
     whenOpen<RecurrenceDialog>([&recurStart](RecurrenceDialog* recur) {
-        recurStart = recur->startDate;
+        recurStart = recur->m_startDate;
         recur->reject();
     });
     control<QAction>("Repeat1")->trigger();
