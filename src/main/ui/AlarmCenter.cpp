@@ -106,8 +106,8 @@ void AlarmCenter::connectActions()
     });
     bind(actions.trayShowCalendar, [this] { showCalendar(); });
     actions.trayMuteChimes->setEnabled(true);
-    bind(actions.memPopupEnable, [this] { setPopupEnabled(true); });
-    bind(actions.memPopupDisable, [this] { setPopupEnabled(false); });
+    bind(actions.enablePopupSummary, [this] { setPopupEnabled(true); });
+    bind(actions.disablePopupSummary, [this] { setPopupEnabled(false); });
     bind(actions.help, [this] { showHelp(ProgramHelpTopic); });
     bind(actions.about, [this] { showAbout(); });
     bind(actions.versionCheck, [this] { showVersionCheck(); });
@@ -483,8 +483,8 @@ void AlarmCenter::onPopupCheck()
 void AlarmCenter::setPopupEnabled(bool on)
 {
     m_options.setValue(Opt::qPopup, on);
-    m_actions.memPopupEnable->setChecked(on);
-    m_actions.memPopupDisable->setChecked(!on);
+    m_actions.enablePopupSummary->setChecked(on);
+    m_actions.disablePopupSummary->setChecked(!on);
     m_options.SaveSettings();
     m_commands.runPopupCheck(on);
     if (!on && m_popup)

@@ -222,17 +222,17 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     exportTodoListCsv = make(QStringLiteral("CSVFormat2"), QStringLiteral("&CSV Format"));
 
     // Calendars' popup menu: two radio items, the first checked.
-    memPopupEnable =
+    enablePopupSummary =
         make(QStringLiteral("memPopupEnable"), QStringLiteral("&Enable popup summary"));
-    memPopupDisable =
+    disablePopupSummary =
         make(QStringLiteral("memPopupDisable"), QStringLiteral("&Disable popup summary"));
     auto* popupGroup = new QActionGroup(this);
     popupGroup->setExclusive(true);
-    for (QAction* action : {memPopupEnable, memPopupDisable}) {
+    for (QAction* action : {enablePopupSummary, disablePopupSummary}) {
         action->setCheckable(true);
         popupGroup->addAction(action);
     }
-    memPopupEnable->setChecked(true);
+    enablePopupSummary->setChecked(true);
 
     // Tray menu; "Mute chimes?" starts unchecked at every start and is never stored.
     trayShowCalendar = make(QStringLiteral("Showcalendar1"), QStringLiteral("&Calendar"));
@@ -481,7 +481,7 @@ QMenu* MainActions::buildCalendarMenu(QWidget* parent)
 {
     auto* menu = new QMenu(parent);
     menu->setObjectName(QStringLiteral("popPopup"));
-    menu->addActions({memPopupEnable, memPopupDisable});
+    menu->addActions({enablePopupSummary, disablePopupSummary});
     return menu;
 }
 

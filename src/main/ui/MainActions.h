@@ -138,8 +138,8 @@ public:
     QAction* exportTodoListCsv = nullptr;
 
     // Calendars' popup menu (an exclusive pair)
-    QAction* memPopupEnable = nullptr;
-    QAction* memPopupDisable = nullptr;
+    QAction* enablePopupSummary = nullptr;
+    QAction* disablePopupSummary = nullptr;
 
     // Tray menu
     QAction* trayShowCalendar = nullptr;

@@ -970,8 +970,8 @@ void MainWindow::ReadSettings()
                             m_options.value(Opt::HourChime) || m_options.value(Opt::HalfChime));
     const bool popup = m_options.value(Opt::qPopup);
     m_timerPool->setEnabled(PopupTrigger, popup);
-    m_actions->memPopupEnable->setChecked(popup);
-    m_actions->memPopupDisable->setChecked(!popup);
+    m_actions->enablePopupSummary->setChecked(popup);
+    m_actions->disablePopupSummary->setChecked(!popup);
     setHintColours(CalendarColouring::toQColor(m_options.value(Opt::HintColorBG)),
                    CalendarColouring::toQColor(m_options.value(Opt::HintColorFG)));
     recolourCalendars();

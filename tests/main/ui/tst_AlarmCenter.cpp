@@ -377,12 +377,12 @@ void tst_AlarmCenter::calendarMenuSwitchesThePopup()
         menu->hide();
     }
     QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
-    window.actions().memPopupDisable->trigger();
+    window.actions().disablePopupSummary->trigger();
     QVERIFY(!m_options->value(Opt::qPopup));
     QVERIFY(!read(SettingsStore(), Opt::qPopup));
     QVERIFY(!window.timerPool().isEnabled(MainWindow::PopupTrigger));
-    QVERIFY(window.actions().memPopupDisable->isChecked());
-    window.actions().memPopupEnable->trigger();
+    QVERIFY(window.actions().disablePopupSummary->isChecked());
+    window.actions().enablePopupSummary->trigger();
     QVERIFY(read(SettingsStore(), Opt::qPopup));
     QVERIFY(window.timerPool().isEnabled(MainWindow::PopupTrigger));
 }

@@ -372,12 +372,12 @@ void tst_MainActions::checkableItems()
     QVERIFY(m_actions->trayMuteChimes->isCheckable());
     QVERIFY(!m_actions->trayMuteChimes->isChecked());
 
-    QVERIFY(m_actions->memPopupEnable->isChecked());
-    QVERIFY(!m_actions->memPopupDisable->isChecked());
-    m_actions->memPopupDisable->setChecked(true);
-    QVERIFY(!m_actions->memPopupEnable->isChecked());
-    m_actions->memPopupEnable->setChecked(true);
-    QVERIFY(!m_actions->memPopupDisable->isChecked());
+    QVERIFY(m_actions->enablePopupSummary->isChecked());
+    QVERIFY(!m_actions->disablePopupSummary->isChecked());
+    m_actions->disablePopupSummary->setChecked(true);
+    QVERIFY(!m_actions->enablePopupSummary->isChecked());
+    m_actions->enablePopupSummary->setChecked(true);
+    QVERIFY(!m_actions->disablePopupSummary->isChecked());
 }
 
 void tst_MainActions::toolbarIconsLoad()
