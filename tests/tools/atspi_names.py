@@ -48,6 +48,27 @@ def walk(node, found, depth=0):
         walk(node.getChildAtIndex(i), found, depth + 1)
 
 
+def problems_in(found):
+    problems = []
+    tables = [name for role, name, showing, _ in found if role == "table" and showing]
+    toolbars = sorted(name for role, name, showing, _ in found if role == "tool bar" and showing)
+    buttons = [(name, parent) for role, name, showing, parent in found
+               if role == "push button" and showing and parent == "tool bar"]
+    if "2 To-do Tasks" not in tables:
+        problems.append("no table named '2 To-do Tasks' (the to-do list): %s" % tables)
+    if not any(name.endswith("  Today") for name in tables):
+        problems.append("no table named by the date heading (the day list): %s" % tables)
+    if any(not name.strip() for name in tables):
+        problems.append("a table without a name: %s" % tables)
+    wanted = sorted(["Main toolbar", "Day list toolbar", "To-do list toolbar", "Month navigation"])
+    if toolbars != wanted:
+        problems.append("toolbars %s, wanted %s" % (toolbars, wanted))
+    nameless = [parent for name, parent in buttons if not name.strip()]
+    if nameless or len(buttons) < 30:
+        problems.append("%d toolbar buttons, %d without a name" % (len(buttons), len(nameless)))
+    return problems
+
+
 def main():
     if len(sys.argv) != 3:
         print(__doc__)
@@ -77,9 +98,16 @@ def main():
             if app is None:
                 print("FAIL: the organiser did not appear on the accessibility bus")
                 return 1
-            time.sleep(1)
-            found = []
-            walk(app, found)
+            # The window fills its lists and headings after it shows: read until what is
+            # heard is right, or a loaded machine has had its time.
+            end = time.monotonic() + 30
+            while True:
+                found = []
+                walk(app, found)
+                problems = problems_in(found)
+                if not problems or time.monotonic() > end:
+                    break
+                time.sleep(0.5)
         finally:
             organiser.send_signal(signal.SIGTERM)
             try:
@@ -89,27 +117,11 @@ def main():
     finally:
         shutil.rmtree(home, ignore_errors=True)
 
-    problems = []
-    tables = [name for role, name, showing, _ in found if role == "table" and showing]
-    toolbars = sorted(name for role, name, showing, _ in found if role == "tool bar" and showing)
-    buttons = [(name, parent) for role, name, showing, parent in found
-               if role == "push button" and showing and parent == "tool bar"]
-    if "2 To-do Tasks" not in tables:
-        problems.append("no table named '2 To-do Tasks' (the to-do list): %s" % tables)
-    if not any(name.endswith("  Today") for name in tables):
-        problems.append("no table named by the date heading (the day list): %s" % tables)
-    if any(not name.strip() for name in tables):
-        problems.append("a table without a name: %s" % tables)
-    wanted = sorted(["Main toolbar", "Day list toolbar", "To-do list toolbar", "Month navigation"])
-    if toolbars != wanted:
-        problems.append("toolbars %s, wanted %s" % (toolbars, wanted))
-    nameless = [parent for name, parent in buttons if not name.strip()]
-    if nameless or len(buttons) < 30:
-        problems.append("%d toolbar buttons, %d without a name" % (len(buttons), len(nameless)))
     for problem in problems:
         print("FAIL:", problem)
     if not problems:
-        print("tables %s, toolbars %s, %d toolbar buttons named" % (tables, toolbars, len(buttons)))
+        tables = [name for role, name, showing, _ in found if role == "table" and showing]
+        print("tables %s: the lists, the toolbars and their buttons have names" % tables)
     return 1 if problems else 0
 
 
