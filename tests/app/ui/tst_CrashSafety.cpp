@@ -185,8 +185,9 @@ void tst_CrashSafety::killedAtRandomMoments()
     // The weekday archive that every start writes (each of its files whole, or not there).
     const QRegularExpression weekdayArchive(QStringLiteral("^Backup[1-7]\\.(arb|AR[2-6])$"));
     // A kill between the temporary file's creation and its rename leaves that temporary file
-    // (the data file itself is whole, old or new).
-    const QRegularExpression unfinishedSave(QStringLiteral("^grid(Non)?\\.grd\\.[A-Za-z0-9]{6}$"));
+    // (the data file itself is whole, old or new), of a task file or of an archive file.
+    const QRegularExpression unfinishedSave(
+        QStringLiteral("^(grid(Non)?\\.grd|Backup[1-7]\\.(arb|AR[2-6]))\\.[A-Za-z0-9]{6}$"));
     int killedWhileSaving = 0;
     for (int run = 0; run < runs; ++run) {
         QVERIFY(reset());
