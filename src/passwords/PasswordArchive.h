@@ -37,10 +37,10 @@ std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString
                                           bool ask);
 
 // The bytes to write over "gridPass.grd" for an archive's ".AR6": as they are when this
-// installation's key opens them, or when they carry no lock (as before, wherever they came
-// from); the list under this installation's key when the user gave the passphrase that opens
-// a lock. Nothing when the password file must stay as it is (cancelled, damaged, no key): the
-// user was told why.
+// installation's key opens them (or when no key can be had here and they carry no lock, as
+// before); the list under this installation's key when the user gave the passphrase that
+// opens a lock. Nothing when the password file must stay as it is (cancelled, damaged, no key,
+// or no lock and another key): the user was told why.
 std::optional<QByteArray> restore(const QByteArray& archived, SettingsStore& settings);
 
 } // namespace PasswordArchive

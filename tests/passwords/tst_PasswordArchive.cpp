@@ -83,7 +83,8 @@ private Q_SLOTS:
     void restoreOnAFreshSettingsFolderAsksAndOpensTheList_data();
     void restoreOnAFreshSettingsFolderAsksAndOpensTheList();
     void restoreElsewhereCancelledKeepsTheList();
-    void archiveWithoutALockRestoresAsBefore();
+    void archiveWithoutALock_data();
+    void archiveWithoutALock();
     void damagedArchiveKeepsTheList();
 };
 
@@ -303,22 +304,56 @@ void tst_PasswordArchive::restoreElsewhereCancelledKeepsTheList()
              (QStringList{kRestorePrompt, kWrong, kRestorePrompt, kNotRestored}));
 }
 
-void tst_PasswordArchive::archiveWithoutALockRestoresAsBefore()
+void tst_PasswordArchive::archiveWithoutALock_data()
 {
-    // An archive of an earlier version, or one made without a passphrase: its bytes go in as
-    // they are, as before (they open where their key is).
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("restored");
+    // An archive of an earlier version, or a weekday archive: it opens with this
+    // installation's key and goes in as it is.
+    QTest::newRow("this installation") << "here" << true;
+    // Made elsewhere without a passphrase: nothing opens it here. Written over the list, it
+    // would leave the list unreadable and the one that opened only in BeforeRestore, which the
+    // next restore writes over.
+    QTest::newRow("another installation") << "elsewhere" << false;
+    QTest::newRow("damaged copy") << "damaged" << false;
+}
+
+void tst_PasswordArchive::archiveWithoutALock()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, restored);
     QByteArray file;
-    {
+    if (from == QLatin1String("elsewhere")) {
         TestEnvironment writer;
         SettingsStore settings;
         file = saveLogins(settings);
     }
     TestEnvironment reader;
     SettingsStore settings;
-    QCOMPARE(PasswordArchive::restore(file, settings), std::optional<QByteArray>(file));
-    QVERIFY(reader.boxes().log().isEmpty());
+    if (from != QLatin1String("elsewhere")) {
+        file = saveLogins(settings);
+        if (from == QLatin1String("damaged"))
+            file[5] = char(file.at(5) ^ 0x40);
+    }
+    QVERIFY(!file.isEmpty());
+    const std::optional<QByteArray> result = PasswordArchive::restore(file, settings);
+    if (restored) {
+        QCOMPARE(result, std::optional<QByteArray>(file));
+        QVERIFY(reader.boxes().log().isEmpty());
+    } else {
+        QCOMPARE(result, std::nullopt);
+        QCOMPARE(reader.boxes().log(),
+                 QStringList{QStringLiteral(
+                     "Error: The password list in this archive cannot be opened here: it was "
+                     "saved on another computer, or before its key was lost, and the archive "
+                     "holds no passphrase for it (or it is damaged). The password list you had "
+                     "is kept.")});
+    }
+    // An archive made without a password list has none to restore either.
+    reader.boxes().clear();
     QCOMPARE(PasswordArchive::restore(QByteArray(), settings),
              std::optional<QByteArray>(QByteArray()));
+    QVERIFY(reader.boxes().log().isEmpty());
 }
 
 void tst_PasswordArchive::damagedArchiveKeepsTheList()
