@@ -143,6 +143,14 @@ std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString
         return QStringList{stored};
     if (!ask)
         return QStringList();
+    // A lock holds the key: without it a passphrase would be asked for and then left out.
+    const PasswordListKey::Outcome here = PasswordListKey::get(settings);
+    if (!here.key) {
+        ErrorBox(here.problem + QStringLiteral(" This archive is made without a passphrase for "
+                                               "it, so its password list opens only on this "
+                                               "computer."));
+        return QStringList();
+    }
     if (AccessPassword::isSet(settings)) {
         const std::optional<QString> password = accessPassword(settings);
         if (!password)
@@ -156,10 +164,7 @@ std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString
         return std::nullopt;
     if (passphrase->isEmpty())
         return QStringList();
-    const PasswordListKey::Outcome outcome = PasswordListKey::get(settings);
-    QStringList locks;
-    if (outcome.key)
-        locks.append(ListKeyLock::make(*outcome.key, *passphrase));
+    const QStringList locks{ListKeyLock::make(*here.key, *passphrase)};
     passphrase->fill(u'\0');
     return locks;
 }

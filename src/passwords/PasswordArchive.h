@@ -31,8 +31,9 @@ std::optional<Contents> unpack(const QByteArray& archived);
 // The locks an archive made now carries: the one under the access password that the settings
 // keep. When `ask` is set and there is none, the user is asked (the access password when one
 // is set, else a passphrase for this archive, which is not kept); an empty answer gives an
-// archive without a lock. Nothing when the user cancelled (the backup stops). No question when
-// there is no password file.
+// archive without a lock, and so does a key that cannot be had now (the user is told why).
+// Nothing when the user cancelled (the backup stops). No question when there is no password
+// file.
 std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString& passwordPath,
                                           bool ask);
 

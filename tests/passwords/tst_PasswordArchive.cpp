@@ -8,6 +8,7 @@
 #include "passwords/PasswordList.h"
 #include "passwords/PasswordListKey.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "store/GridTable.h"
@@ -79,6 +80,8 @@ private Q_SLOTS:
     void backupAsksForTheAccessPasswordWhenNoLockIsKept();
     void backupAsksForAPassphraseWithoutAnAccessPassword();
     void noQuestionWithoutAPasswordList();
+    void backupWithoutTheKeySaysTheArchiveHasNoLock_data();
+    void backupWithoutTheKeySaysTheArchiveHasNoLock();
     void restoreOnTheInstallationThatWroteItAsksNothing();
     void restoreOnAFreshSettingsFolderAsksAndOpensTheList_data();
     void restoreOnAFreshSettingsFolderAsksAndOpensTheList();
@@ -221,6 +224,40 @@ void tst_PasswordArchive::noQuestionWithoutAPasswordList()
     QCOMPARE(PasswordArchive::locksForBackup(settings, passwordPath(), true),
              std::optional<QStringList>(QStringList()));
     QVERIFY(env.boxes().log().isEmpty());
+}
+
+void tst_PasswordArchive::backupWithoutTheKeySaysTheArchiveHasNoLock_data()
+{
+    QTest::addColumn<bool>("accessPassword");
+    QTest::newRow("passphrase") << false;
+    QTest::newRow("access password") << true;
+}
+
+void tst_PasswordArchive::backupWithoutTheKeySaysTheArchiveHasNoLock()
+{
+    // The key is in a secret store that refuses now (a locked keyring): no lock can be made,
+    // so the user is told instead of asked for a passphrase that would not go in.
+    QFETCH(bool, accessPassword);
+    TestEnvironment env;
+    auto memory = std::make_unique<MemorySecretStore>();
+    MemorySecretStore* store = memory.get();
+    SecretStore::setInstance(std::move(memory));
+    const auto restoreStore = qScopeGuard([] { SecretStore::setInstance(nullptr); });
+    SettingsStore settings;
+    QVERIFY(!saveLogins(settings).isEmpty());
+    if (accessPassword)
+        QVERIFY(
+            write(settings, Opt::Master::Passwd, AccessPassword::hash(QStringLiteral("secret"))));
+    store->setRefusal(QStringLiteral("the keyring is locked"));
+    env.boxes().setNextInput(QStringLiteral("secret"));
+    env.boxes().setNextInput(QStringLiteral("secret"));
+    QCOMPARE(PasswordArchive::locksForBackup(settings, passwordPath(), true),
+             std::optional<QStringList>(QStringList()));
+    QCOMPARE(env.boxes().log(),
+             QStringList{QStringLiteral(
+                 "Error: The password list cannot be opened: the desktop's secret store did not "
+                 "give its key (the keyring is locked). This archive is made without a "
+                 "passphrase for it, so its password list opens only on this computer.")});
 }
 
 void tst_PasswordArchive::restoreOnTheInstallationThatWroteItAsksNothing()
