@@ -43,6 +43,9 @@ bool heldLocked(const QString& service, const QString& name)
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    // Asked of a service that runs (the read above started the one it reads from); none is
+    // started for this question.
+    call.setAutoStartService(false);
     // The attributes QtKeychain gives an entry: the service and the entry's name.
     call << QVariant::fromValue(
         Attributes{{QStringLiteral("server"), service}, {QStringLiteral("user"), name}});
