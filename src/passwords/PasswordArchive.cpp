@@ -143,6 +143,14 @@ std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString
         return QStringList{stored};
     if (!ask)
         return QStringList();
+    // A lock holds the key: without it a passphrase would be asked for and then left out.
+    const PasswordListKey::Outcome here = PasswordListKey::get(settings);
+    if (!here.key) {
+        ErrorBox(here.problem + QStringLiteral(" This archive is made without a passphrase for "
+                                               "it, so its password list opens only on this "
+                                               "computer."));
+        return QStringList();
+    }
     if (AccessPassword::isSet(settings)) {
         const std::optional<QString> password = accessPassword(settings);
         if (!password)
@@ -156,10 +164,7 @@ std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString
         return std::nullopt;
     if (passphrase->isEmpty())
         return QStringList();
-    const PasswordListKey::Outcome outcome = PasswordListKey::get(settings);
-    QStringList locks;
-    if (outcome.key)
-        locks.append(ListKeyLock::make(*outcome.key, *passphrase));
+    const QStringList locks{ListKeyLock::make(*here.key, *passphrase)};
     passphrase->fill(u'\0');
     return locks;
 }
@@ -173,11 +178,15 @@ std::optional<QByteArray> restore(const QByteArray& archived, SettingsStore& set
         return std::nullopt;
     }
     const QByteArray& file = contents->passwordFile;
-    if (file.isEmpty() || contents->locks.isEmpty())
+    if (file.isEmpty())
         return file;
 
     const PasswordListKey::Outcome here = PasswordListKey::get(settings);
     if (!here.key) {
+        // Without a key here nothing tells whether a copy without a lock opens: it goes in as
+        // it always did.
+        if (contents->locks.isEmpty())
+            return file;
         ErrorBox(here.problem + QStringLiteral(" The password list was not restored; the one "
                                                "you had is kept."));
         return std::nullopt;
@@ -185,6 +194,16 @@ std::optional<QByteArray> restore(const QByteArray& archived, SettingsStore& set
     GridTable table;
     if (PasswordFile::decrypt(table, file, *here.key))
         return file;
+    if (contents->locks.isEmpty()) {
+        // Written over the list, it would leave a list that never opens here, and the one that
+        // did only in the archive of the data before the restore, which the next restore
+        // writes over.
+        ErrorBox(QStringLiteral("The password list in this archive cannot be opened here: it was "
+                                "saved on another computer, or before its key was lost, and the "
+                                "archive holds no passphrase for it (or it is damaged). The "
+                                "password list you had is kept."));
+        return std::nullopt;
+    }
 
     for (;;) {
         std::optional<QString> typed = MessageBoxes::instance().input(

@@ -31,16 +31,17 @@ std::optional<Contents> unpack(const QByteArray& archived);
 // The locks an archive made now carries: the one under the access password that the settings
 // keep. When `ask` is set and there is none, the user is asked (the access password when one
 // is set, else a passphrase for this archive, which is not kept); an empty answer gives an
-// archive without a lock. Nothing when the user cancelled (the backup stops). No question when
-// there is no password file.
+// archive without a lock, and so does a key that cannot be had now (the user is told why).
+// Nothing when the user cancelled (the backup stops). No question when there is no password
+// file.
 std::optional<QStringList> locksForBackup(SettingsStore& settings, const QString& passwordPath,
                                           bool ask);
 
 // The bytes to write over "gridPass.grd" for an archive's ".AR6": as they are when this
-// installation's key opens them, or when they carry no lock (as before, wherever they came
-// from); the list under this installation's key when the user gave the passphrase that opens
-// a lock. Nothing when the password file must stay as it is (cancelled, damaged, no key): the
-// user was told why.
+// installation's key opens them (or when no key can be had here and they carry no lock, as
+// before); the list under this installation's key when the user gave the passphrase that
+// opens a lock. Nothing when the password file must stay as it is (cancelled, damaged, no key,
+// or no lock and another key): the user was told why.
 std::optional<QByteArray> restore(const QByteArray& archived, SettingsStore& settings);
 
 } // namespace PasswordArchive

@@ -8,6 +8,7 @@
 #include "passwords/PasswordList.h"
 #include "passwords/PasswordListKey.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SecretStore.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "store/GridTable.h"
@@ -79,11 +80,14 @@ private Q_SLOTS:
     void backupAsksForTheAccessPasswordWhenNoLockIsKept();
     void backupAsksForAPassphraseWithoutAnAccessPassword();
     void noQuestionWithoutAPasswordList();
+    void backupWithoutTheKeySaysTheArchiveHasNoLock_data();
+    void backupWithoutTheKeySaysTheArchiveHasNoLock();
     void restoreOnTheInstallationThatWroteItAsksNothing();
     void restoreOnAFreshSettingsFolderAsksAndOpensTheList_data();
     void restoreOnAFreshSettingsFolderAsksAndOpensTheList();
     void restoreElsewhereCancelledKeepsTheList();
-    void archiveWithoutALockRestoresAsBefore();
+    void archiveWithoutALock_data();
+    void archiveWithoutALock();
     void damagedArchiveKeepsTheList();
 };
 
@@ -222,6 +226,40 @@ void tst_PasswordArchive::noQuestionWithoutAPasswordList()
     QVERIFY(env.boxes().log().isEmpty());
 }
 
+void tst_PasswordArchive::backupWithoutTheKeySaysTheArchiveHasNoLock_data()
+{
+    QTest::addColumn<bool>("accessPassword");
+    QTest::newRow("passphrase") << false;
+    QTest::newRow("access password") << true;
+}
+
+void tst_PasswordArchive::backupWithoutTheKeySaysTheArchiveHasNoLock()
+{
+    // The key is in a secret store that refuses now (a locked keyring): no lock can be made,
+    // so the user is told instead of asked for a passphrase that would not go in.
+    QFETCH(bool, accessPassword);
+    TestEnvironment env;
+    auto memory = std::make_unique<MemorySecretStore>();
+    MemorySecretStore* store = memory.get();
+    SecretStore::setInstance(std::move(memory));
+    const auto restoreStore = qScopeGuard([] { SecretStore::setInstance(nullptr); });
+    SettingsStore settings;
+    QVERIFY(!saveLogins(settings).isEmpty());
+    if (accessPassword)
+        QVERIFY(
+            write(settings, Opt::Master::Passwd, AccessPassword::hash(QStringLiteral("secret"))));
+    store->setRefusal(QStringLiteral("the keyring is locked"));
+    env.boxes().setNextInput(QStringLiteral("secret"));
+    env.boxes().setNextInput(QStringLiteral("secret"));
+    QCOMPARE(PasswordArchive::locksForBackup(settings, passwordPath(), true),
+             std::optional<QStringList>(QStringList()));
+    QCOMPARE(env.boxes().log(),
+             QStringList{QStringLiteral(
+                 "Error: The password list cannot be opened: the desktop's secret store did not "
+                 "give its key (the keyring is locked). This archive is made without a "
+                 "passphrase for it, so its password list opens only on this computer.")});
+}
+
 void tst_PasswordArchive::restoreOnTheInstallationThatWroteItAsksNothing()
 {
     TestEnvironment env;
@@ -303,22 +341,56 @@ void tst_PasswordArchive::restoreElsewhereCancelledKeepsTheList()
              (QStringList{kRestorePrompt, kWrong, kRestorePrompt, kNotRestored}));
 }
 
-void tst_PasswordArchive::archiveWithoutALockRestoresAsBefore()
+void tst_PasswordArchive::archiveWithoutALock_data()
 {
-    // An archive of an earlier version, or one made without a passphrase: its bytes go in as
-    // they are, as before (they open where their key is).
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<bool>("restored");
+    // An archive of an earlier version, or a weekday archive: it opens with this
+    // installation's key and goes in as it is.
+    QTest::newRow("this installation") << "here" << true;
+    // Made elsewhere without a passphrase: nothing opens it here. Written over the list, it
+    // would leave the list unreadable and the one that opened only in BeforeRestore, which the
+    // next restore writes over.
+    QTest::newRow("another installation") << "elsewhere" << false;
+    QTest::newRow("damaged copy") << "damaged" << false;
+}
+
+void tst_PasswordArchive::archiveWithoutALock()
+{
+    QFETCH(QString, from);
+    QFETCH(bool, restored);
     QByteArray file;
-    {
+    if (from == QLatin1String("elsewhere")) {
         TestEnvironment writer;
         SettingsStore settings;
         file = saveLogins(settings);
     }
     TestEnvironment reader;
     SettingsStore settings;
-    QCOMPARE(PasswordArchive::restore(file, settings), std::optional<QByteArray>(file));
-    QVERIFY(reader.boxes().log().isEmpty());
+    if (from != QLatin1String("elsewhere")) {
+        file = saveLogins(settings);
+        if (from == QLatin1String("damaged"))
+            file[5] = char(file.at(5) ^ 0x40);
+    }
+    QVERIFY(!file.isEmpty());
+    const std::optional<QByteArray> result = PasswordArchive::restore(file, settings);
+    if (restored) {
+        QCOMPARE(result, std::optional<QByteArray>(file));
+        QVERIFY(reader.boxes().log().isEmpty());
+    } else {
+        QCOMPARE(result, std::nullopt);
+        QCOMPARE(reader.boxes().log(),
+                 QStringList{QStringLiteral(
+                     "Error: The password list in this archive cannot be opened here: it was "
+                     "saved on another computer, or before its key was lost, and the archive "
+                     "holds no passphrase for it (or it is damaged). The password list you had "
+                     "is kept.")});
+    }
+    // An archive made without a password list has none to restore either.
+    reader.boxes().clear();
     QCOMPARE(PasswordArchive::restore(QByteArray(), settings),
              std::optional<QByteArray>(QByteArray()));
+    QVERIFY(reader.boxes().log().isEmpty());
 }
 
 void tst_PasswordArchive::damagedArchiveKeepsTheList()

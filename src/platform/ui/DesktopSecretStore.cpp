@@ -1,7 +1,11 @@
 #include "platform/ui/DesktopSecretStore.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QEventLoop>
 
 #include <qt6keychain/keychain.h>
@@ -26,6 +30,29 @@ bool storeRuns()
             return true;
     }
     return false;
+}
+
+// Whether the Secret Service holds the entry in a locked keyring. A read there reads as "not
+// found" when the unlock prompt was dismissed or could not be shown; the entry is not lost,
+// and taken for lost its name would be forgotten and a new key made.
+bool heldLocked(const QString& service, const QString& name)
+{
+    using Attributes = QMap<QString, QString>;
+    static const QMetaType registered = qDBusRegisterMetaType<Attributes>();
+    Q_UNUSED(registered);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("SearchItems"));
+    // Asked of a service that runs (the read above started the one it reads from); none is
+    // started for this question.
+    call.setAutoStartService(false);
+    // The attributes QtKeychain gives an entry: the service and the entry's name.
+    call << QVariant::fromValue(
+        Attributes{{QStringLiteral("server"), service}, {QStringLiteral("user"), name}});
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return false;
+    return !qdbus_cast<QList<QDBusObjectPath>>(reply.arguments().at(1)).isEmpty();
 }
 
 SecretStore::Answer unavailable()
@@ -73,6 +100,8 @@ SecretStore::Answer DesktopSecretStore::read(const QString& service, const QStri
     Answer answer = answerOf(job);
     if (answer.status == Status::Done)
         answer.secret = job.textData();
+    else if (answer.status == Status::NotFound && heldLocked(service, name))
+        answer = {Status::Failed, {}, QStringLiteral("the keyring is locked")};
     return answer;
 }
 

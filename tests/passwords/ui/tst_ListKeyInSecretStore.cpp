@@ -9,6 +9,11 @@
 #include "support/PrivateSecretStore.h"
 #include "support/TestEnvironment.h"
 
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
 #include <QProcess>
 #include <QtTest>
 
@@ -22,6 +27,50 @@ bool isChild()
 }
 
 const QString OldKey = QStringLiteral("KeyKeptInTheSettings22");
+
+const QString LoginKeyring = QStringLiteral("/org/freedesktop/secrets/collection/login");
+
+// A call to the secret service; its answer, or an error message.
+QDBusMessage callSecrets(const QString& interface, const QString& method,
+                         const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.secrets"),
+                                                       QStringLiteral("/org/freedesktop/secrets"),
+                                                       interface, method);
+    call.setArguments(arguments);
+    return QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+}
+
+// Locks the login keyring, as the desktop does at a screen lock or when the login did not
+// unlock it.
+bool lockKeyring()
+{
+    const QDBusMessage reply =
+        callSecrets(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
+                    {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(LoginKeyring)})});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+// Unlocks it with its password (PrivateSecretStore made it with "test keyring"), through
+// gnome-keyring's own call: the standard one asks the user in a prompt.
+bool unlockKeyring()
+{
+    const QDBusMessage session =
+        callSecrets(QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("OpenSession"),
+                    {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))});
+    if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() != 2)
+        return false;
+    QDBusArgument secret;
+    secret.beginStructure();
+    secret << session.arguments().at(1).value<QDBusObjectPath>() << QByteArray()
+           << QByteArray("test keyring") << QStringLiteral("text/plain");
+    secret.endStructure();
+    const QDBusMessage reply = callSecrets(
+        QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
+        QStringLiteral("UnlockWithMasterPassword"),
+        {QVariant::fromValue(QDBusObjectPath(LoginKeyring)), QVariant::fromValue(secret)});
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
 } // namespace
 
 class tst_ListKeyInSecretStore final : public QObject
@@ -32,6 +81,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void keyringKeepsSecrets();
     void keyOfTheSettingsMovesIntoTheKeyring();
+    void aLockedKeyringKeepsTheKeyAndItsName();
     void withoutAStoreTheKeyIsKeptInTheSettings_data();
     void withoutAStoreTheKeyIsKeptInTheSettings();
     // Run in the copy started by the test above.
@@ -101,6 +151,35 @@ void tst_ListKeyInSecretStore::keyOfTheSettingsMovesIntoTheKeyring()
                        read(otherSettings, Opt::Passwords::KeyEntry))
                  .secret,
              *key);
+}
+
+void tst_ListKeyInSecretStore::aLockedKeyringKeepsTheKeyAndItsName()
+{
+    if (isChild())
+        QSKIP("the copy has no store");
+    TestEnvironment env;
+    SettingsStore settings;
+    const std::optional<QString> key = PasswordListKey::get(settings).key;
+    QVERIFY(key);
+    const QString entry = read(settings, Opt::Passwords::KeyEntry);
+    QVERIFY(!entry.isEmpty());
+
+    // Locked, with no one to answer the unlock prompt (or the user dismissed it): the store
+    // refuses, it has not lost the key.
+    QVERIFY(lockKeyring());
+    const auto relock = qScopeGuard([] { unlockKeyring(); });
+    const SecretStore::Answer answer =
+        SecretStore::instance().read(QLatin1String(PasswordListKey::Service), entry);
+    QCOMPARE(answer.status, SecretStore::Status::Failed);
+    const PasswordListKey::Outcome locked = PasswordListKey::get(settings);
+    QVERIFY(!locked.key);
+    QVERIFY2(locked.problem.contains(QStringLiteral("locked")), qPrintable(locked.problem));
+    // The settings still name the entry, and no other key was made.
+    QCOMPARE(read(settings, Opt::Passwords::KeyEntry), entry);
+    QVERIFY(read(settings, Opt::Passwords::FileKey).isEmpty());
+
+    QVERIFY(unlockKeyring());
+    QCOMPARE(PasswordListKey::get(settings).key, key);
 }
 
 void tst_ListKeyInSecretStore::withoutAStoreTheKeyIsKeptInTheSettings_data()
