@@ -1,10 +1,11 @@
-// The programs that hold secrets, as real processes: a crash of the organiser or of the paste
-// helper leaves no core dump, and every file a run of the organiser leaves in its data and
-// settings folders is its user's alone.
+// The programs that hold secrets, as real processes: a crash of the organiser, of the paste
+// helper or of the shell's sync leaves no core dump, and every file a run of the organiser leaves
+// in its data and settings folders is its user's alone.
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -146,6 +147,8 @@ void tst_SecretsStayPrivate::crashesLeaveNoCore_data()
     QTest::newRow("orvenda") << "orvenda" << QByteArray();
     // The paste helper: it listens for a second start once it holds the password.
     QTest::newRow("snipdrop") << "snipdrop" << QByteArray("the password");
+    // The shell's sync, which holds the server's password: once it has called the server.
+    QTest::newRow("orvenda-cli-sync") << "orvenda-cli-sync" << QByteArray();
 }
 
 void tst_SecretsStayPrivate::crashesLeaveNoCore()
@@ -156,18 +159,36 @@ void tst_SecretsStayPrivate::crashesLeaveNoCore()
         QSKIP("a crash writes no core file into its working folder on this system");
     Folders folders;
     QVERIFY(folders.prepare());
+    const bool sync = program == QLatin1String("orvenda-cli-sync");
+    // A server that takes the sync's call and never answers it.
+    QTcpServer server;
+    if (sync) {
+        QVERIFY(server.listen(QHostAddress::LocalHost));
+        QVERIFY(QDir().mkpath(folders.config.filePath(QStringLiteral("orvenda"))));
+        QFile settings(folders.config.filePath(QStringLiteral("orvenda/HKEY_CURRENT_USER.ini")));
+        QVERIFY(settings.open(QIODevice::WriteOnly));
+        settings.write("[SOFTWARE\\Quillmere Corporation\\Task\\Sync]\nServer=http://127.0.0.1:" +
+                       QByteArray::number(server.serverPort()) + "/\nUser=ann\n");
+        // (No ~/.netrc with a password: the call goes out without one.)
+        folders.env.insert(QStringLiteral("HOME"), folders.work.path());
+    }
     QProcess process;
     process.setProcessEnvironment(folders.env);
     process.setWorkingDirectory(folders.work.path());
     process.setChildProcessModifier(allowCores);
-    process.start(QStringLiteral(ORVENDA_BIN_DIR "/") + program, {});
+    process.start(QStringLiteral(ORVENDA_BIN_DIR "/") + program,
+                  sync ? QStringList{QStringLiteral("sync")} : QStringList());
     QVERIFY(process.waitForStarted(5000));
     process.write(input);
     process.closeWriteChannel();
-    const QString ready = input.isEmpty()
-                              ? folders.data.filePath(weekdayArchive())
-                              : folders.runtime.filePath(QStringLiteral("orvenda-snipdrop"));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready), 10000);
+    if (sync) {
+        QTRY_VERIFY_WITH_TIMEOUT(server.hasPendingConnections(), 10000);
+    } else {
+        const QString ready = input.isEmpty()
+                                  ? folders.data.filePath(weekdayArchive())
+                                  : folders.runtime.filePath(QStringLiteral("orvenda-snipdrop"));
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(ready), 10000);
+    }
     ::kill(static_cast<pid_t>(process.processId()), SIGSEGV);
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitStatus(), QProcess::CrashExit);
