@@ -33,10 +33,13 @@ SyncCommands::SyncCommands(MainWindow& window, QObject* parent)
     m_progress->setObjectName(QStringLiteral("pbSync"));
     m_progress->setMaximumWidth(140);
     m_progress->setFormat(QStringLiteral("Syncing %v/%m"));
+    m_progress->setAccessibleName(QStringLiteral("Sync progress"));
     m_progress->hide();
     m_result = new QToolButton(window.statusBar());
     m_result->setObjectName(QStringLiteral("btSyncResult"));
     m_result->setAutoRaise(true);
+    // (Screen readers list it while hidden too; once shown its name is the line it shows.)
+    m_result->setAccessibleName(QStringLiteral("Sync result"));
     m_result->hide();
     window.statusBar()->addPermanentWidget(m_progress);
     window.statusBar()->addPermanentWidget(m_result);
@@ -202,6 +205,7 @@ void SyncCommands::tellShell()
 void SyncCommands::showResult(const QString& text, bool failed)
 {
     m_result->setText(text);
+    m_result->setAccessibleName(text);
     m_result->setToolTip(failed ? QStringLiteral("Click for details") : QString());
     m_result->show();
 }
