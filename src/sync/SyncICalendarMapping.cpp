@@ -472,71 +472,16 @@ SyncTaskMapping::Parsed SyncICalendarMapping::fromCalendarObject(const QByteArra
     return parsed;
 }
 
-namespace {
-
-// The series' component of the occurrence (its override), or of the series (its master).
-icalcomponent* componentOf(icalcomponent* calendar, const QString& uid, const QString& recurrenceId,
-                           const ICalendarZones& zones)
-{
-    icalcomponent* master = nullptr;
-    QList<icalcomponent*> overrides;
-    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-        if (!isTask(c) || ICalendarTask::textOf(icalcomponent_get_uid(c)) != uid)
-            continue;
-        if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-            overrides << c;
-        else if (!master)
-            master = c;
-    }
-    if (recurrenceId.isEmpty())
-        return master;
-    for (icalcomponent* c : std::as_const(overrides))
-        if (ICalendarSeries::recurrenceIdOf(c, master, zones) == recurrenceId)
-            return c;
-    return nullptr;
-}
-
-// The alarms of the occurrence as the series had them (its own, else the series'), in place of
-// the plain one written with the change, while the task keeps its alarm: another program's
-// reminder ten minutes before stays ten minutes before.
-QByteArray withAlarmsKept(const QByteArray& before, const QByteArray& after, const QString& uid,
-                          const QString& recurrenceId)
-{
-    const Component old = parse(before);
-    const Component now = parse(after);
-    if (!old || !now)
-        return after;
-    ICalendarZones oldZones;
-    oldZones.addAllOf(old.get());
-    ICalendarZones newZones;
-    newZones.addAllOf(now.get());
-    icalcomponent* source = componentOf(old.get(), uid, recurrenceId, oldZones);
-    if (!source || !icalcomponent_get_first_component(source, ICAL_VALARM_COMPONENT))
-        source = componentOf(old.get(), uid, QString(), oldZones);
-    icalcomponent* target = componentOf(now.get(), uid, recurrenceId, newZones);
-    if (!source || !target || !icalcomponent_get_first_component(source, ICAL_VALARM_COMPONENT) ||
-        !icalcomponent_get_first_component(target, ICAL_VALARM_COMPONENT))
-        return after;
-    patchAlarm(target, source);
-    return textOf(now.get());
-}
-
-} // namespace
-
 QByteArray SyncICalendarMapping::withOccurrences(const QByteArray& object, const QString& uid,
                                                  const QList<OccurrenceChange>& changes) const
 {
     QByteArray text = object;
     for (const OccurrenceChange& change : changes) {
-        const QByteArray before = text;
         text = change.task ? ICalendarSeries::withOverride(text, uid, change.recurrenceId,
                                                            toCalendarTask(*change.task, uid))
                            : ICalendarSeries::withExdate(text, uid, change.recurrenceId);
         if (text.isEmpty())
             return {};
-        if (change.task && change.task->alarm)
-            text = withAlarmsKept(before, text, uid, change.recurrenceId);
     }
     return text;
 }
