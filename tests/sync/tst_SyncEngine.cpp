@@ -85,6 +85,7 @@ private Q_SLOTS:
     void deletedOnOneSideChangedOnTheOther_data();
     void deletedOnOneSideChangedOnTheOther();
     void editedTasksKeepTheirObjects();
+    void newTaskIsNotTakenForAnother();
     void calendarGoneOrEmptiedIsAReset_data();
     void calendarGoneOrEmptiedIsAReset();
     void resetAnswered_data();
@@ -343,6 +344,44 @@ void tst_SyncEngine::editedTasksKeepTheirObjects()
     QCOMPARE(summary.text(), QStringLiteral("Synced: 2 sent."));
     QCOMPARE(hrefOf(QStringLiteral("Dentist\r\nat ten")), dentist);
     QCOMPARE(hrefOf(QStringLiteral("Gym\r\nlater")), gym);
+}
+
+// A task deleted here and a new one that has only its day, category or done in common with it
+// are two tasks, not one edited: a to-do deleted here and changed on the server comes back
+// and the new one goes (it is not made a conflict copy of itself); a meeting of a series
+// deleted here is left out of the series, and the new task on its day is an event of its
+// own, not a moved meeting.
+void tst_SyncEngine::newTaskIsNotTakenForAnother()
+{
+    const QString href = m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
+    SyncOrganiser here;
+    here.addTodo(QStringLiteral("Buy milk"));
+    here.addTodo(QStringLiteral("Water the plants"));
+    QVERIFY(sync(here).ok);
+    changeOnServer(QStringLiteral("Buy milk"),
+                   [](SyncTask& t) { t.notes = QStringLiteral("Buy milk\r\nand bread"); });
+    here.tasks().nonday().removeRow(here.todoRowOf(QStringLiteral("Buy milk")));
+    here.addTodo(QStringLiteral("Call Ann"));
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 22)
+            store.removeRow(r);
+    here.addDated(kDay + 22, QStringLiteral("09:00"), QStringLiteral("Call Bob"), true);
+    const SyncSummary summary = sync(here);
+    QCOMPARE(summary.text(),
+             QStringLiteral("Synced: 1 received, 2 sent, 1 deleted on the server."));
+    QStringList expected = standups();
+    expected.removeAt(1); // (the meeting of the 23rd)
+    expected << QStringLiteral("D %1 09:00 Work | Call Bob | 0 1").arg(kDay + 22)
+             << QStringLiteral("T Home | Buy milk\r\nand bread | 0")
+             << QStringLiteral("T Home | Call Ann | 0")
+             << QStringLiteral("T Home | Water the plants | 0");
+    expected.sort();
+    QCOMPARE(tasksOf(here), expected);
+    QCOMPARE(serverTasks(), expected);
+    const QByteArray series = m_server->objects().value(href).data;
+    QVERIFY(series.contains("EXDATE:20070123T090000"));
+    QVERIFY(!series.contains("Call Bob"));
 }
 
 void tst_SyncEngine::calendarGoneOrEmptiedIsAReset_data()
