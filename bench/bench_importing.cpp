@@ -12,7 +12,6 @@
 #include "importing/ICalendarExport.h"
 #include "importing/ICalendarFileSource.h"
 #include "importing/OutlookImport.h"
-#include "importing/ScriptedCalendarSource.h"
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "store/FilterState.h"
@@ -20,6 +19,7 @@
 #include "store/SeriesLink.h"
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
+#include "support/ScriptedCalendarSource.h"
 
 #include <QFile>
 #include <QFileInfo>

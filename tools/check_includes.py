@@ -3,7 +3,7 @@
 
 Folders, each depending only on those before it:
     platform, store, settings, widgets, the features (tasks, alarms, output, passwords,
-    importing, sync), main, and the programs (app, countdown, snipdrop, cli).
+    importing, sync, help), main, and the programs (app, countdown, snipdrop, cli).
 A ui/ folder may also use platform/ui/ and widgets/. Logic (a folder's top level) never
 includes a ui/ header or widgets/. A feature may use an earlier feature's logic, never another
 feature's ui/. Prints each wrong include as "file:line: reason" and exits 1 when there is one.
@@ -14,7 +14,7 @@ import os
 import re
 import sys
 
-FEATURES = ["tasks", "alarms", "output", "passwords", "importing", "sync"]
+FEATURES = ["tasks", "alarms", "output", "passwords", "importing", "sync", "help"]
 PROGRAMS = ["app", "countdown", "snipdrop", "cli"]
 RANK = {"platform": 0, "store": 1, "settings": 2, "widgets": 3}
 RANK.update({name: 4 for name in FEATURES})

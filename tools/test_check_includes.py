@@ -31,6 +31,9 @@ ALLOWED = [
     ("main/ui/SyncCommands.cpp", "sync/ui/SyncOptionsPage.h"),
     ("cli/StoreAccess.cpp", "sync/CalDavSyncEngine.h"),
     ("countdown/ui/CountdownWindow.cpp", "countdown/CountdownTimer.h"),
+    ("help/ui/HelpWindow.cpp", "help/HelpPages.h"),
+    ("help/ui/AboutDialog.cpp", "widgets/DialogButton.h"),
+    ("main/ui/AlarmCenter.cpp", "help/ui/AboutDialog.h"),
 ]
 
 REFUSED = [
@@ -48,6 +51,9 @@ REFUSED = [
     ("importing/ICalendarTask.cpp", "sync/SyncTask.h", "later feature"),
     ("sync/ui/SyncOptionsPage.cpp", "importing/ui/OutlookImportDialog.h", "window header"),
     ("sync/SyncState.cpp", "sync/ui/SyncOptionsPage.h", "logic includes the window"),
+    ("help/ui/AboutDialog.cpp", "tasks/ui/TimePicker.h", "window header"),
+    ("alarms/ui/AlarmPanel.cpp", "help/ui/HelpWindow.h", "window header"),
+    ("help/HelpPages.cpp", "help/ui/HelpWindow.h", "logic includes the window"),
     ("reminders/Options.cpp", "platform/Clock.h", "not a known folder"),
 ]
 

@@ -26,4 +26,5 @@ struct CliOptions
     // sync: what a sync that would delete many tasks does.
     MassDeletion massDeletion = MassDeletion::Ask;
     int waitSeconds = DefaultWaitSeconds;
+    QString series; // done, delete, move: "later" or "all"
 };

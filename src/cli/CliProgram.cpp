@@ -3,6 +3,7 @@
 #include "cli/CliDates.h"
 #include "cli/GridCheck.h"
 #include "cli/RangeExport.h"
+#include "cli/SeriesCli.h"
 #include "cli/StoreAccess.h"
 #include "cli/StoreScan.h"
 #include "cli/TaskListing.h"
@@ -38,6 +39,7 @@ Commands:
   todo-add TEXT           add a to-do task; prints its key
   done KEY                mark a task done
   delete KEY              delete a task
+  move KEY DATE           move a task to another date; prints its new key
   export csv|html|ics FROM TO [-o FILE]
                           the tasks of a range as the window exports them
   sync                    sync the tasks with the CalDAV server once
@@ -52,6 +54,8 @@ a to-do task's key is "todo.N". A task added between others takes the next seque
 and the later tasks of its date move up one (told on the standard error), so that the
 day stays in time order; a change in the organiser's window may renumber the tasks of
 the date it changes. Ask again before reusing an old key.
+done, delete and move take --series later or --series all for a task of a series (the
+copies Repeat made, an imported series): the later tasks of its series, or all of them.
 
 While the organiser runs, a change is handed to it and appears in its window at once;
 while one of its dialogs is open, the change waits until it closes (--wait). Should the
@@ -166,14 +170,23 @@ Exit status: 0 added, 2 usage or data error (nothing is written).
 Mark the task with KEY done (KEY as printed by day, range, todo or add: 46371.101 or
 todo.1).
 
-)") + kWaitOption + R"(
-Exit status: 0 marked, 1 no task has the key, 2 usage or data error.
+)") + SeriesCli::SeriesOption + kWaitOption +
+                                     R"(
+Exit status: 0 marked, 1 no task has the key (or, with --series, it has no series),
+2 usage or data error.
 )"},
         {QStringLiteral("delete"), QByteArray(R"(Usage: orvenda-cli delete KEY [OPTION]...
 Delete the task with KEY (only that task, not its repeats on other dates).
 
-)") + kWaitOption + R"(
-Exit status: 0 deleted, 1 no task has the key, 2 usage or data error.
+)") + SeriesCli::SeriesOption + kWaitOption +
+                                       R"(
+Exit status: 0 deleted, 1 no task has the key (or, with --series, it has no series),
+2 usage or data error.
+)"},
+        {QStringLiteral("move"), QByteArray(SeriesCli::MoveHelp) + kWaitOption + R"(
+Exit status: 0 moved, 1 no task has the key (or, with --series, it has no series),
+2 usage or data error.
+Example: orvenda-cli move 46398.101 +7 --series later
 )"},
         {QStringLiteral("export"), R"(Usage: orvenda-cli export csv|html|ics FROM TO [OPTION]...
 Write the dated tasks from FROM to TO, both included, that pass the saved filter, as the
@@ -256,8 +269,9 @@ const std::map<QString, QStringList>& allowedOptions()
         {QStringLiteral("todo"), {"--format", "--category", "--done", "--not-done"}},
         {QStringLiteral("add"), {"--category", "--alarm", "--wait"}},
         {QStringLiteral("todo-add"), {"--category", "--wait"}},
-        {QStringLiteral("done"), {"--wait"}},
-        {QStringLiteral("delete"), {"--wait"}},
+        {QStringLiteral("done"), {"--wait", "--series"}},
+        {QStringLiteral("delete"), {"--wait", "--series"}},
+        {QStringLiteral("move"), {"--wait", "--series"}},
         {QStringLiteral("export"),
          {"-o", "--output", "--category", "--done", "--not-done", "--all", "--todo"}},
         {QStringLiteral("check"), {}},
@@ -271,7 +285,8 @@ bool takesValue(const QString& option)
 {
     return option == QLatin1String("--format") || option == QLatin1String("--category") ||
            option == QLatin1String("-o") || option == QLatin1String("--output") ||
-           option == QLatin1String("--wait") || option == QLatin1String("--after");
+           option == QLatin1String("--wait") || option == QLatin1String("--after") ||
+           option == QLatin1String("--series");
 }
 
 // The calendar part's name of the command: "export ics", "sync", "import"; empty for the
@@ -415,6 +430,8 @@ int CliProgram::run(const QStringList& arguments)
             options.todos = true;
         } else if (a == QLatin1String("--after")) {
             options.after = value;
+        } else if (a == QLatin1String("--series")) {
+            options.series = value;
         } else if (a == QLatin1String("--allow-mass-delete") ||
                    a == QLatin1String("--upload-again")) {
             const MassDeletion choice =
@@ -456,6 +473,8 @@ int CliProgram::run(const QStringList& arguments)
         return check(options);
     if (command == QLatin1String("export"))
         return exportTasks(options);
+    if (SeriesCli::handles(command, options.series))
+        return SeriesCli::run(*this, command, options);
     return change(command, options);
 }
 

@@ -4,11 +4,7 @@
 
 #include <bit>
 
-BlockCipher::~BlockCipher()
-{
-    m_keyText.fill('\0');
-    m_keyBuffer.fill('\0');
-}
+BlockCipher::~BlockCipher() = default;
 
 QByteArray BlockCipher::FoldKey(const QByteArray& keyText, int keyBufferSize)
 {
@@ -29,7 +25,7 @@ QByteArray BlockCipher::FoldKey(const QByteArray& keyText, int keyBufferSize)
         if (offset >= keyBufferSize)
             offset = 0;
     }
-    extended.fill('\0');
+    SecretMemory::wipe(extended);
     return buffer;
 }
 
@@ -39,8 +35,9 @@ void BlockCipher::Init(const QString& name, int blockSize, int keyBufferSize,
     m_name = name;
     m_blockSize = blockSize;
     m_workBufferSize = blockSize > 0 ? blockSize * (2048 / blockSize) : 0;
-    m_keyBuffer = QByteArray(keyBufferSize, '\0');
-    m_keyText = keyText;
-    m_keyBuffer = FoldKey(m_keyText, keyBufferSize);
+    m_keyText.assign(keyText);
+    QByteArray folded = FoldKey(keyText, keyBufferSize);
+    m_keyBuffer.assign(folded);
+    SecretMemory::wipe(folded);
     ExpandKey();
 }

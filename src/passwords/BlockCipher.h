@@ -1,10 +1,13 @@
 #pragma once
 
+#include "platform/SecretMemory.h"
+
 #include <QByteArray>
 #include <QString>
 
 // A block cipher keyed once, at creation, from a key text. The key text is folded into a key
-// buffer of a fixed size (FoldKey), from which the cipher builds its own key schedule.
+// buffer of a fixed size (FoldKey), from which the cipher builds its own key schedule. Key
+// text, key buffer and schedule live in secret memory (out of core dumps, wiped at the end).
 class BlockCipher
 {
 public:
@@ -16,9 +19,10 @@ public:
     int blockSize() const { return m_blockSize; }
     // The largest multiple of the block size not above 2048.
     int workBufferSize() const { return m_workBufferSize; }
-    int keyBufferSize() const { return m_keyBuffer.size(); }
-    const QByteArray& keyText() const { return m_keyText; }
-    const QByteArray& keyBuffer() const { return m_keyBuffer; }
+    int keyBufferSize() const { return static_cast<int>(m_keyBuffer.size()); }
+    // Views of the cipher's own bytes, valid while it lives.
+    QByteArray keyText() const { return m_keyText.rawBytes(); }
+    QByteArray keyBuffer() const { return m_keyBuffer.rawBytes(); }
 
     // Each transforms one block of blockSize() bytes in place; false when it could not.
     virtual bool EncryptBlock(unsigned char* block) = 0;
@@ -40,6 +44,6 @@ private:
     QString m_name;
     int m_blockSize = 0;
     int m_workBufferSize = 0;
-    QByteArray m_keyText;
-    QByteArray m_keyBuffer;
+    SecretBuffer m_keyText;
+    SecretBuffer m_keyBuffer;
 };

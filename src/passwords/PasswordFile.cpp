@@ -4,8 +4,7 @@
 #include "passwords/EncryptingStream.h"
 #include "passwords/Rc6Cipher.h"
 #include "platform/AtomicFile.h"
-#include "platform/SettingsStore.h"
-#include "settings/Options.h"
+#include "platform/SecretMemory.h"
 #include "store/FileError.h"
 #include "store/GridFile.h"
 #include "store/GridTable.h"
@@ -13,7 +12,6 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QRandomGenerator>
 
 #include <algorithm>
 
@@ -24,19 +22,13 @@ namespace {
 // damaged header must not make the list a million empty rows long.
 constexpr int kSpareRows = 1000;
 
-QByteArray keyBytes(const QString& key)
+// The key's bytes in secret memory (the cipher copies them into its own).
+SecretBuffer keyBytes(const QString& key)
 {
-    return key.toUtf8();
-}
-
-QString newKey()
-{
-    static constexpr char letters[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    QString key;
-    for (int i = 0; i < KeyLength; ++i)
-        key.append(QLatin1Char(letters[QRandomGenerator::system()->bounded(62)]));
-    return key;
+    QByteArray bytes = key.toUtf8();
+    SecretBuffer secret(bytes);
+    SecretMemory::wipe(bytes);
+    return secret;
 }
 
 std::optional<QString> copyAside(const QString& path, const QByteArray& bytes)
@@ -58,18 +50,6 @@ std::optional<QString> copyAside(const QString& path, const QByteArray& bytes)
 }
 } // namespace
 
-std::optional<QString> installationKey(SettingsStore& settings)
-{
-    const QString stored = read(settings, Opt::Passwords::FileKey);
-    if (!stored.isEmpty())
-        return stored;
-    const QString key = newKey();
-    if (!write(settings, Opt::Passwords::FileKey, key) ||
-        read(settings, Opt::Passwords::FileKey) != key)
-        return std::nullopt;
-    return key;
-}
-
 QByteArray encrypt(const GridTable& table, const QString& key)
 {
     QBuffer plain;
@@ -78,12 +58,12 @@ QByteArray encrypt(const GridTable& table, const QString& key)
     QByteArray out;
     QBuffer file(&out);
     file.open(QIODevice::WriteOnly);
-    Rc6Cipher cipher(keyBytes(key));
+    Rc6Cipher cipher(keyBytes(key).rawBytes());
     {
         EncryptingStream stream(&file, false, false, &cipher);
         stream.write(plain.data());
     }
-    plain.buffer().fill('\0');
+    SecretMemory::wipe(plain.buffer());
     return out;
 }
 
@@ -95,10 +75,14 @@ bool decrypt(GridTable& table, const QByteArray& bytes, const QString& key)
     QBuffer file;
     file.setData(bytes);
     file.open(QIODevice::ReadOnly);
-    Rc6Cipher cipher(keyBytes(key));
+    Rc6Cipher cipher(keyBytes(key).rawBytes());
     DecryptingStream stream(&file, false, false, &cipher);
-    QBuffer plain;
-    plain.setData(stream.readAll());
+    // The plain bytes in secret memory; the device reads them in place.
+    SecretBuffer decrypted;
+    decrypted.resize(bytes.size());
+    decrypted.resize(std::max<qint64>(0, stream.read(decrypted.data(), decrypted.size())));
+    QByteArray view = decrypted.rawBytes();
+    QBuffer plain(&view);
     plain.open(QIODevice::ReadOnly);
     GridTable result = table;
     bool whole = false;
@@ -112,7 +96,7 @@ bool decrypt(GridTable& table, const QByteArray& bytes, const QString& key)
     } catch (const FileError&) {
         whole = false;
     }
-    plain.buffer().fill('\0');
+    plain.close();
     if (!whole)
         return false;
     if (result.rowCount() > result.usedRowCount() + kSpareRows)

@@ -6,7 +6,6 @@
 #include <optional>
 
 class GridTable;
-class SettingsStore;
 
 // The enciphered password list "gridPass.grd": the table in the stream form of the grid data
 // file, encrypted with RC6 under the installation's key, zero-padded to whole 16-byte blocks.
@@ -14,11 +13,7 @@ namespace PasswordFile {
 
 inline constexpr char FileName[] = "gridPass.grd";
 
-// The installation's key: a random text of KeyLength letters and digits made at the first
-// use and kept in the settings store. Nothing when a new key could not be stored (a file
-// written under a key that is not kept could never be read again).
-inline constexpr int KeyLength = 22;
-std::optional<QString> installationKey(SettingsStore& settings);
+// The key is the installation's (PasswordListKey).
 
 QByteArray encrypt(const GridTable& table, const QString& key);
 // Reads the table from the encrypted bytes; false (the table then emptied of data rows) when
@@ -40,7 +35,8 @@ struct LoadOutcome
     QString copy;
 };
 
-// Loads the file at path. A damaged file is copied aside (path + ".damaged", or
+// Loads the file at path. A damaged file is copied aside (path +
+// ".damaged", or
 // ".damaged-2" ... when that name holds other bytes) before anything can write over it.
 LoadOutcome load(GridTable& table, const QString& path, const QString& key);
 // Writes the file atomically, readable by the user alone; false leaves the old file whole.

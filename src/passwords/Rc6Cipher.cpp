@@ -13,13 +13,11 @@ constexpr std::uint32_t Q32 = 0x9E3779B9u;
 
 Rc6Cipher::Rc6Cipher(const QByteArray& keyText)
 {
+    m_schedule.resize(TableWords * sizeof(std::uint32_t));
     Init(QStringLiteral("RC6"), BlockBytes, KeyBytes, keyText);
 }
 
-Rc6Cipher::~Rc6Cipher()
-{
-    m_schedule.fill(0);
-}
+Rc6Cipher::~Rc6Cipher() = default;
 
 void Rc6Cipher::ExpandKey()
 {
@@ -34,21 +32,22 @@ void Rc6Cipher::setRawKey(const QByteArray& key)
     for (int i = bytes - 1; i >= 0; --i)
         l[static_cast<size_t>(i / 4)] =
             (l[static_cast<size_t>(i / 4)] << 8) | static_cast<uchar>(key.at(i));
-    m_schedule[0] = P32;
+    std::uint32_t* const table = schedule();
+    table[0] = P32;
     for (int i = 1; i < TableWords; ++i)
-        m_schedule[static_cast<size_t>(i)] = m_schedule[static_cast<size_t>(i - 1)] + Q32;
+        table[i] = table[i - 1] + Q32;
     std::uint32_t a = 0;
     std::uint32_t b = 0;
     size_t i = 0;
     size_t j = 0;
     const int steps = 3 * std::max(c, TableWords);
     for (int s = 0; s < steps; ++s) {
-        a = m_schedule[i] = std::rotl(m_schedule[i] + a + b, 3);
+        a = table[i] = std::rotl(table[i] + a + b, 3);
         b = l[j] = std::rotl(l[j] + a + b, static_cast<int>((a + b) & 31));
         i = (i + 1) % TableWords;
         j = (j + 1) % static_cast<size_t>(c);
     }
-    std::fill(l.begin(), l.end(), 0u);
+    SecretMemory::wipe(l.data(), l.size() * sizeof(std::uint32_t));
 }
 
 bool Rc6Cipher::EncryptBlock(unsigned char* block)
@@ -57,14 +56,14 @@ bool Rc6Cipher::EncryptBlock(unsigned char* block)
     std::uint32_t b = qFromLittleEndian<quint32>(block + 4);
     std::uint32_t c = qFromLittleEndian<quint32>(block + 8);
     std::uint32_t d = qFromLittleEndian<quint32>(block + 12);
-    const auto& s = m_schedule;
+    const std::uint32_t* const s = schedule();
     b += s[0];
     d += s[1];
     for (int r = 1; r <= Rounds; ++r) {
         const std::uint32_t t = std::rotl(b * (2 * b + 1), 5);
         const std::uint32_t u = std::rotl(d * (2 * d + 1), 5);
-        a = std::rotl(a ^ t, static_cast<int>(u & 31)) + s[static_cast<size_t>(2 * r)];
-        c = std::rotl(c ^ u, static_cast<int>(t & 31)) + s[static_cast<size_t>(2 * r + 1)];
+        a = std::rotl(a ^ t, static_cast<int>(u & 31)) + s[2 * r];
+        c = std::rotl(c ^ u, static_cast<int>(t & 31)) + s[2 * r + 1];
         const std::uint32_t oldA = a;
         a = b;
         b = c;
@@ -86,7 +85,7 @@ bool Rc6Cipher::DecryptBlock(unsigned char* block)
     std::uint32_t b = qFromLittleEndian<quint32>(block + 4);
     std::uint32_t c = qFromLittleEndian<quint32>(block + 8);
     std::uint32_t d = qFromLittleEndian<quint32>(block + 12);
-    const auto& s = m_schedule;
+    const std::uint32_t* const s = schedule();
     c -= s[TableWords - 1];
     a -= s[TableWords - 2];
     for (int r = Rounds; r >= 1; --r) {
@@ -97,8 +96,8 @@ bool Rc6Cipher::DecryptBlock(unsigned char* block)
         a = oldD;
         const std::uint32_t u = std::rotl(d * (2 * d + 1), 5);
         const std::uint32_t t = std::rotl(b * (2 * b + 1), 5);
-        c = std::rotr(c - s[static_cast<size_t>(2 * r + 1)], static_cast<int>(t & 31)) ^ u;
-        a = std::rotr(a - s[static_cast<size_t>(2 * r)], static_cast<int>(u & 31)) ^ t;
+        c = std::rotr(c - s[2 * r + 1], static_cast<int>(t & 31)) ^ u;
+        a = std::rotr(a - s[2 * r], static_cast<int>(u & 31)) ^ t;
     }
     d -= s[1];
     b -= s[0];

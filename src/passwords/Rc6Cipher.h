@@ -2,7 +2,6 @@
 
 #include "passwords/BlockCipher.h"
 
-#include <array>
 #include <cstdint>
 
 // RC6 with 32-bit words and 20 rounds, keyed with the 64-byte folded key (RC6-32/20/64).
@@ -30,5 +29,8 @@ private:
     static constexpr int Rounds = 20;
     static constexpr int TableWords = 2 * Rounds + 4;
 
-    std::array<std::uint32_t, TableWords> m_schedule{};
+    std::uint32_t* schedule() { return reinterpret_cast<std::uint32_t*>(m_schedule.data()); }
+
+    // The TableWords words of the key schedule, in secret memory.
+    SecretBuffer m_schedule;
 };

@@ -47,6 +47,14 @@ MessageBoxes::Answer RecordingMessageBoxes::ask(const Question& question)
     return question.defaultButton;
 }
 
+std::optional<int> RecordingMessageBoxes::choose(const Choice& choice)
+{
+    m_log.append(QStringLiteral("Choice: ") + choice.title + QStringLiteral(" | ") + choice.text);
+    if (!m_choices.isEmpty())
+        return m_choices.takeFirst();
+    return choice.defaultOption;
+}
+
 std::optional<QString> RecordingMessageBoxes::input(const QString& title, const QString& prompt,
                                                     const QString&, bool)
 {

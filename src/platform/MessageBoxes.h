@@ -43,9 +43,22 @@ public:
         Answer defaultButton = Answer::No;
     };
 
+    // A question answered by one of several named buttons, or cancelled (Escape, the close
+    // button, the Cancel button the box adds after them).
+    struct Choice
+    {
+        QString title;
+        QString text;
+        Icon icon = Icon::Question;
+        QStringList options;
+        int defaultOption = 0;
+    };
+
     virtual ~MessageBoxes() = default;
     virtual void show(Kind kind, const QString& title, const QString& text) = 0;
     virtual Answer ask(const Question& question) = 0;
+    // The index of the option chosen; nothing when the question was cancelled.
+    virtual std::optional<int> choose(const Choice& choice) = 0;
     // The entered text, or nothing when the user cancelled.
     virtual std::optional<QString> input(const QString& title, const QString& prompt,
                                          const QString& value, bool secret) = 0;
@@ -62,13 +75,16 @@ class RecordingMessageBoxes final : public MessageBoxes
 public:
     void show(Kind kind, const QString& title, const QString& text) override;
     Answer ask(const Question& question) override;
+    std::optional<int> choose(const Choice& choice) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& value,
                                  bool secret) override;
 
     void setNextAnswer(Answer answer) { m_answers.append(answer); }
+    // The next choice's answer: an option's index, or nothing for a cancel.
+    void setNextChoice(std::optional<int> option) { m_choices.append(option); }
     void setNextInput(std::optional<QString> text) { m_inputs.append(std::move(text)); }
     // One entry per box: "Error: text", "Warning: text", "Information: text",
-    // "Question: title | text", "Input: title | prompt".
+    // "Question: title | text", "Choice: title | text", "Input: title | prompt".
     const QStringList& log() const { return m_log; }
     QStringList texts() const;
     void clear() { m_log.clear(); }
@@ -76,6 +92,7 @@ public:
 private:
     QStringList m_log;
     QList<Answer> m_answers;
+    QList<std::optional<int>> m_choices;
     QList<std::optional<QString>> m_inputs;
 };
 

@@ -397,7 +397,8 @@ bool acquire(QLockFile& lock)
 template <typename Change> bool modify(Change change)
 {
     const QString path = SettingsStore::filePath();
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+    // The folder holds the user's settings alone (the access password's hash among them).
+    if (!MakeUserOnlyFolder(QFileInfo(path).absolutePath()))
         return false;
     QLockFile lock(path + QLatin1String(".lock"));
     if (!acquire(lock))

@@ -301,7 +301,9 @@ inline constexpr Setting<QString> AcceptedCertificates{SyncSection, "AcceptedCer
 } // namespace Sync
 
 // The password list: its window bounds (section "MemPass") and the key of its file, a random
-// text made once per installation (section "Master").
+// text made once per installation (section "Master"), kept in the desktop's secret store
+// under the name "ListKeyEntry" (the settings hold "ListKey" only where no store runs), and
+// "ListKeyLock", that key locked under the access password for the archives.
 namespace Passwords {
 inline constexpr Setting<int> Top{Section::MemPass, "Top", -1};
 inline constexpr Setting<int> Left{Section::MemPass, "Left", -1};
@@ -309,6 +311,8 @@ inline constexpr Setting<int> Height{Section::MemPass, "Height", -1};
 inline constexpr Setting<int> Width{Section::MemPass, "Width", -1};
 inline constexpr Setting<bool> Maximized{Section::MemPass, "Maximized", false};
 inline constexpr Setting<QString> FileKey{Section::Master, "ListKey", ""};
+inline constexpr Setting<QString> KeyEntry{Section::Master, "ListKeyEntry", ""};
+inline constexpr Setting<QString> KeyLock{Section::Master, "ListKeyLock", ""};
 } // namespace Passwords
 
 } // namespace Opt

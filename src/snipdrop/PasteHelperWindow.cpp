@@ -53,15 +53,12 @@ PasteHelperWindow::PasteHelperWindow(const QByteArray& password, QWidget* parent
     Timer1->start();
 }
 
-PasteHelperWindow::~PasteHelperWindow()
-{
-    m_password.fill('\0');
-}
+// The password's buffer wipes itself.
+PasteHelperWindow::~PasteHelperWindow() = default;
 
 void PasteHelperWindow::replacePassword(const QByteArray& password)
 {
-    m_password.fill('\0');
-    m_password = password;
+    m_password.assign(password);
 }
 
 void PasteHelperWindow::onTimer()
@@ -155,7 +152,7 @@ void PasteHelperWindow::frmPasteClick()
         return;
     m_clicked = true;
     auto* data = new QMimeData;
-    data->setText(QString::fromUtf8(m_password));
+    data->setText(QString::fromUtf8(m_password.view()));
     // Clipboard managers leave a text marked so out of their history.
     data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
     QClipboard* clipboard = QGuiApplication::clipboard();
@@ -193,8 +190,8 @@ void PasteHelperWindow::endHold()
         m_ownerCheck->stop();
     QClipboard* clipboard = QGuiApplication::clipboard();
     disconnect(clipboard, &QClipboard::dataChanged, this, &PasteHelperWindow::onClipboardChanged);
-    if (clipboard->ownsClipboard() && clipboard->text() == QString::fromUtf8(m_password))
+    if (clipboard->ownsClipboard() && clipboard->text() == QString::fromUtf8(m_password.view()))
         clipboard->clear();
-    m_password.fill('\0');
+    m_password.clear();
     Q_EMIT finished();
 }

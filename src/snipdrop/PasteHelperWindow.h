@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SecretMemory.h"
+
 #include <QByteArray>
 #include <QMimeData>
 #include <QPointer>
@@ -60,7 +62,8 @@ private:
     QTimer* m_ownerCheck = nullptr;
     // What the helper put on the clipboard (the clipboard owns it; gone once replaced).
     QPointer<QMimeData> m_held;
-    QByteArray m_password;
+    // Out of core dumps, wiped when replaced and when the hold ends.
+    SecretBuffer m_password;
     int m_holdMs = DefaultHoldMs;
     bool m_clicked = false;
     bool m_placementRestored = false;

@@ -2,6 +2,7 @@
 // command line or in the environment).
 #include "PasteHandOver.h"
 #include "PasteHelperWindow.h"
+#include "platform/SecretMemory.h"
 #include "platform/VersionOption.h"
 
 #include <QApplication>
@@ -39,6 +40,8 @@ int main(int argc, char* argv[])
                    stderr);
         return 2;
     }
+    // It holds a password: no core dump, no other program reading its memory.
+    SecretMemory::forbidCoreDumps();
     QByteArray password = readStandardInput();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("snipdrop"));
@@ -46,11 +49,11 @@ int main(int argc, char* argv[])
 
     PasteHandOver handOver;
     if (!password.isEmpty() && handOver.start(password) == PasteHandOver::Role::HandedOver) {
-        password.fill('\0');
+        SecretMemory::wipe(password);
         return 0;
     }
     PasteHelperWindow window(password);
-    password.fill('\0');
+    SecretMemory::wipe(password);
     // For the tests: a shorter hold of the clipboard.
     bool ok = false;
     const int holdMs = qEnvironmentVariableIntValue("ORVENDA_SNIPDROP_HOLD_MS", &ok);

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <memory>
 #include <new>
@@ -53,34 +52,32 @@ QByteArray readBytes(const QString& path)
     }
 }
 
-// One archive file written beside its place, renamed into place by commit().
+// One archive file written beside its place (user-only: an archive holds the user's tasks and
+// passwords), renamed into place by commit().
 class PendingFile final
 {
 public:
-    PendingFile(const QString& path, const QByteArray& bytes) : m_file(path)
+    PendingFile(const QString& path, const QByteArray& bytes) : m_file(path, bytes)
     {
-        if (!m_file.open(QIODevice::WriteOnly) || m_file.write(bytes) != bytes.size() ||
-            !m_file.flush())
+        if (!m_file.written())
             throw FileError(cannotCreate(path));
     }
     // A table's file form, written in pieces as it is made (no second copy of the table).
-    PendingFile(const QString& path, const GridTable& table) : m_file(path)
+    PendingFile(const QString& path, const GridTable& table)
+        : m_file(path,
+                 [&table](const FileChunkSink& sink) { return GridFile::writePieces(table, sink); })
     {
-        const FileChunkSink sink = [this](QByteArrayView chunk) {
-            return m_file.write(chunk.data(), chunk.size()) == chunk.size();
-        };
-        if (!m_file.open(QIODevice::WriteOnly) || !GridFile::writePieces(table, sink) ||
-            !m_file.flush())
+        if (!m_file.written())
             throw FileError(cannotCreate(path));
     }
     void commit()
     {
         if (!m_file.commit())
-            throw FileError(cannotCreate(m_file.fileName()));
+            throw FileError(cannotCreate(m_file.path()));
     }
 
 private:
-    QSaveFile m_file;
+    StagedFile m_file;
 };
 
 std::optional<GridTable> loadTable(const QString& path)
@@ -151,7 +148,8 @@ void MakeBackup(const QString& base, const Sources& sources)
         const QByteArray passwords = QFileInfo(sources.passwordPath).isFile()
                                          ? readBytes(sources.passwordPath)
                                          : QByteArray();
-        pending.push_back(std::make_unique<PendingFile>(paths[5], passwords));
+        pending.push_back(std::make_unique<PendingFile>(
+            paths[5], sources.packPasswords ? sources.packPasswords(passwords) : passwords));
     } catch (const std::bad_alloc&) {
         throw FileError(cannotCreate(current));
     }
@@ -212,7 +210,7 @@ RestoreOutcome Restore(const QString& base, const Sources& current, const Restor
             abbreviationError = e.message();
         }
     }
-    const bool hasPasswords = QFileInfo::exists(paths[5]);
+    bool hasPasswords = QFileInfo::exists(paths[5]);
     std::optional<QByteArray> passwords;
     QString passwordError;
     if (hasPasswords) {
@@ -221,6 +219,11 @@ RestoreOutcome Restore(const QString& base, const Sources& current, const Restor
         } catch (const FileError& e) {
             passwordError = e.message();
         }
+    }
+    // What a password list from elsewhere needs is asked now, before anything changes.
+    if (passwords && targets.unpackPasswords) {
+        passwords = targets.unpackPasswords(*passwords);
+        hasPasswords = passwords.has_value();
     }
 
     try {
@@ -299,7 +302,14 @@ RestoreOutcome Restore(const QString& base, const Sources& current, const Restor
         if (!passwords) {
             failed = true;
             ErrorBox(passwordError);
-        } else if (!WriteFileAtomically(targets.passwordPath, *passwords)) {
+        } else if (passwords->isEmpty()) {
+            // The archive was made without a password list (its copy is empty): there is
+            // none after the restore either, rather than an empty file that reads as damaged.
+            if (QFileInfo::exists(targets.passwordPath) && !QFile::remove(targets.passwordPath)) {
+                failed = true;
+                ErrorBox(QStringLiteral("Cannot delete ") + targets.passwordPath);
+            }
+        } else if (!WriteFileAtomicallyOwnerOnly(targets.passwordPath, *passwords)) {
             failed = true;
             ErrorBox(cannotCreate(targets.passwordPath));
         }

@@ -3,9 +3,13 @@
 #include "store/FileError.h"
 #include "store/GridTable.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
+#include <optional>
 
 class TaskStore;
 
@@ -37,6 +41,9 @@ struct Sources
     QString abbrevPath;
     // Copied byte for byte; the copy is empty when the file does not exist.
     QString passwordPath;
+    // When set, makes the ".AR6" bytes of the password file's bytes (adding what a restore
+    // elsewhere needs); throws FileError when it cannot.
+    std::function<QByteArray(const QByteArray&)> packPasswords;
 };
 
 // Writes the archive with base path P. Every file is first written whole beside its place and
@@ -60,6 +67,10 @@ struct RestoreTargets
     QString passwordPath;
     // The current data are archived here before anything changes.
     QString beforeRestorePath;
+    // When set, makes the password file's bytes of the ".AR6" bytes, asking the user what it
+    // needs; nothing leaves the password file as it is (the user was told why). Unset, the
+    // ".AR6" is copied byte for byte.
+    std::function<std::optional<QByteArray>(const QByteArray&)> unpackPasswords;
 };
 
 enum class RestoreOutcome
@@ -85,7 +96,9 @@ QString corruptMessage();
 // the way. Every file of the archive is read first; then the current data are archived to
 // targets.beforeRestorePath (a failure stops here, nothing changed); then the dated tasks,
 // the to-do tasks and the completed tasks are put in place and saved, the holidays,
-// abbreviations and password file are written over their files when the archive holds them.
+// abbreviations and password file are written over their files when the archive holds them
+// (an empty password copy, of an archive made without a password list, removes the file).
+// Files that hold the user's data are written user-only.
 RestoreOutcome Restore(const QString& base, const Sources& current, const RestoreTargets& targets);
 
 } // namespace Archive

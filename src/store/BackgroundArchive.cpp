@@ -1,6 +1,7 @@
 #include "store/BackgroundArchive.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -13,10 +14,11 @@ struct Tables
     GridTable holidays;
     QString abbrevPath;
     QString passwordPath;
+    std::function<QByteArray(const QByteArray&)> packPasswords;
 
     Archive::Sources sources() const
     {
-        return {store, nonday, completed, holidays, abbrevPath, passwordPath};
+        return {store, nonday, completed, holidays, abbrevPath, passwordPath, packPasswords};
     }
 };
 } // namespace
@@ -30,9 +32,9 @@ void BackgroundArchive::start(const QString& base, const Archive::Sources& sourc
                               std::function<void(bool written)> done)
 {
     wait();
-    auto tables = std::make_shared<const Tables>(Tables{sources.store, sources.nonday,
-                                                        sources.completed, sources.holidays,
-                                                        sources.abbrevPath, sources.passwordPath});
+    auto tables = std::make_shared<const Tables>(
+        Tables{sources.store, sources.nonday, sources.completed, sources.holidays,
+               sources.abbrevPath, sources.passwordPath, sources.packPasswords});
     m_written = std::async(std::launch::async, [base, tables, done = std::move(done)] {
         bool written = false;
         try {

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/LargeBuffer.h"
 #include "platform/ReadOnlyFile.h"
+#include "platform/SecretMemory.h"
 #include "store/SharedTextBuilder.h"
 #include "store/TextCodec.h"
 
@@ -207,7 +208,8 @@ quint64 load8(const char* p)
 }
 
 // A number field of a cell line as the writer writes it, read in place from p[i]: digits (no
-// sign, no leading zero, at most 9) and the comma after them, which i ends past.
+// sign, no leading zero, at most 9, so that the value fits an int) and the comma after them,
+// which i ends past.
 bool readField(const char* p, size_t size, size_t& i, int& value)
 {
     const size_t start = i;
@@ -269,6 +271,9 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
             rows.resize(currentRow);
         rows.push_back(span);
     };
+    // A file that declares rows far apart is left to the tolerant reading (see the end): a row
+    // number past what the file's lines could justify says so before the spans reach it.
+    const size_t rowLimit = 2 * (data.size() / 5 + 1) + 1024;
     bool watching = watch != nullptr;
     const bool anyHigh = holdsNonAscii(data.data(), data.size());
     const char* const base = data.data();
@@ -314,7 +319,8 @@ bool readWrittenForm(GridTable& table, const QByteArray& bytes, std::string_view
                 return false;
             rowField = i;
             if (!readField(base, size, i, row) || column >= columns || row >= rowCount ||
-                row < currentRow || (row == currentRow && column <= lastColumn))
+                row < currentRow || (row == currentRow && column <= lastColumn) ||
+                static_cast<size_t>(row) >= rowLimit)
                 return false;
         }
         end = lineEnds.next(i);
@@ -472,8 +478,9 @@ void putLoadedRow(LineWriter& out, std::string_view lines, int row, int columns)
     out.commit(p);
 }
 
-// The file form of the table, in pieces (SaveGridFile and toBytes).
-bool writeTable(const GridTable& table, const FileChunkSink& sink)
+// The file form of the table, in pieces (SaveGridFile and toBytes); the stream form, which no
+// Ctrl-Z ends, when fileForm is false.
+bool writeTable(const GridTable& table, const FileChunkSink& sink, bool fileForm = true)
 {
     LineWriter out(sink);
     const int columns = table.columnCount();
@@ -521,6 +528,12 @@ bool writeTable(const GridTable& table, const FileChunkSink& sink)
             if (hasCR)
                 for (char* q = start; q != p; ++q)
                     *q = *q == CR ? TAB : *q == LF ? BS : *q;
+            // A Ctrl-Z ends the data when the file is read, and every cell after it would be
+            // lost: a text never carries one into the file (a pasted or imported one becomes
+            // a blank).
+            for (char* q = start;
+                 fileForm && (q = static_cast<char*>(std::memchr(q, CtrlZ, size_t(p - q))));)
+                *q++ = ' ';
             out.commit(putLineEnd(p));
         }
     }
@@ -575,6 +588,12 @@ QByteArray toBytes(const GridTable& table)
 void fromBytes(GridTable& table, const QByteArray& bytes, const QString& path, bool* dropped,
                RowWatch* watch)
 {
+    // Editors may start a UTF-8 file with a byte-order mark; the data begin after it. (The
+    // quick reading keeps rows as spans of the bytes it is given, so it gets them without.)
+    if (bytes.startsWith("\xef\xbb\xbf")) {
+        fromBytes(table, bytes.sliced(3), path, dropped, watch);
+        return;
+    }
     if (watch)
         watch->held = false;
     bool lost = false;
@@ -670,15 +689,31 @@ void LoadGridFile(GridTable& table, const QString& path, bool* dropped, RowWatch
 
 void SaveGridStream(const GridTable& table, QIODevice& stream)
 {
-    const QByteArray bytes = toBytes(table);
-    if (stream.write(bytes) != bytes.size())
+    // The stream form carries the password list: its plain bytes are wiped once written.
+    QByteArray bytes;
+    writeTable(
+        table,
+        [&bytes](QByteArrayView chunk) {
+            bytes.append(chunk);
+            return true;
+        },
+        false);
+    const bool written = stream.write(bytes) == bytes.size();
+    SecretMemory::wipe(bytes);
+    if (!written)
         throw FileError(QStringLiteral("Cannot write grid data"));
 }
 
 void LoadGridStream(GridTable& table, QIODevice& stream)
 {
     const qint64 start = stream.pos();
-    const QByteArray bytes = stream.readAll();
+    QByteArray bytes = stream.readAll();
+    // The plain bytes of the password list: wiped when the reading ends, however it ends.
+    const struct Wipe
+    {
+        QByteArray& bytes;
+        ~Wipe() { SecretMemory::wipe(bytes); }
+    } wipe{bytes};
     const std::string_view data(bytes.constData(), static_cast<size_t>(bytes.size()));
     const QString invalid = QStringLiteral("Invalid grid data");
 

@@ -12,7 +12,8 @@ class QIODevice;
 
 // The grid data file: a header line "columns,rows", one "cw index,width" line per column and
 // one "column,row,text" line per non-empty cell, each ending with CR LF. Text is written as
-// UTF-8; a cell whose bytes are not valid UTF-8 is read as Windows-1252.
+// UTF-8 (a Ctrl-Z in a text, which would end the data on reading, as a blank); a cell whose
+// bytes are not valid UTF-8 is read as Windows-1252.
 namespace GridFile {
 
 // A header past these counts is no table of the organiser's: it is refused rather than
@@ -46,7 +47,8 @@ QByteArray toBytes(const GridTable& table);
 // from the loaded bytes, so the file is never held a second time. False when the sink refused
 // a piece.
 bool writePieces(const GridTable& table, const FileChunkSink& sink);
-// Replaces the table's content by the file bytes (the rules of LoadGridFile). Throws
+// Replaces the table's content by the file bytes (the rules of LoadGridFile); a UTF-8
+// byte-order mark at the start is skipped. Throws
 // FileError("Not a grid data file: " + path) when the header line is not "columns,rows" or
 // declares more than 1000 columns or 10 million rows. `dropped`, when given, tells whether
 // the table lost anything the bytes held: a cell outside the declared table, a second text

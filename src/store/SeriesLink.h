@@ -155,7 +155,7 @@ private:
     QList<Series> m_series;
     QHash<QString, int> m_byUid;
     QList<Member> m_members;
-    QHash<int, QString> m_textIds; // member -> occurrence text of another form
+    QHash<int, QString> m_textIds;         // member -> occurrence text of another form
     mutable QHash<IdKey, int> m_byId;      // occurrence -> member
     mutable QMultiHash<int, int> m_byDate; // date -> members
     mutable bool m_indexed = false;

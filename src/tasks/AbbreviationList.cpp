@@ -1,11 +1,6 @@
 #include "tasks/AbbreviationList.h"
 
 #include "platform/ProgramFolder.h"
-#include "store/GridFile.h"
-
-#include <QFileInfo>
-
-#include <algorithm>
 
 namespace {
 
@@ -43,30 +38,9 @@ QString AbbreviationList::defaultPath()
     return ProgramFolder::filePath(fileName());
 }
 
-AbbreviationList::AbbreviationList() : m_table(2, 2)
-{
-    m_table.setColumnWidth(CodeColumn, CodeWidth);
-    m_table.setColumnWidth(TextColumn, TextWidth);
-    ensureShape();
-}
-
-bool AbbreviationList::load(const QString& path)
-{
-    if (!QFileInfo(path).isFile()) {
-        *this = AbbreviationList();
-        return false;
-    }
-    GridTable loaded;
-    GridFile::LoadGridFile(loaded, path);
-    m_table = std::move(loaded);
-    ensureShape();
-    return true;
-}
-
-void AbbreviationList::save(const QString& path) const
-{
-    GridFile::SaveGridFile(m_table, path);
-}
+AbbreviationList::AbbreviationList()
+    : ListFile({{QStringLiteral("Abbreviation"), CodeWidth}, {QStringLiteral("Text"), TextWidth}})
+{}
 
 QString AbbreviationList::find(const QString& word) const
 {
@@ -74,60 +48,20 @@ QString AbbreviationList::find(const QString& word) const
     if (lead == word.size())
         return {};
     const QString trimmed = word.mid(lead, word.size() - lead - trailingTrimmed(word));
-    for (int row = 1; row < m_table.rowCount(); ++row)
-        if (m_table.cell(CodeColumn, row) == trimmed)
-            return m_table.cell(TextColumn, row);
+    for (int row = 1; row <= dataRowCount(); ++row)
+        if (code(row) == trimmed)
+            return text(row);
     return {};
 }
 
 int AbbreviationList::add(int row, const QString& code, const QString& text)
 {
-    row = clampRow(row);
-    if (!this->code(row).isEmpty())
-        m_table.insertRow(row);
-    edit(row, code, text);
-    return row;
+    return ListFile::add(row, {code, text});
 }
 
 void AbbreviationList::edit(int row, const QString& code, const QString& text)
 {
-    row = clampRow(row);
-    m_table.setCell(CodeColumn, row, code);
-    m_table.setCell(TextColumn, row, text);
-}
-
-int AbbreviationList::remove(int row)
-{
-    row = clampRow(row);
-    if (dataRowCount() == 1) {
-        for (int column = 0; column < m_table.columnCount(); ++column)
-            m_table.setCell(column, row, QString());
-        return row;
-    }
-    m_table.removeRow(row);
-    return std::min(row, dataRowCount());
-}
-
-int AbbreviationList::clone(int row)
-{
-    row = clampRow(row);
-    const QStringList cells = m_table.row(row);
-    m_table.insertRow(row);
-    m_table.setRow(row, cells);
-    return row;
-}
-
-int AbbreviationList::clampRow(int row) const
-{
-    return std::clamp(row, 1, m_table.rowCount() - 1);
-}
-
-// Two columns with their headings and at least one data row, whatever the file held.
-void AbbreviationList::ensureShape()
-{
-    m_table.setDimensions(std::max(2, m_table.columnCount()), std::max(2, m_table.rowCount()));
-    m_table.setCell(CodeColumn, 0, QStringLiteral("Abbreviation"));
-    m_table.setCell(TextColumn, 0, QStringLiteral("Text"));
+    ListFile::edit(row, {code, text});
 }
 
 bool StartsExpansion(QChar typed)

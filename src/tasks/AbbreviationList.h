@@ -1,16 +1,15 @@
 #pragma once
 
-#include "store/GridTable.h"
+#include "store/ListFile.h"
 
 #include <QChar>
 #include <QString>
 
 #include <optional>
 
-// The user's abbreviations: a two-column table ("Abbreviation", "Text") kept in "abbrev.grd"
-// in the program folder. Column 0 holds the code, column 1 the text that replaces it. The
-// table always has at least one data row; an empty list is one empty row.
-class AbbreviationList final
+// The user's abbreviations: a two-column list ("Abbreviation", "Text") kept in "abbrev.grd"
+// in the program folder. Column 0 holds the code, column 1 the text that replaces it.
+class AbbreviationList final : public ListFile
 {
 public:
     static constexpr int CodeColumn = 0;
@@ -25,40 +24,21 @@ public:
 
     AbbreviationList();
 
-    // LoadAbbreviations: replaces the list by the file when it exists; false (and an empty
-    // list) when it does not. Throws FileError when the file exists but cannot be read; the
-    // list is then unchanged.
-    bool load(const QString& path = defaultPath());
-    // Writes the whole list; throws FileError("Cannot Create " + path) on failure.
-    void save(const QString& path = defaultPath()) const;
+    // LoadAbbreviations (see ListFile::load and save).
+    bool load(const QString& path = defaultPath()) { return ListFile::load(path); }
+    void save(const QString& path = defaultPath()) const { ListFile::save(path); }
 
     // FindAbbreviation: the text of the first data row whose code equals the word without its
     // leading and trailing blanks and control characters (case matters); empty when none does.
     // An empty word matches nothing.
     QString find(const QString& word) const;
 
-    int dataRowCount() const { return m_table.rowCount() - 1; }
-    QString code(int row) const { return m_table.cell(CodeColumn, row); }
-    QString text(int row) const { return m_table.cell(TextColumn, row); }
+    QString code(int row) const { return table().cell(CodeColumn, row); }
+    QString text(int row) const { return table().cell(TextColumn, row); }
 
-    // The rules of the list dialog; row is a data row (1 ...), clamped into the table.
-    // Add: when the row's code is not empty an empty row is inserted there first; the code and
-    // text go into that row, whose index is returned.
+    // The list dialog's Add and Edit (see ListFile::add and edit).
     int add(int row, const QString& code, const QString& text);
     void edit(int row, const QString& code, const QString& text);
-    // The only data row is emptied, any other removed; returns the data row to select next.
-    int remove(int row);
-    // A copy of the row is inserted above it; returns the copy's row (the same index).
-    int clone(int row);
-
-    GridTable& table() { return m_table; }
-    const GridTable& table() const { return m_table; }
-
-private:
-    int clampRow(int row) const;
-    void ensureShape();
-
-    GridTable m_table;
 };
 
 // What one typed character does to the text before the caret: the characters from start,

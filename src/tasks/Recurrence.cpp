@@ -79,8 +79,8 @@ QString unavoidedDays(bool avoidSaturdays, bool avoidSundays)
 
 // The copies of one series: each inserted copy (key "date.100", the task's texts) of the
 // dates, linked under a new UID.
-void linkCopies(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
-                const QString& rule)
+QString linkCopies(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
+                   const QString& rule)
 {
     const QString path = SeriesLink::pathFor(tasks.storePath());
     SeriesLink link = SeriesLink::load(path);
@@ -109,6 +109,7 @@ void linkCopies(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
     }
     if (!link.save(path))
         throw FileError(QStringLiteral("Cannot Create ") + path);
+    return uid;
 }
 
 } // namespace
@@ -337,8 +338,8 @@ void insertOneEvent(GridTable& store, int date, const TaskCopy& task)
     store.setCell(StoreColumn::Alarm, 1, task.alarm);
 }
 
-void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
-                  const QString& seriesRule)
+QString insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
+                     const QString& seriesRule)
 {
     for (const int date : dates)
         insertOneEvent(tasks.store(), date, task);
@@ -351,7 +352,8 @@ void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& tas
         throw;
     }
     if (!seriesRule.isEmpty())
-        linkCopies(tasks, dates, task, seriesRule);
+        return linkCopies(tasks, dates, task, seriesRule);
+    return {};
 }
 
 QString seriesRuleOf(const RecurrenceSettings& settings, const QList<int>& dates)
@@ -445,13 +447,13 @@ QList<int> tenYearDates(int date)
     return dates;
 }
 
-void repeatAnnuallyForTenYears(TaskStore& tasks, int date, const TaskCopy& task, bool withDate)
+QString repeatAnnuallyForTenYears(TaskStore& tasks, int date, const TaskCopy& task, bool withDate)
 {
     QList<int> dates;
     if (withDate)
         dates.append(date);
     dates.append(tenYearDates(date));
-    insertEvents(tasks, dates, task, tenYearRuleOf(date, withDate));
+    return insertEvents(tasks, dates, task, tenYearRuleOf(date, withDate));
 }
 
 } // namespace Recurrence

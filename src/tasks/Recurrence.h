@@ -80,8 +80,9 @@ void insertOneEvent(GridTable& store, int date, const TaskCopy& task);
 // which throws FileError when the save fails; the copies stay in memory). With a series rule
 // (seriesRuleOf) the copies are kept as one series in the series link beside the store
 // (SeriesLink), each under its date; a link that cannot be saved throws FileError too.
-void insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
-                  const QString& seriesRule = QString());
+// Returns the series' UID (empty without a rule).
+QString insertEvents(TaskStore& tasks, const QList<int>& dates, const TaskCopy& task,
+                     const QString& seriesRule = QString());
 
 // The series rule of the dates a pattern made, in iCalendar lines (LF between them): the
 // first date as DTSTART, the pattern as RRULE up to the end date, and as EXDATE every date
@@ -96,6 +97,7 @@ QString tenYearRuleOf(int date, bool withDate);
 QList<int> tenYearDates(int date);
 // "Repeat annually for 10 years": a copy on each of tenYearDates, preceded by one on the date
 // itself when withDate (a task not yet in the store); then sorted and saved as insertEvents.
-void repeatAnnuallyForTenYears(TaskStore& tasks, int date, const TaskCopy& task, bool withDate);
+// Returns the series' UID.
+QString repeatAnnuallyForTenYears(TaskStore& tasks, int date, const TaskCopy& task, bool withDate);
 
 } // namespace Recurrence

@@ -168,7 +168,8 @@ public:
 
     SeriesRule::Expansion run()
     {
-        emit(dtstart);
+        if (limits.withStart)
+            emit(dtstart);
         switch (frequency) {
         case Frequency::Yearly:
             runYears();
@@ -213,6 +214,8 @@ private:
     {
         if (stopped)
             return;
+        if (at.value() < dtstart.value())
+            return; // before the start, in the start's first period
         if (emitted > 0 && !(lastEmitted < at))
             return; // DTSTART again, or a time already given
         if (until && until->value() < at.value()) {

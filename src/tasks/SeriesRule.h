@@ -5,6 +5,7 @@
 #include <QString>
 #include <QTime>
 
+#include <limits>
 #include <optional>
 
 // A repeat rule in the iCalendar form (RFC 5545 RRULE: FREQ, INTERVAL, COUNT, UNTIL, BYSECOND,
@@ -38,7 +39,13 @@ public:
     {
         QDate date;
         int seconds = 0;
-        qint64 value() const { return date.toJulianDay() * 86400 + seconds; }
+        // A moment of no valid day (an unreadable RECURRENCE-ID or EXDATE) comes before every
+        // other one and equals none of them.
+        qint64 value() const
+        {
+            return date.isValid() ? date.toJulianDay() * 86400 + seconds
+                                  : std::numeric_limits<qint64>::min();
+        }
         QTime time() const { return QTime(0, 0).addSecs(seconds); }
         bool operator==(const Moment& other) const { return value() == other.value(); }
         bool operator<(const Moment& other) const { return value() < other.value(); }
@@ -73,6 +80,9 @@ public:
         // UNTIL as a wall-clock time of the series (the caller converts a "Z" time); unset:
         // UNTIL as written.
         std::optional<Moment> until;
+        // DTSTART is the first occurrence whether or not the rule makes it; false: only the
+        // rule's own (whether a start fits the rule).
+        bool withStart = true;
     };
     struct Expansion
     {

@@ -1,6 +1,5 @@
 #include "alarms/Chime.h"
 #include "alarms/PopupSummary.h"
-#include "alarms/VersionCheck.h"
 #include "platform/DateSerial.h"
 #include "store/FilterState.h"
 #include "store/GridTable.h"
@@ -35,8 +34,6 @@ private Q_SLOTS:
     void movingInsideACellHides();
     void chimeWindow_data();
     void chimeWindow();
-    void versionFile_data();
-    void versionFile();
 };
 
 void tst_PopupSummary::fillPopupBox_data()
@@ -117,29 +114,6 @@ void tst_PopupSummary::chimeWindow()
     QFETCH(int, due);
     QCOMPARE(int(Chime::dueAt(now, true, true, muted)), due);
     QCOMPARE(int(Chime::dueAt(now, false, false, muted)), int(Chime::Due::None));
-}
-
-void tst_PopupSummary::versionFile_data()
-{
-    QTest::addColumn<QByteArray>("body");
-    QTest::addColumn<bool>("valid");
-    QTest::addColumn<bool>("outOfDate");
-    QTest::newRow("same") << QByteArray("3.9.6\r\nMay 1\r\n") << true << false;
-    QTest::newRow("older is out of date too") << QByteArray("3.9.5\nMay 1\n") << true << true;
-    QTest::newRow("trailing space") << QByteArray("3.9.6 \nMay 1") << true << true;
-    QTest::newRow("empty") << QByteArray() << false << true;
-    QTest::newRow("binary") << QByteArray("3.9.6\0\0", 7) << false << true;
-    QTest::newRow("long first line") << QByteArray(500, '9') << false << true;
-}
-
-void tst_PopupSummary::versionFile()
-{
-    QFETCH(QByteArray, body);
-    QFETCH(bool, valid);
-    QFETCH(bool, outOfDate);
-    const VersionCheck::VersionInfo info = VersionCheck::parseVersionFile(body);
-    QCOMPARE(info.valid, valid);
-    QCOMPARE(VersionCheck::isOutOfDate(info), outOfDate);
 }
 
 QTEST_GUILESS_MAIN(tst_PopupSummary)

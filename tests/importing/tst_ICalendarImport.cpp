@@ -279,8 +279,7 @@ private Q_SLOTS:
         QVERIFY2(timer.elapsed() < 10000, qPrintable(QString::number(timer.elapsed())));
         if (first.failed) {
             QVERIFY(!first.error.isEmpty());
-            QVERIFY(!QFile::exists(m_tasks->storePath()) ||
-                    datedTasks(*m_tasks).isEmpty());
+            QVERIFY(!QFile::exists(m_tasks->storePath()) || datedTasks(*m_tasks).isEmpty());
             return;
         }
         for (const QString& problem : first.problems)

@@ -78,7 +78,8 @@ QStringList datedTasks(const TaskStore& tasks)
     const GridTable& store = tasks.store();
     for (int r = 1; r < store.rowCount(); ++r)
         if (!store.cell(StoreColumn::Key, r).isEmpty())
-            out << DateSerial::toDate(KeyDate(store.cell(StoreColumn::Key, r))).toString(Qt::ISODate) +
+            out << DateSerial::toDate(KeyDate(store.cell(StoreColumn::Key, r)))
+                           .toString(Qt::ISODate) +
                        QLatin1Char(' ') + store.cell(StoreColumn::Time, r) + QLatin1Char(' ') +
                        store.cell(StoreColumn::Notes, r);
     return out;
@@ -150,10 +151,11 @@ private Q_SLOTS:
         const QString folder = m_env->homeFile(QStringLiteral("calcurse"));
         QDir().mkpath(folder + QStringLiteral("/data"));
         QDir().mkpath(folder + QStringLiteral("/conf"));
-        writeFileBytes(folder + QStringLiteral("/data/apts"),
-                       "12/01/2026 @ 09:00 -> 12/01/2026 @ 10:00 {1W -> 12/29/2026} |Weekly review\n"
-                       "12/15/2026 [1] Whole day thing\n"
-                       "12/16/2026 @ 14:00 -> 12/16/2026 @ 15:30 |Dentist, bring card\n");
+        writeFileBytes(
+            folder + QStringLiteral("/data/apts"),
+            "12/01/2026 @ 09:00 -> 12/01/2026 @ 10:00 {1W -> 12/29/2026} |Weekly review\n"
+            "12/15/2026 [1] Whole day thing\n"
+            "12/16/2026 @ 14:00 -> 12/16/2026 @ 15:30 |Dentist, bring card\n");
         writeFileBytes(folder + QStringLiteral("/data/todo"), "[5] Buy milk\n");
         const Ran exported = run(QStringLiteral("calcurse"),
                                  {"-D", folder + "/data", "-C", folder + "/conf", "--export=ical"});
@@ -184,11 +186,11 @@ private Q_SLOTS:
         GridTable& store = m_tasks->store();
         store.setDimensions(6, 5);
         const int day = DateSerial::fromDate(QDate(2026, 12, 1));
-        store.setRow(1, {MakeKey(day, 101), "09:30", "Health, Fitness", "Run\r\nin the park", "No",
-                         "Yes"});
+        store.setRow(
+            1, {MakeKey(day, 101), "09:30", "Health, Fitness", "Run\r\nin the park", "No", "Yes"});
         store.setRow(2, {MakeKey(day + 1, 101), QString(), "Home", "Whole day", "No", "No"});
-        store.setRow(3, {MakeKey(day + 2, 101), "9:00 PM", "Work", "Late call; with \\ and ,", "Yes",
-                         "No"});
+        store.setRow(
+            3, {MakeKey(day + 2, 101), "9:00 PM", "Work", "Late call; with \\ and ,", "Yes", "No"});
         store.setRow(4, {MakeKey(day + 40, 101), "07:15", QString(), "Next year", "No", "No"});
         m_tasks->SortGridStore();
         const QString path = m_env->homeFile(QStringLiteral("ours.ics"));
@@ -198,10 +200,11 @@ private Q_SLOTS:
 
         const Ran python =
             run(QStringLiteral("/usr/bin/python3"),
-                {"-c", "import sys, icalendar\n"
-                       "c = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
-                       "for e in c.walk('VEVENT'):\n"
-                       "    print(e.decoded('DTSTART').isoformat(), e.decoded('SUMMARY').decode())\n",
+                {"-c",
+                 "import sys, icalendar\n"
+                 "c = icalendar.Calendar.from_ical(open(sys.argv[1], 'rb').read())\n"
+                 "for e in c.walk('VEVENT'):\n"
+                 "    print(e.decoded('DTSTART').isoformat(), e.decoded('SUMMARY').decode())\n",
                  path});
         if (python.started && python.code == 0) {
             QCOMPARE(QString::fromUtf8(python.out).split('\n', Qt::SkipEmptyParts),
@@ -212,7 +215,8 @@ private Q_SLOTS:
 
         const QString folder = m_env->homeFile(QStringLiteral("khal"));
         const QString config = khalConfig(folder);
-        const Ran khal = run(QStringLiteral("khal"), {"-c", config, "import", "--batch", path}, folder);
+        const Ran khal =
+            run(QStringLiteral("khal"), {"-c", config, "import", "--batch", path}, folder);
         if (khal.started) {
             QCOMPARE(khal.code, 0);
             QCOMPARE(QDir(folder + QStringLiteral("/cal")).entryList({"*.ics"}).size(), 4);
@@ -232,7 +236,8 @@ private Q_SLOTS:
             QVERIFY2(imported.out.contains("3 apps / 1 event / 0 todos / 0 skipped"),
                      imported.out.constData());
             const QByteArray apts = fileBytes(calcurse + QStringLiteral("/data/apts"));
-            QVERIFY2(apts.contains("12/01/2026 @ 09:30") && apts.contains("12/02/2026 [1] Whole day"),
+            QVERIFY2(apts.contains("12/01/2026 @ 09:30") &&
+                         apts.contains("12/02/2026 [1] Whole day"),
                      apts.constData());
         }
         if (!python.started && !khal.started && !imported.started)

@@ -1,10 +1,10 @@
 #include "importing/CalendarSource.h"
 #include "importing/OutlookImport.h"
-#include "importing/ScriptedCalendarSource.h"
 #include "platform/LocaleFormats.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/TaskStore.h"
+#include "support/ScriptedCalendarSource.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,4 +1,5 @@
 #include "passwords/PasswordFile.h"
+#include "passwords/PasswordListKey.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
 #include "store/GridFile.h"
@@ -140,17 +141,18 @@ void tst_PasswordFile::missingFileLeavesTheTable()
 
 void tst_PasswordFile::keyIsMadeOnceAndKept()
 {
+    // Where no secret store runs (the tests' default), the key is kept in the settings file.
     TestEnvironment env;
     SettingsStore settings;
-    const std::optional<QString> key = PasswordFile::installationKey(settings);
+    const std::optional<QString> key = PasswordListKey::get(settings).key;
     QVERIFY(key);
-    QCOMPARE(key->size(), PasswordFile::KeyLength);
-    QCOMPARE(PasswordFile::installationKey(settings), key);
+    QCOMPARE(key->size(), PasswordListKey::Length);
+    QCOMPARE(PasswordListKey::get(settings).key, key);
     QCOMPARE(read(settings, Opt::Passwords::FileKey), *key);
     // Another installation gets another key.
     TestEnvironment other;
     SettingsStore otherSettings;
-    QVERIFY(PasswordFile::installationKey(otherSettings) != key);
+    QVERIFY(PasswordListKey::get(otherSettings).key != key);
 }
 
 void tst_PasswordFile::fileIsTheUsersAlone()

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -58,8 +59,8 @@ struct Data
 
     Archive::Sources sources() const
     {
-        return {tasks.store(), tasks.nonday(),     completed,
-                holidays,      path("abbrev.grd"), path("gridPass.grd")};
+        return {tasks.store(),      tasks.nonday(),       completed, holidays,
+                path("abbrev.grd"), path("gridPass.grd"), {}};
     }
     Archive::RestoreTargets targets()
     {
@@ -69,7 +70,8 @@ struct Data
                 path("holiday.grd"),
                 path("abbrev.grd"),
                 path("gridPass.grd"),
-                path(Archive::beforeRestoreName())};
+                path(Archive::beforeRestoreName()),
+                {}};
     }
 
     FilterState filter;
@@ -121,6 +123,9 @@ private Q_SLOTS:
     void restoreWithAMissingFileChangesNothing();
     void restoreStopsWhenTheCurrentDataCannotBeArchived();
     void restoreOfThePreRestoreArchiveItself();
+    void restoreOfAnArchiveMadeWithoutPasswordsRemovesTheList();
+    void archiveAndRestoredFilesAreTheUsersAlone();
+    void passwordCopyGoesThroughTheHooks();
 };
 
 void tst_Archive::companionPath_data()
@@ -419,6 +424,82 @@ void tst_Archive::restoreOfThePreRestoreArchiveItself()
              Archive::RestoreOutcome::Complete);
     QCOMPARE(dataFileBytes(), nowBytes);
     QCOMPARE(archiveBytes(before).first(), oldBytes.first());
+}
+
+void tst_Archive::restoreOfAnArchiveMadeWithoutPasswordsRemovesTheList()
+{
+    TestEnvironment env;
+    Data old(QStringLiteral("old"));
+    const QString path = env.homeFile(QStringLiteral("b.arb"));
+    Archive::MakeBackup(path, old.sources());
+    QCOMPARE(QFileInfo(Archive::companionPath(path, QStringLiteral(".AR6"))).size(), 0);
+
+    Data now(QStringLiteral("now"));
+    now.writePasswords("new passwords");
+    QCOMPARE(Archive::Restore(path, now.sources(), now.targets()),
+             Archive::RestoreOutcome::Complete);
+    // No empty file that the list would report as damaged; the list is in the pre-restore
+    // archive.
+    QVERIFY(!QFileInfo::exists(Data::path(QStringLiteral("gridPass.grd"))));
+    QCOMPARE(fileBytes(Archive::companionPath(Data::path(Archive::beforeRestoreName()),
+                                              QStringLiteral(".AR6"))),
+             QByteArray("new passwords"));
+}
+
+void tst_Archive::archiveAndRestoredFilesAreTheUsersAlone()
+{
+    TestEnvironment env;
+    Data data(QStringLiteral("now"));
+    data.writeAbbreviations(QStringLiteral("now"));
+    data.writePasswords("passwords");
+    // An archive the user puts outside the program folder holds the same tasks and passwords.
+    QTemporaryDir elsewhere;
+    const QString path = elsewhere.filePath(QStringLiteral("name.arb"));
+    Archive::MakeBackup(path, data.sources());
+    QVERIFY(Archive::AutoBackup(data.sources(), QDate(2007, 1, 7)));
+    QCOMPARE(Archive::Restore(path, data.sources(), data.targets()),
+             Archive::RestoreOutcome::Complete);
+
+    QStringList files = Archive::filePaths(path);
+    for (const QString& name : QDir(env.homePath()).entryList(QDir::Files))
+        files.append(env.homeFile(name));
+    QVERIFY(files.size() >= 6 + 6 + 6 + 6);
+    for (const QString& file : files)
+        QVERIFY2((QFileInfo(file).permissions() & 0x0077) == QFileDevice::Permissions(),
+                 qPrintable(file));
+}
+
+void tst_Archive::passwordCopyGoesThroughTheHooks()
+{
+    TestEnvironment env;
+    Data old(QStringLiteral("old"));
+    old.writePasswords("enciphered");
+    Archive::Sources sources = old.sources();
+    sources.packPasswords = [](const QByteArray& file) { return "packed:" + file; };
+    const QString path = env.homeFile(QStringLiteral("b.arb"));
+    Archive::MakeBackup(path, sources);
+    QCOMPARE(fileBytes(Archive::companionPath(path, QStringLiteral(".AR6"))),
+             QByteArray("packed:enciphered"));
+
+    Data now(QStringLiteral("now"));
+    now.writePasswords("current");
+    Archive::RestoreTargets targets = now.targets();
+    QByteArray seen;
+    // Nothing: the password file stays as it is, the rest is restored.
+    targets.unpackPasswords = [&seen](const QByteArray& archived) {
+        seen = archived;
+        return std::optional<QByteArray>();
+    };
+    QCOMPARE(Archive::Restore(path, now.sources(), targets), Archive::RestoreOutcome::Complete);
+    QCOMPARE(seen, QByteArray("packed:enciphered"));
+    QCOMPARE(fileBytes(Data::path(QStringLiteral("gridPass.grd"))), QByteArray("current"));
+    QCOMPARE(now.tasks.store(), old.tasks.store());
+
+    targets.unpackPasswords = [](const QByteArray& archived) {
+        return std::optional<QByteArray>(archived.mid(7));
+    };
+    QCOMPARE(Archive::Restore(path, now.sources(), targets), Archive::RestoreOutcome::Complete);
+    QCOMPARE(fileBytes(Data::path(QStringLiteral("gridPass.grd"))), QByteArray("enciphered"));
 }
 
 QTEST_GUILESS_MAIN(tst_Archive)

@@ -51,7 +51,7 @@ struct Tables
     }
     Archive::Sources sources() const
     {
-        return {store, nonday, completed, holidays, abbrev, passwords};
+        return {store, nonday, completed, holidays, abbrev, passwords, {}};
     }
 };
 

@@ -45,6 +45,9 @@ private Q_SLOTS:
     void zeroCountsGiveOneCell();
     void loadReplacesOldContent();
     void brokenHeaderIsRefused();
+    void ctrlZInATextDoesNotEndTheFile();
+    void byteOrderMarkIsSkipped_data();
+    void byteOrderMarkIsSkipped();
     void emptyFileKeepsDimensions();
     void missingFileLeavesTableUnchanged();
     void saveFailureNamesThePathAndKeepsOldFile();
@@ -207,6 +210,65 @@ void tst_GridFile::brokenHeaderIsRefused()
         QVERIFY(e.message().contains(fixture("broken_header.grd")));
     }
     QCOMPARE(table.cell(1, 1), QStringLiteral("keep"));
+}
+
+void tst_GridFile::ctrlZInATextDoesNotEndTheFile()
+{
+    // A Ctrl-Z ends a file's data on reading: one pasted or imported into a text must not take
+    // the cells after it along at the next start.
+    GridTable table(6, 4);
+    table.setRow(1, {"39083.100", "09:00", "Work", "Report\x1a due", "No", "No"});
+    table.setRow(2, {"39084.100", "", "Home", "two\r\nlines \x1a\x1a", "No", "No"});
+    table.setRow(3, {"39085.100", "", "Home", "after it", "No", "No"});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("grid.grd"));
+    GridFile::SaveGridFile(table, path);
+    QVERIFY(!readBytes(path).contains('\x1a'));
+    GridTable loaded;
+    bool dropped = true;
+    GridFile::LoadGridFile(loaded, path, &dropped);
+    QVERIFY(!dropped);
+    QCOMPARE(loaded.cell(3, 1), QStringLiteral("Report  due"));
+    QCOMPARE(loaded.cell(3, 2), QStringLiteral("two\r\nlines   "));
+    QCOMPARE(loaded.row(3), table.row(3));
+
+    // The stream form (the password list's plain text) has no end mark: it keeps the text.
+    QBuffer stream;
+    stream.open(QIODevice::ReadWrite);
+    GridFile::SaveGridStream(table, stream);
+    stream.seek(0);
+    GridTable fromStream;
+    GridFile::LoadGridStream(fromStream, stream);
+    QVERIFY(fromStream == table);
+}
+
+void tst_GridFile::byteOrderMarkIsSkipped_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    const QByteArray written = readBytes(fixture("todo_two_lines.grd"));
+    QTest::newRow("written form") << QByteArray("\xef\xbb\xbf") + written;
+    // Lines ending in CR alone take the tolerant reading.
+    QTest::newRow("tolerant form")
+        << QByteArray("\xef\xbb\xbf") + QByteArray(written).replace("\r\n", "\r");
+}
+
+void tst_GridFile::byteOrderMarkIsSkipped()
+{
+    // Editors that save UTF-8 may put a byte-order mark before the header line.
+    QFETCH(QByteArray, bytes);
+    GridTable expected;
+    GridFile::LoadGridFile(expected, fixture("todo_two_lines.grd"));
+    GridTable table;
+    bool dropped = true;
+    GridFile::fromBytes(table, bytes, QStringLiteral("gridNon.grd"), &dropped);
+    QVERIFY(!dropped);
+    QVERIFY(table == expected);
+    QCOMPARE(GridFile::toBytes(table), readBytes(fixture("todo_two_lines.grd")));
+
+    GridTable fromFile;
+    GridFile::LoadGridFile(fromFile, fixture("byte_order_mark.grd"));
+    QCOMPARE(fromFile.row(0), expected.row(0));
+    QCOMPARE(fromFile.cell(1, 1), QStringLiteral("Buy bread"));
 }
 
 void tst_GridFile::emptyFileKeepsDimensions()
@@ -375,8 +437,15 @@ void tst_GridFile::quickAndTolerantReadingsAgree_data()
         << QByteArray("2,13\r\n0,1,a\r\n1,1,b\r\n0,10,c\r\n1,10,d\r\n0,12,e\r\n") << true;
     QTest::newRow("two-digit columns")
         << QByteArray("12,3\r\n0,1,a\r\n11,1,b\r\n3,2,c\r\n10,2,d\r\n") << true;
+    // The second line is long enough for the shortcut that compares only the row field of a
+    // line in the row before.
     QTest::newRow("column going back within a row")
-        << QByteArray("3,3\r\n1,1,a\r\n0,1,b\r\n") << false;
+        << QByteArray("3,3\r\n1,1,a\r\n0,1,bbbbbbbbbb\r\n") << false;
+    QTest::newRow("column repeated within a row")
+        << QByteArray("3,3\r\n1,1,a\r\n1,1,bbbbbbbbbb\r\n") << false;
+    // A tenth digit in a number field is no number of the written form.
+    QTest::newRow("ten-digit column") << QByteArray("2,3\r\n0,1,a\r\n9999999999,1,b\r\n") << false;
+    QTest::newRow("ten-digit row") << QByteArray("2,3\r\n0,1,a\r\n1,9999999999,b\r\n") << false;
 }
 
 void tst_GridFile::quickAndTolerantReadingsAgree()

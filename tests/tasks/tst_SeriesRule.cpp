@@ -227,6 +227,18 @@ private Q_SLOTS:
             QCOMPARE(SeriesRule::parse(rule->toText()), rule);
         }
     }
+
+    // A moment of a day that does not exist (a RECURRENCE-ID of 1013-01-63) matches no real
+    // moment and lies before all of them.
+    void momentOfNoDay()
+    {
+        const SeriesRule::Moment none{QDate(1013, 1, 63), 64800};
+        const SeriesRule::Moment first{QDate::fromJulianDay(0), 64800};
+        QVERIFY(!(none == first));
+        QVERIFY(none < first);
+        const SeriesRule::Moment later{QDate(2026, 3, 19), 64800};
+        QVERIFY(none < later);
+    }
 };
 
 QTEST_GUILESS_MAIN(tst_SeriesRule)

@@ -2,21 +2,19 @@
 
 #include "alarms/AlarmSound.h"
 #include "alarms/Chime.h"
-#include "alarms/HelpPages.h"
-#include "alarms/VersionCheck.h"
-#include "alarms/ui/AboutDialog.h"
 #include "alarms/ui/AlarmPanel.h"
 #include "alarms/ui/DailyAlarmsDialog.h"
-#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
 #include "alarms/ui/SoundFileDialog.h"
-#include "alarms/ui/VersionCheckDialog.h"
+#include "help/HelpPages.h"
+#include "help/VersionCheck.h"
+#include "help/ui/AboutDialog.h"
+#include "help/ui/HelpWindow.h"
+#include "help/ui/VersionCheckDialog.h"
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainDialogs.h"
-#include "main/ui/MainWindow.h"
-#include "main/ui/RecordCommands.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -27,10 +25,10 @@
 #include "platform/SettingsStore.h"
 #include "platform/Shell.h"
 #include "platform/Sound.h"
-#include "platform/TimerPool.h"
 #include "platform/ui/ForceForeground.h"
 #include "settings/OptionValues.h"
 #include "settings/ui/OptionsDialog.h"
+#include "store/TaskStore.h"
 #include "store/Utility.h"
 #include "tasks/ui/FilterDialog.h"
 #include "tasks/ui/TimePicker.h"
@@ -63,9 +61,11 @@ QString missedLine(const AlarmScheduler::MissedAlarm& missed)
 }
 } // namespace
 
-AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
-    : QObject(&window), m_window(window), m_options(options),
-      m_scheduler(std::as_const(window.tasks()).store(), window.tasks().filter(), m_daily),
+AlarmCenter::AlarmCenter(TaskStore& tasks, MainActions& actions, MainDialogs& dialogs,
+                         const Controls& controls, Commands commands, OptionValues& options)
+    : QObject(controls.window), m_tasks(tasks), m_actions(actions), m_dialogs(dialogs),
+      m_controls(controls), m_commands(std::move(commands)), m_options(options),
+      m_scheduler(std::as_const(tasks).store(), tasks.filter(), m_daily),
       m_sound(std::make_unique<AlarmSound>(options))
 {
     initSoundResources();
@@ -75,11 +75,11 @@ AlarmCenter::AlarmCenter(MainWindow& window, OptionValues& options)
     }
     readAnswered();
     // The alarm panel and the popup summary are built when they first show.
-    window.centralWidget()->installEventFilter(this);
-    window.installEventFilter(this);
+    m_controls.central->installEventFilter(this);
+    m_controls.window->installEventFilter(this);
 
-    m_trayMenu = window.actions().buildTrayMenu(&window);
-    m_tray = new TrayIcon(&window, m_trayMenu, this);
+    m_trayMenu = m_actions.buildTrayMenu(m_controls.window);
+    m_tray = new TrayIcon(m_controls.window, m_trayMenu, this);
     m_tray->UpdateTrayIcon();
     connectActions();
     watchPointer();
@@ -92,7 +92,7 @@ AlarmCenter::~AlarmCenter()
 
 void AlarmCenter::connectActions()
 {
-    MainActions& actions = m_window.actions();
+    MainActions& actions = m_actions;
     const auto bind = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, handler);
         action->setEnabled(true);
@@ -100,8 +100,8 @@ void AlarmCenter::connectActions()
     bind(actions.dailyAlarms, [this] { showDailyAlarms(); });
     bind(actions.fileHide, [this] {
         playAlarmSound(QString(), false, false);
-        m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, false);
-        m_window.timerPool().setEnabled(MainWindow::StatusClockTrigger, false);
+        m_commands.runPanelFlash(false);
+        m_commands.runStatusClock(false);
         hideToTray();
     });
     bind(actions.trayShowCalendar, [this] { showCalendar(); });
@@ -119,8 +119,8 @@ void AlarmCenter::connectActions()
     bind(actions.recommend, [this] { openRecommendMail(); });
 
     // The options and filter dialogs are built when first opened.
-    m_window.dialogs().whenOptionsBuilt([this](OptionsDialog& dialog) { setUpOptions(dialog); });
-    m_window.dialogs().whenFiltersBuilt([this](FilterDialog& filters) {
+    m_dialogs.whenOptionsBuilt([this](OptionsDialog& dialog) { setUpOptions(dialog); });
+    m_dialogs.whenFiltersBuilt([this](FilterDialog& filters) {
         connect(&filters, &FilterDialog::helpRequested, this, &AlarmCenter::showHelp);
     });
 }
@@ -153,20 +153,14 @@ void AlarmCenter::setUpOptions(OptionsDialog& dialog)
 void AlarmCenter::watchPointer()
 {
     // The calendars report the day under the pointer; the task area hides the popup.
-    if (auto* calendars = m_window.findChild<CalendarPanel*>()) {
-        for (int i = 0; i < 4; ++i) {
-            MonthCalendar* calendar = calendars->calendar(i);
-            calendar->setMouseTracking(true);
-            calendar->installEventFilter(this);
-            m_calendars.append(calendar);
-        }
+    for (int i = 0; i < 4; ++i) {
+        MonthCalendar* calendar = m_controls.calendars->calendar(i);
+        calendar->setMouseTracking(true);
+        calendar->installEventFilter(this);
+        m_calendars.append(calendar);
     }
     QList<QWidget*> hiders;
-    for (const char* name :
-         {"gridDay", "gridNonday", "memWhat", "lblDate", "EsLabel1", "ToolBar1"}) {
-        auto* widget = m_window.findChild<QWidget*>(QString::fromLatin1(name));
-        if (!widget)
-            continue;
+    for (QWidget* widget : m_controls.popupHiders) {
         if (auto* area = qobject_cast<QAbstractScrollArea*>(widget))
             hiders.append(area->viewport());
         hiders.append(widget);
@@ -179,11 +173,11 @@ void AlarmCenter::watchPointer()
 
 bool AlarmCenter::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == m_window.centralWidget()) {
+    if (event->type() == QEvent::Resize && watched == m_controls.central) {
         fitPanel();
-    } else if (event->type() == QEvent::WindowStateChange && watched == &m_window) {
+    } else if (event->type() == QEvent::WindowStateChange && watched == m_controls.window) {
         // A minimised window goes into the tray, where there is one.
-        if (m_window.isMinimized() && TrayIcon::available())
+        if (m_controls.window->isMinimized() && TrayIcon::available())
             QTimer::singleShot(0, m_tray, &TrayIcon::hideWindow);
     } else if (event->type() == QEvent::MouseMove) {
         const int calendar = m_calendars.indexOf(qobject_cast<QWidget*>(watched));
@@ -207,7 +201,7 @@ bool AlarmCenter::eventFilter(QObject* watched, QEvent* event)
 AlarmPanel& AlarmCenter::alarmPanel()
 {
     if (!m_panel) {
-        m_panel = new AlarmPanel(m_window.centralWidget());
+        m_panel = new AlarmPanel(m_controls.central);
         connect(m_panel, &AlarmPanel::snoozeClicked, this, &AlarmCenter::btSnoozeClick);
     }
     return *m_panel;
@@ -216,7 +210,7 @@ AlarmPanel& AlarmCenter::alarmPanel()
 PopupPanel& AlarmCenter::popupPanel()
 {
     if (!m_popup) {
-        m_popup = new PopupPanel(m_window.centralWidget());
+        m_popup = new PopupPanel(m_controls.central);
         // A move over the popup's own list hides it too.
         QWidget* list = m_popup->list()->viewport();
         list->setMouseTracking(true);
@@ -228,7 +222,7 @@ PopupPanel& AlarmCenter::popupPanel()
 void AlarmCenter::fitPanel()
 {
     if (m_panel && m_panel->isVisible())
-        m_panel->setGeometry(m_window.centralWidget()->rect());
+        m_panel->setGeometry(m_controls.central->rect());
 }
 
 void AlarmCenter::dayChangeWork()
@@ -238,12 +232,11 @@ void AlarmCenter::dayChangeWork()
     } catch (...) {
     }
     try {
-        m_window.UpdateLabels();
+        m_commands.updateLabels();
     } catch (...) {
     }
     try {
-        if (RecordCommands* records = m_window.records())
-            records->AutoBackup();
+        m_commands.weekdayArchive();
     } catch (...) {
     }
 }
@@ -251,7 +244,7 @@ void AlarmCenter::dayChangeWork()
 void AlarmCenter::onAlarmScan()
 {
     const QDateTime now = Clock::now();
-    if (m_alarmShowing || m_window.exitRequested()) {
+    if (m_alarmShowing || m_commands.exitRequested()) {
         m_scheduler.markScanned(now);
         return;
     }
@@ -279,15 +272,15 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
     m_missed = result.missed;
 
     m_tray->setAlarmAnimation(true);
-    TimerPool& pool = m_window.timerPool();
-    pool.setEnabled(MainWindow::StatusClockTrigger, true);
-    const bool wasActive = QApplication::activeWindow() == &m_window;
+    m_commands.runStatusClock(true);
+    QWidget* window = m_controls.window;
+    const bool wasActive = QApplication::activeWindow() == window;
     m_tray->restoreWindow();
-    if (wasActive && !m_window.testAttribute(Qt::WA_DontShowOnScreen)) {
-        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        m_window.show();
+    if (wasActive && !window->testAttribute(Qt::WA_DontShowOnScreen)) {
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+        window->show();
     }
-    pool.setEnabled(MainWindow::PanelFlashTrigger, true);
+    m_commands.runPanelFlash(true);
 
     const bool repeat = m_options.value(Opt::RepeatAlarm);
     if (result.kind == Kind::Task || !alarm)
@@ -300,7 +293,7 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
         missedLines << missedLine(missed);
     AlarmPanel& panel = alarmPanel();
     panel.setSnoozeIndex(m_options.value(Opt::SnoozeIndex));
-    panel.setGeometry(m_window.centralWidget()->rect());
+    panel.setGeometry(m_controls.central->rect());
     panel.show();
     panel.raise();
     const QString text = result.description.left(AlarmScheduler::TextLength);
@@ -330,10 +323,10 @@ void AlarmCenter::showAlarm(const AlarmScheduler::ScanResult& result)
     m_alarmKey = alarm ? result.key : QString();
     // The window grows when the panel needs more room than it has.
     const int need = panel.AdjustAlarmScreenComponents();
-    if (m_window.centralWidget()->height() < need)
-        m_window.resize(m_window.width(),
-                        m_window.height() + need - m_window.centralWidget()->height());
-    ForceForeground(&m_window);
+    const int room = m_controls.central->height();
+    if (room < need)
+        window->resize(window->width(), window->height() + need - room);
+    ForceForeground(window);
     panel.focusDelays();
     notifyAlarm(panel.caption(), missedLines);
 }
@@ -417,13 +410,14 @@ void AlarmCenter::rememberAnswered(const QStringList& keys)
 
 void AlarmCenter::TurnOffAlarm()
 {
-    if (m_window.windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
-        const bool visible = m_window.isVisible();
-        m_window.setWindowFlag(Qt::WindowStaysOnTopHint, false);
+    QWidget* window = m_controls.window;
+    if (window->windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+        const bool visible = window->isVisible();
+        window->setWindowFlag(Qt::WindowStaysOnTopHint, false);
         if (visible)
-            m_window.show();
+            window->show();
     }
-    m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, false);
+    m_commands.runPanelFlash(false);
     if (m_panel)
         m_panel->hide();
     playAlarmSound(QString(), false, false);
@@ -445,8 +439,8 @@ void AlarmCenter::hideToTray()
 
 void AlarmCenter::showCalendar()
 {
-    m_window.timerPool().setEnabled(MainWindow::PanelFlashTrigger, true);
-    m_window.timerPool().setEnabled(MainWindow::StatusClockTrigger, true);
+    m_commands.runPanelFlash(true);
+    m_commands.runStatusClock(true);
     m_tray->restoreWindow();
 }
 
@@ -459,8 +453,7 @@ void AlarmCenter::HourlyChime(bool hourTest, bool halfTest)
         due = Chime::Due::HalfHour;
     else
         due = Chime::dueAt(Clock::now().time(), m_options.value(Opt::HourChime),
-                           m_options.value(Opt::HalfChime),
-                           m_window.actions().trayMuteChimes->isChecked());
+                           m_options.value(Opt::HalfChime), m_actions.trayMuteChimes->isChecked());
     if (due != Chime::Due::None)
         Sound::instance().playFile(Chime::soundFile(due), false);
 }
@@ -472,42 +465,35 @@ void AlarmCenter::onPopupCheck()
     const QDate date = m_popupState.tmPopupTimer();
     if (!date.isValid() || !m_options.value(Opt::qPopup))
         return;
-    TimerPool& pool = m_window.timerPool();
-    pool.setEnabled(MainWindow::PopupTrigger, false);
-    auto* calendars = m_window.findChild<CalendarPanel*>();
-    auto* top = m_window.findChild<QWidget*>(QStringLiteral("pnlTop"));
-    auto* tasks = m_window.findChild<QWidget*>(QStringLiteral("pnlTasks"));
-    if (calendars && top && tasks) {
-        const int left = calendars->width();
-        PopupPanel& popup = popupPanel();
-        popup.setGeometry(left, top->geometry().bottom() + 1,
-                          m_window.centralWidget()->width() - left, tasks->height());
-        const QString holidays = m_window.holidayNamesOf(date);
-        popup.fill(
-            FormatDate(QStringLiteral("dddddd"), date), RelativeDayText(date), holidays,
-            PopupSummary::FillPopupBox(m_window.tasks().store(), m_window.tasks().filter(), date),
-            CalendarColouring::toQColor(m_options.value(Opt::HolidayColorBG)),
-            CalendarColouring::toQColor(m_options.value(Opt::HolidayColorFG)));
-        popup.setVisible(popup.lines().size() > 1);
-        popup.raise();
-    }
-    pool.setEnabled(MainWindow::PopupTrigger, true);
+    m_commands.runPopupCheck(false);
+    const int left = m_controls.calendars->width();
+    PopupPanel& popup = popupPanel();
+    popup.setGeometry(left, m_controls.topPanel->geometry().bottom() + 1,
+                      m_controls.central->width() - left, m_controls.taskArea->height());
+    const QString holidays = m_commands.holidayNames(date);
+    popup.fill(FormatDate(QStringLiteral("dddddd"), date), RelativeDayText(date), holidays,
+               PopupSummary::FillPopupBox(m_tasks.store(), m_tasks.filter(), date),
+               CalendarColouring::toQColor(m_options.value(Opt::HolidayColorBG)),
+               CalendarColouring::toQColor(m_options.value(Opt::HolidayColorFG)));
+    popup.setVisible(popup.lines().size() > 1);
+    popup.raise();
+    m_commands.runPopupCheck(true);
 }
 
 void AlarmCenter::setPopupEnabled(bool on)
 {
     m_options.setValue(Opt::qPopup, on);
-    m_window.actions().memPopupEnable->setChecked(on);
-    m_window.actions().memPopupDisable->setChecked(!on);
+    m_actions.memPopupEnable->setChecked(on);
+    m_actions.memPopupDisable->setChecked(!on);
     m_options.SaveSettings();
-    m_window.timerPool().setEnabled(MainWindow::PopupTrigger, on);
+    m_commands.runPopupCheck(on);
     if (!on && m_popup)
         m_popup->hide();
 }
 
 void AlarmCenter::showDailyAlarms()
 {
-    DailyAlarmsDialog dialog(m_daily, &m_window);
+    DailyAlarmsDialog dialog(m_daily, m_controls.window);
     dialog.setShadows(m_options.value(Opt::Shadows));
     dialog.setSystemSound(m_options.value(Opt::SysSound));
     dialog.setTimePicker([&dialog](const QTime& time) -> std::optional<QTime> {
@@ -526,7 +512,7 @@ void AlarmCenter::showDailyAlarms()
 void AlarmCenter::showHelp(int topic)
 {
     if (!m_help)
-        m_help = new HelpWindow(&m_window);
+        m_help = new HelpWindow(m_controls.window);
     if (!m_help->showTopic(topic))
         ErrorBox(QStringLiteral("The help page is missing.  It belongs in the folder \"") +
                  HelpPages::folder() + u'"');
@@ -534,7 +520,7 @@ void AlarmCenter::showHelp(int topic)
 
 void AlarmCenter::showAbout()
 {
-    AboutDialog dialog(&m_window);
+    AboutDialog dialog(m_controls.window);
     connect(&dialog, &AboutDialog::versionCheckRequested, this, [this, &dialog] {
         dialog.accept();
         showVersionCheck();
@@ -545,7 +531,7 @@ void AlarmCenter::showAbout()
 void AlarmCenter::showVersionCheck()
 {
     SettingsStore settings;
-    VersionCheckDialog dialog(read(settings, Opt::VersionServer), &m_window);
+    VersionCheckDialog dialog(read(settings, Opt::VersionServer), m_controls.window);
     dialog.exec();
 }
 

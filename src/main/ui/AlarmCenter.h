@@ -4,30 +4,66 @@
 #include "alarms/DailyAlarms.h"
 #include "alarms/PopupSummary.h"
 
+#include <QList>
 #include <QObject>
 
+#include <functional>
 #include <memory>
 
 class AlarmPanel;
 class AlarmSound;
+class CalendarPanel;
 class HelpWindow;
-class MainWindow;
+class MainActions;
+class MainDialogs;
 class OptionValues;
 class OptionsDialog;
 class PopupPanel;
 class QMenu;
+class TaskStore;
 class TrayIcon;
 
 // The reminders of the main window: the minute scan and the alarm panel with its repeats, the
 // daily alarms, the chime, the popup summary over the task area, the tray icon, and the Help
-// menu's dialogs. The main window's trigger pool runs its handlers.
+// menu's dialogs. The main window's trigger pool runs its handlers; the window hands over the
+// controls and commands it acts on.
 class AlarmCenter final : public QObject
 {
     Q_OBJECT
 public:
     static constexpr int ProgramHelpTopic = 100;
 
-    AlarmCenter(MainWindow& window, OptionValues& options);
+    struct Controls
+    {
+        // The main window: put on top for an alarm, hidden into the tray, the dialogs' parent.
+        QWidget* window = nullptr;
+        // The area under the window's menu bar, which the alarm panel and the popup cover.
+        QWidget* central = nullptr;
+        // The popup summary shows the day under the pointer over the calendars, beside them
+        // over the task area, below the top panel.
+        CalendarPanel* calendars = nullptr;
+        QWidget* topPanel = nullptr;
+        QWidget* taskArea = nullptr;
+        // A mouse move over one of these hides the popup summary.
+        QList<QWidget*> popupHiders;
+    };
+    struct Commands
+    {
+        // Switch the periodic triggers of the panel's flashing, the status bar clock and the
+        // popup check on or off.
+        std::function<void(bool on)> runPanelFlash;
+        std::function<void(bool on)> runStatusClock;
+        std::function<void(bool on)> runPopupCheck;
+        // The day's work after midnight: the headings, the archive of the new weekday.
+        std::function<void()> updateLabels;
+        std::function<void()> weekdayArchive;
+        // The user asked the program to end: no alarm shows any more.
+        std::function<bool()> exitRequested;
+        std::function<QString(const QDate&)> holidayNames;
+    };
+
+    AlarmCenter(TaskStore& tasks, MainActions& actions, MainDialogs& dialogs,
+                const Controls& controls, Commands commands, OptionValues& options);
     ~AlarmCenter() override;
 
     // Periodic handlers (AlarmScanTrigger, PanelFlashTrigger, PopupTrigger, ChimeTrigger).
@@ -84,7 +120,11 @@ private:
     PopupPanel& popupPanel();
     void openRecommendMail();
 
-    MainWindow& m_window;
+    TaskStore& m_tasks;
+    MainActions& m_actions;
+    MainDialogs& m_dialogs;
+    Controls m_controls;
+    Commands m_commands;
     OptionValues& m_options;
     DailyAlarms m_daily;
     AlarmScheduler m_scheduler;

@@ -4,9 +4,6 @@
 #include "importing/ui/ICalendarExportDialog.h"
 #include "importing/ui/OutlookImportDialog.h"
 #include "main/ui/MainActions.h"
-#include "main/ui/MainWindow.h"
-#include "main/ui/TaskListCommands.h"
-#include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ui/Pickers.h"
 #include "store/FileError.h"
@@ -16,9 +13,9 @@
 #include <QDir>
 #include <QTableView>
 
-ImportCommands::ImportCommands(MainWindow& window) : QObject(&window), m_window(window)
+ImportCommands::ImportCommands(TaskViews views, MainActions& actions, const Controls& controls)
+    : QObject(controls.window), m_views(std::move(views)), m_controls(controls)
 {
-    MainActions& actions = window.actions();
     connect(actions.importFromOutlook, &QAction::triggered, this,
             &ImportCommands::importFromOutlook);
     actions.importFromOutlook->setEnabled(true);
@@ -28,27 +25,27 @@ ImportCommands::ImportCommands(MainWindow& window) : QObject(&window), m_window(
 
 void ImportCommands::importFromOutlook()
 {
-    const auto* todoList = m_window.findChild<QTableView*>(QStringLiteral("gridNonday"));
+    const QTableView* todoList = m_controls.todoList;
     const int todoRow = todoList ? GridTableModel::currentTableRow(*todoList) : 1;
-    OutlookImportDialog dialog(m_window.tasks(), todoRow, &m_window);
+    OutlookImportDialog dialog(m_views.tasks, todoRow, m_controls.window);
     dialog.exec();
     // The day list shows the imported tasks when a day is next selected; the to-do list and
     // the calendars' colours show them at once.
     if (dialog.importRan())
-        Q_EMIT m_window.commands().changed(true);
+        m_views.changed();
 }
 
 void ImportCommands::exportICalendar()
 {
-    const QDate selected = m_window.selectedDate();
+    const QDate selected = m_views.selectedDate();
     const QDate first(selected.year(), selected.month(), 1);
-    ICalendarExportDialog dialog(first, first.addMonths(1).addDays(-1), &m_window);
+    ICalendarExportDialog dialog(first, first.addMonths(1).addDays(-1), m_controls.window);
     if (dialog.exec() != QDialog::Accepted)
         return;
     const QString suggested = QDir::home().filePath(
         QStringLiteral("orvenda-%1.ics").arg(first.toString(QStringLiteral("yyyy-MM"))));
     const std::optional<QString> path = Pickers::instance().saveFileName(
-        &m_window, QStringLiteral("Export to iCalendar"), suggested,
+        m_controls.window, QStringLiteral("Export to iCalendar"), suggested,
         QStringLiteral("iCalendar files (*.ics);;All files (*)"));
     if (!path)
         return;
@@ -56,7 +53,7 @@ void ImportCommands::exportICalendar()
     if (!target.contains(QLatin1Char('.')))
         target += QStringLiteral(".ics");
     try {
-        ICalendarExport::write(target, m_window.tasks(),
+        ICalendarExport::write(target, m_views.tasks,
                                {dialog.from(), dialog.to(), dialog.includeTodos()});
     } catch (const FileError& e) {
         ErrorBox(e.message());
@@ -64,13 +61,11 @@ void ImportCommands::exportICalendar()
 }
 
 ICalendarImportHandOver::Answer
-ImportCommands::importForShell(MainWindow& window, const ICalendarImportHandOver::Request& request)
+ImportCommands::importForShell(const TaskViews& views,
+                               const ICalendarImportHandOver::Request& request)
 {
-    TaskStore& tasks = window.tasks();
-    const ICalendarImportHandOver::Answer answer = ICalendarImportHandOver::run(tasks, request);
-    // The store changed beneath the day list: refill it, then the lists, headings and
-    // calendars follow.
-    tasks.readFromStore(DateSerial::fromDate(window.selectedDate()));
-    Q_EMIT window.commands().changed(true);
+    const ICalendarImportHandOver::Answer answer =
+        ICalendarImportHandOver::run(views.tasks, request);
+    views.storeChanged();
     return answer;
 }

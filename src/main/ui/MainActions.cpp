@@ -8,6 +8,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -71,6 +74,9 @@ MainActions::MainActions(QObject* parent) : QObject(parent)
     fileExit->setEnabled(true);
 
     // Edit menu; the Enter forms also answer to the keypad's Enter key.
+    undoSeriesChange =
+        make(QStringLiteral("undoSeriesChange"), QStringLiteral("&Undo series change"), {},
+             QKeySequence(Qt::CTRL | Qt::Key_Z));
     insertNewTask = make(QStringLiteral("insertNewTask"), QStringLiteral("&Insert new task"),
                          QStringLiteral("Add new task - Ctrl+Ins"),
                          QKeySequence(Qt::CTRL | Qt::Key_Insert), QStringLiteral("add"));
@@ -293,6 +299,8 @@ QMenuBar* MainActions::buildMenuBar(QWidget* parent)
 
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
+    edit->addAction(undoSeriesChange);
+    edit->addSeparator();
     edit->addAction(insertNewTask);
     edit->addAction(editExistingTask);
     edit->addAction(deleteExistingTask);
@@ -361,9 +369,23 @@ void MainActions::nameButtonsByHint(QToolBar* bar)
         if (QWidget* button = bar->widgetForAction(action); button && !action->toolTip().isEmpty())
             button->setAccessibleName(action->toolTip());
     // The button a narrow bar shows for the buttons that do not fit.
-    for (QWidget* more : bar->findChildren<QWidget*>(QStringLiteral("qt_toolbar_ext_button"),
-                                                     Qt::FindDirectChildrenOnly))
+    if (QToolButton* more = extensionButton(bar))
         more->setAccessibleName(QStringLiteral("More buttons"));
+}
+
+QToolButton* MainActions::extensionButton(QToolBar* bar)
+{
+    // Qt makes it with the bar and offers no handle to it: it is the one tool button of the bar
+    // that stands for none of its actions.
+    const QList<QAction*> actions = bar->actions();
+    for (QObject* child : bar->children()) {
+        auto* button = qobject_cast<QToolButton*>(child);
+        if (button && std::none_of(actions.begin(), actions.end(), [bar, button](QAction* action) {
+                return bar->widgetForAction(action) == button;
+            }))
+            return button;
+    }
+    return nullptr;
 }
 
 QToolBar* MainActions::makeToolBar(QWidget* parent, const QString& name, const QString& title,

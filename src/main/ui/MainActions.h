@@ -9,6 +9,7 @@ class QAction;
 class QMenu;
 class QMenuBar;
 class QToolBar;
+class QToolButton;
 class QWidget;
 
 // Every command of the main window as an action: captions, shortcuts, hints and icons, and the
@@ -63,6 +64,7 @@ public:
     QAction* fileExit = nullptr;
 
     // Edit menu
+    QAction* undoSeriesChange = nullptr;
     QAction* insertNewTask = nullptr;
     QAction* editExistingTask = nullptr;
     QAction* deleteExistingTask = nullptr;
@@ -152,6 +154,8 @@ private:
                                 QAction* clone, QAction* remove, QAction* print, QAction* html,
                                 QAction* csv, QAction* complete);
     static void nameButtonsByHint(QToolBar* bar);
+    // The button a bar shows for the buttons that do not fit; null when there is none.
+    static QToolButton* extensionButton(QToolBar* bar);
     // A toolbar with its control name and the name a screen reader says (title).
     QToolBar* makeToolBar(QWidget* parent, const QString& name, const QString& title,
                           Qt::Orientation orientation, int iconSize);

@@ -13,10 +13,12 @@
 #include "main/ui/MainKeyboard.h"
 #include "main/ui/OutputCommands.h"
 #include "main/ui/RecordCommands.h"
+#include "main/ui/SeriesCommands.h"
 #include "main/ui/StoreStart.h"
 #include "main/ui/TaskDragController.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/TaskListCommands.h"
+#include "main/ui/TaskViews.h"
 #include "main/ui/TrayIcon.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
@@ -183,14 +185,14 @@ bool MainWindow::loadAndBuild()
     // whole run. Their dialogs are built when first opened.
     FilterDialog::loadState(m_filter);
     m_options.ReadSettings();
-    m_alarms = new AlarmCenter(*this, m_options);
+    m_alarms = makeAlarmCenter();
 
     setWindowTitle(QStringLiteral("Orvenda"));
     createTriggers();
     m_timerPool->setEnabled(PanelFlashTrigger, false);
     pnlCalendars->resizeCalendars();
     connectActions();
-    m_records = new RecordCommands(*this, m_filter, m_options);
+    m_records = makeRecordCommands();
     return true;
 }
 
@@ -294,6 +296,7 @@ QWidget* MainWindow::buildTodoArea()
     todoHeading->setObjectName(QStringLiteral("EsLabel1"));
     todoHeading->setFont(lblDate->font());
     gridNonday = new TaskGrid(TaskGrid::Kind::Todo, m_todoModel, this);
+    TaskGrid::shareHighlight(gridDay, gridNonday);
     todoToolBar = m_actions->buildTodoToolBar(area);
 
     // The tool bar runs beside the heading too: a low to-do panel still shows every button.
@@ -395,11 +398,14 @@ void MainWindow::connectListCommands()
     using List = TaskListCommands::List;
     m_commands = new TaskListCommands(m_tasks, m_filter, gridDay, gridNonday, lblDate, this);
     m_commands->selectedDate = [this] { return selectedDate(); };
-    connect(m_commands, &TaskListCommands::changed, this, [this](bool allCalendars) {
-        refreshLists();
-        UpdateLabels();
-        pnlCalendars->ColorAllCalendars(allCalendars);
-    });
+    connect(m_commands, &TaskListCommands::changed, this, &MainWindow::showChangedTasks);
+    m_series = new SeriesCommands(
+        m_tasks, [this] { return selectedDate(); }, this);
+    m_commands->series = m_series;
+    connect(m_series, &SeriesCommands::changed, this, [this] { showChangedTasks(true); });
+    connect(m_series, &SeriesCommands::undoAvailable, m_actions->undoSeriesChange,
+            &QAction::setEnabled);
+    connect(m_actions->undoSeriesChange, &QAction::triggered, m_series, &SeriesCommands::undo);
     const auto bind = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, m_commands, handler);
         action->setEnabled(true);
@@ -440,6 +446,13 @@ void MainWindow::connectListCommands()
     gridDay->addActions(m_actions->buildDayContextMenu(gridDay)->actions());
     gridNonday->setContextMenuPolicy(Qt::ActionsContextMenu);
     gridNonday->addActions(m_actions->buildTodoContextMenu(gridNonday)->actions());
+}
+
+void MainWindow::showChangedTasks(bool allCalendars)
+{
+    refreshLists();
+    UpdateLabels();
+    pnlCalendars->ColorAllCalendars(allCalendars);
 }
 
 void MainWindow::changeDate(const QDate& date)
@@ -552,6 +565,17 @@ QDate MainWindow::selectedDate() const
     return pnlCalendars->selectedDate();
 }
 
+TaskViews MainWindow::taskViews()
+{
+    return {m_tasks, [this] { return selectedDate(); }, [this] { return isEditing(); },
+            [this] { showChangedTasks(true); }};
+}
+
+const QTableView* MainWindow::todoList() const
+{
+    return gridNonday;
+}
+
 void MainWindow::selectDate(const QDate& date)
 {
     pnlCalendars->showOnSecond(date);
@@ -604,12 +628,17 @@ void MainWindow::storeEditedNotes()
     const int row = m_memoRow;
     if (row < 1 || row >= m_tasks.day().rowCount())
         return;
+    // A task of a series stays in it with its new text.
+    const auto held = m_series->hold(row);
     m_tasks.day().setCell(DayColumn::Notes, row, memWhat->storedText());
+    const QStringList cells = m_tasks.day().row(row);
     try {
         m_tasks.writeToStore(DateSerial::fromDate(selectedDate()));
     } catch (const FileError& e) {
         ErrorBox(e.message());
     }
+    if (held)
+        m_series->relink(*held, cells);
     m_dayModel->refresh();
     if (gridDay->currentIndex().row() != row - 1)
         gridDay->selectRow(row - 1);
@@ -792,7 +821,50 @@ void MainWindow::connectSettings()
     bind(m_actions->hideCalendarButton, [this] { hideCalendar(); });
     bind(m_actions->holidays, [this] { showHolidays(); });
     bind(m_actions->twelveMonthCalendar, [this] { showYearView(); });
-    m_output = new OutputCommands(*this);
+    m_output = makeOutputCommands();
+}
+
+AlarmCenter* MainWindow::makeAlarmCenter()
+{
+    const auto trigger = [this](Trigger id) {
+        return [this, id](bool on) { m_timerPool->setEnabled(id, on); };
+    };
+    return new AlarmCenter(m_tasks, *m_actions, *m_dialogs,
+                           {this,
+                            centralWidget(),
+                            pnlCalendars,
+                            pnlTop,
+                            pnlTasks,
+                            {gridDay, gridNonday, memWhat, lblDate, todoHeading, mainToolBar}},
+                           {trigger(PanelFlashTrigger), trigger(StatusClockTrigger),
+                            trigger(PopupTrigger), [this] { UpdateLabels(); },
+                            [this] {
+                                if (m_records)
+                                    m_records->AutoBackup();
+                            },
+                            [this] { return m_exitRequested; },
+                            [this](const QDate& date) { return holidayNamesOf(date); }},
+                           m_options);
+}
+
+OutputCommands* MainWindow::makeOutputCommands()
+{
+    return new OutputCommands(
+        {m_tasks, m_filter, m_options, *m_colouring}, *m_actions,
+        {this, gridDay, gridNonday, lblDate, todoHeading, statusText, pnlCalendars},
+        {[this] { return selectedDate(); }, [this](const QDate& date) { changeDate(date); },
+         [this] { showFilters(); }, [this](const QDate& date) { return holidayNamesOf(date); },
+         [this] { return m_printFont; }, [this](const QFont& font) { m_printFont = font; }});
+}
+
+RecordCommands* MainWindow::makeRecordCommands()
+{
+    return new RecordCommands(
+        taskViews(), m_gridHoliday, *m_actions, {this, lblDate, todoHeading, statusBar()},
+        {[this]() -> PrintRangeDialog& { return m_output->printRangeDialog(); },
+         [this] { return m_printFont; }, [this] { reloadHolidays(); },
+         [this](GridTable& completed) { m_commands->completedTasks = &completed; }},
+        m_filter, m_options);
 }
 
 void MainWindow::setUpOptionsDialog(OptionsDialog& options)
@@ -855,6 +927,7 @@ void MainWindow::connectDragging()
     m_drags = new TaskDragController(
         m_tasks, gridDay, gridNonday, [this] { return selectedDate(); },
         [this] { return m_options.value(Opt::DragConfirm); }, this);
+    m_drags->series = m_series;
     connect(m_drags, &TaskDragController::changed, this, [this] {
         UpdateLabels();
         pnlCalendars->ColorAllCalendars(false);

@@ -24,6 +24,7 @@ class MainKeyboard;
 class OptionValues;
 class RecordCommands;
 class ScreenPositions;
+class SeriesCommands;
 class QLabel;
 class QSplitter;
 class QTableView;
@@ -34,6 +35,7 @@ class TaskDragController;
 class TaskGrid;
 class TaskFinder;
 class TaskListCommands;
+struct TaskViews;
 class FilterDialog;
 class FindDialog;
 class OptionsDialog;
@@ -80,11 +82,17 @@ public:
     GridTable& gridHoliday() { return m_gridHoliday; }
     MainActions& actions() { return *m_actions; }
     TaskListCommands& commands() { return *m_commands; }
+    SeriesCommands& series() { return *m_series; }
     RecordCommands* records() const { return m_records; }
     OutputCommands& output() { return *m_output; }
     TimerPool& timerPool() { return *m_timerPool; }
     AlarmCenter& alarms() { return *m_alarms; }
     QDate selectedDate() const;
+    // The task lists as the helpers that change the tables beneath them see them (the
+    // import, the archives, orvenda-cli's changes).
+    TaskViews taskViews();
+    // The to-do list, where an import puts new to-dos in at the current row.
+    const QTableView* todoList() const;
     // While the user is in the middle of a change the lists do not hold yet: typing in the
     // notes panel that is not written back, or a task row being dragged.
     bool isEditing() const;
@@ -129,8 +137,6 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    friend class OutputCommands;
-
     void buildRegions();
     QWidget* buildDayArea();
     QWidget* buildTodoArea();
@@ -148,12 +154,18 @@ private:
     void onDateChanged(bool dateMoved = false);
     void connectNavigation();
     void connectListCommands();
+    // The lists, headings and calendars follow a change of the tables.
+    void showChangedTasks(bool allCalendars);
     void openFind();
     void findNext(const QString& text, bool wholeWord, bool matchCase, bool down);
     void showSelectedNotes();
     // The notes panel lost the focus: its text becomes the notes of its row.
     void storeEditedNotes();
     void connectSettings();
+    // The helpers the window builds, each handed the controls and commands it uses.
+    AlarmCenter* makeAlarmCenter();
+    OutputCommands* makeOutputCommands();
+    RecordCommands* makeRecordCommands();
     void setUpOptionsDialog(OptionsDialog& options);
     void setUpFilterDialog(FilterDialog& filters);
     void connectResizeMenu();
@@ -192,6 +204,7 @@ private:
     SizeBarFlash m_flash;
     int m_memoRow = 1;
     TaskListCommands* m_commands = nullptr;
+    SeriesCommands* m_series = nullptr;
     RecordCommands* m_records = nullptr;
     OutputCommands* m_output = nullptr;
     TaskDragController* m_drags = nullptr;

@@ -3,7 +3,6 @@
 #include "main/ui/CalendarColouring.h"
 #include "main/ui/CalendarPanel.h"
 #include "main/ui/MainActions.h"
-#include "main/ui/MainWindow.h"
 #include "main/ui/TaskGrid.h"
 #include "main/ui/ToolIcons.h"
 #include "output/PrintTable.h"
@@ -24,6 +23,7 @@
 #include "settings/PrintFontSettings.h"
 #include "settings/ui/PrintFont.h"
 #include "store/FilterState.h"
+#include "store/TaskStore.h"
 #include "widgets/ModalFocus.h"
 #include "widgets/ShadowLabel.h"
 
@@ -33,11 +33,11 @@
 #include <QHeaderView>
 #include <QLabel>
 
-OutputCommands::OutputCommands(MainWindow& window)
-    : QObject(&window), m_window(window), m_startDay(Clock::today())
+OutputCommands::OutputCommands(const Tables& tables, MainActions& actions, const Controls& controls,
+                               Commands commands)
+    : QObject(controls.window), m_tables(tables), m_controls(controls),
+      m_commands(std::move(commands)), m_startDay(Clock::today())
 {
-
-    MainActions& actions = *window.m_actions;
     const auto bind = [this](QAction* action, auto handler) {
         connect(action, &QAction::triggered, this, handler);
         action->setEnabled(true);
@@ -60,7 +60,7 @@ OutputCommands::OutputCommands(MainWindow& window)
 PrintRangeDialog& OutputCommands::printRangeDialog()
 {
     if (!m_dialog) {
-        m_dialog = new PrintRangeDialog(m_startDay, &m_window);
+        m_dialog = new PrintRangeDialog(m_startDay, m_controls.window);
         m_dialog->setFontChooser([this] { chooseFont(); });
     }
     return *m_dialog;
@@ -68,18 +68,18 @@ PrintRangeDialog& OutputCommands::printRangeDialog()
 
 TaskGrid* OutputCommands::list(bool dayList) const
 {
-    return dayList ? m_window.gridDay : m_window.gridNonday;
+    return dayList ? m_controls.dayList : m_controls.todoList;
 }
 
 bool OutputCommands::dayListFocused() const
 {
     QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == m_window.gridDay || m_window.gridDay->isAncestorOf(focus));
+    return focus && (focus == m_controls.dayList || m_controls.dayList->isAncestorOf(focus));
 }
 
 void OutputCommands::loadPrintFont()
 {
-    m_window.m_printFont = AssignFontSettings(ReadFontSettings());
+    m_commands.setPrintFont(AssignFontSettings(ReadFontSettings()));
 }
 
 void OutputCommands::takePrintFont(const QFont& font)
@@ -91,32 +91,33 @@ void OutputCommands::takePrintFont(const QFont& font)
 void OutputCommands::chooseFont()
 {
     const std::optional<QFont> font =
-        Pickers::instance().font(m_dialog, m_window.m_printFont, QStringLiteral("Font"));
+        Pickers::instance().font(m_dialog, m_commands.printFont(), QStringLiteral("Font"));
     if (font)
-        m_window.m_printFont = *font;
+        m_commands.setPrintFont(*font);
 }
 
 void OutputCommands::printRange()
 {
-    const FilterState& filter = m_window.m_filter;
+    const FilterState& filter = m_tables.filter;
     printRangeDialog().setMode(PrintRangeDialog::Mode::Print, filter.FiltersActive());
-    m_dialog->setBannerStyle(m_window.todoHeading->shadowDepth(),
-                             m_window.todoHeading->textColor());
+    m_dialog->setBannerStyle(m_controls.todoHeading->shadowDepth(),
+                             m_controls.todoHeading->textColor());
     loadPrintFont();
     if (execModal(*m_dialog) != QDialog::Accepted)
         return;
-    takePrintFont(m_window.m_printFont);
+    takePrintFont(m_commands.printFont());
     const PrintRange range = m_dialog->range();
     m_gridPrint.clearCells();
-    PrintTable::TransfertoGridPrint(m_gridPrint, m_window.m_tasks.store(), range, filter);
-    PrintTable::appendTodoRows(m_gridPrint, m_window.m_tasks.nonday(), range, filter);
+    PrintTable::TransfertoGridPrint(m_gridPrint, m_tables.tasks.store(), range, filter);
+    PrintTable::appendTodoRows(m_gridPrint, m_tables.tasks.nonday(), range, filter);
     printTableOut(PrintTable::printTitle(range, filter.FiltersActive()));
 }
 
 void OutputCommands::printTableOut(const QString& title)
 {
-    const QFont font = m_window.m_printFont;
-    TablePrinter::print(&m_window, m_gridPrint, {title, font, font, font, true, Clock::now()});
+    const QFont font = m_commands.printFont();
+    TablePrinter::print(m_controls.window, m_gridPrint,
+                        {title, font, font, font, true, Clock::now()});
     m_gridPrint.setRowCount(2);
 }
 
@@ -124,15 +125,15 @@ void OutputCommands::printList(bool dayList)
 {
     loadPrintFont();
     const std::optional<QFont> font =
-        Pickers::instance().font(&m_window, m_window.m_printFont, QStringLiteral("Font"));
+        Pickers::instance().font(m_controls.window, m_commands.printFont(), QStringLiteral("Font"));
     if (!font)
         return;
     takePrintFont(*font);
     TaskGrid* grid = list(dayList);
     // The day list prints under the date heading; the to-do list under its stored title line.
-    const QString title = dayList ? m_window.lblDate->text() : QStringLiteral("To-do Tasks");
-    TablePrinter::print(&m_window, grid->table(),
-                        {title, m_window.m_printFont, grid->font(),
+    const QString title = dayList ? m_controls.dateHeading->text() : QStringLiteral("To-do Tasks");
+    TablePrinter::print(m_controls.window, grid->table(),
+                        {title, m_commands.printFont(), grid->font(),
                          grid->horizontalHeader()->font(), dayList, Clock::now()});
 }
 
@@ -141,11 +142,12 @@ QString OutputCommands::askFileName(bool html) const
     const QString name = html ? QStringLiteral("tasks.htm") : QStringLiteral("tasks.txt");
     const std::optional<QString> chosen =
         html
-            ? Pickers::instance().saveFileName(&m_window, QStringLiteral("Save as an HTML file"),
-                                               QDir::home().filePath(name),
-                                               QStringLiteral("HTM files (*.htm);;All files (*.*)"))
+            ? Pickers::instance().saveFileName(
+                  m_controls.window, QStringLiteral("Save as an HTML file"),
+                  QDir::home().filePath(name), QStringLiteral("HTM files (*.htm);;All files (*.*)"))
             : Pickers::instance().saveFileName(
-                  &m_window, QStringLiteral("Save as comma-delimited"), QDir::home().filePath(name),
+                  m_controls.window, QStringLiteral("Save as comma-delimited"),
+                  QDir::home().filePath(name),
                   QStringLiteral("Text files (*.txt);;Comma Separated (*.csv);;All files (*.*)"));
     if (!chosen || chosen->isEmpty())
         return {};
@@ -161,7 +163,7 @@ void OutputCommands::writeTable(const GridTable& table, bool html, bool openAfte
     if (path.isEmpty())
         return;
     QString error;
-    const QPalette palette = m_window.palette();
+    const QPalette palette = m_controls.window->palette();
     const TableExport::HtmlColors colors{palette.color(QPalette::Button).rgb() & 0xFFFFFF,
                                          palette.color(QPalette::Base).rgb() & 0xFFFFFF,
                                          palette.color(QPalette::Text).rgb() & 0xFFFFFF};
@@ -177,14 +179,13 @@ void OutputCommands::writeTable(const GridTable& table, bool html, bool openAfte
 
 void OutputCommands::exportRange(bool html)
 {
-    const FilterState& filter = m_window.m_filter;
+    const FilterState& filter = m_tables.filter;
     printRangeDialog().setMode(PrintRangeDialog::Mode::Export, filter.FiltersActive());
-    m_dialog->setBannerStyle(m_window.todoHeading->shadowDepth(),
-                             m_window.todoHeading->textColor());
+    m_dialog->setBannerStyle(m_controls.todoHeading->shadowDepth(),
+                             m_controls.todoHeading->textColor());
     if (execModal(*m_dialog) != QDialog::Accepted)
         return;
-    PrintTable::TransfertoGridPrint(m_gridPrint, m_window.m_tasks.store(), m_dialog->range(),
-                                    filter);
+    PrintTable::TransfertoGridPrint(m_gridPrint, m_tables.tasks.store(), m_dialog->range(), filter);
     writeTable(m_gridPrint, html, true);
 }
 
@@ -200,57 +201,60 @@ void OutputCommands::printYear(int year)
     range.fromDay = DateSerial::fromDate(QDate(year, 1, 1));
     range.toDay = DateSerial::fromDate(QDate(year, 12, 31));
     range.includeTodo = false;
-    const FilterState& filter = m_window.m_filter;
+    const FilterState& filter = m_tables.filter;
     loadPrintFont();
-    PrintTable::TransfertoGridPrint(m_gridPrint, m_window.m_tasks.store(), range, filter);
+    PrintTable::TransfertoGridPrint(m_gridPrint, m_tables.tasks.store(), range, filter);
     printTableOut(PrintTable::printTitle(range, filter.FiltersActive()));
 }
 
 void OutputCommands::showYearView()
 {
-    MainWindow& w = m_window;
+    CalendarColouring& colouring = m_tables.colouring;
+    QWidget* window = m_controls.window;
     YearViewWindow::Hooks hooks;
-    hooks.cellColors = [&w](const QDate& date) { return w.m_colouring->cellColors(date); };
-    hooks.calendarBackground = [&w](const QDate& shown) {
-        return w.m_colouring->calendarBackground(shown, w.palette().color(QPalette::Button));
+    hooks.cellColors = [&colouring](const QDate& date) { return colouring.cellColors(date); };
+    hooks.calendarBackground = [&colouring, window](const QDate& shown) {
+        return colouring.calendarBackground(shown, window->palette().color(QPalette::Button));
     };
-    hooks.selectDate = [&w](const QDate& date) { w.changeDate(date); };
-    hooks.statusText = [&w] { return w.statusText->text(); };
-    hooks.showFilters = [&w] {
-        w.showFilters();
-        w.pnlCalendars->ColorAllCalendars();
+    hooks.selectDate = m_commands.changeDate;
+    hooks.statusText = [statusText = m_controls.statusText] { return statusText->text(); };
+    hooks.showFilters = [this] {
+        m_commands.showFilters();
+        m_controls.calendars->ColorAllCalendars();
     };
-    hooks.filtersActive = [&w] { return w.m_filter.FiltersActive(); };
+    const FilterState& filter = m_tables.filter;
+    hooks.filtersActive = [&filter] { return filter.FiltersActive(); };
     hooks.filterOnIcon = ToolIcon(QStringLiteral("filter-on"));
     hooks.filterOffIcon = ToolIcon(QStringLiteral("filter"));
     hooks.print = [this](int year) { printYear(year); };
-    w.m_colouring->setToday(Clock::today());
-    YearViewWindow view(w.selectedDate(), w.m_options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
-                        w.m_options.value(Opt::CalFontSize), std::move(hooks), &w);
+    colouring.setToday(Clock::today());
+    const OptionValues& options = m_tables.options;
+    YearViewWindow view(m_commands.selectedDate(),
+                        options.value(Opt::Sunday) ? Qt::Sunday : Qt::Monday,
+                        options.value(Opt::CalFontSize), std::move(hooks), window);
     execModal(view);
 }
 
 void OutputCommands::publishWebCalendar()
 {
-    MainWindow& w = m_window;
-    WebCalendar calendar(
-        w.m_tasks.store(), w.m_filter, [&w](const QDate& date) { return w.holidayNamesOf(date); },
-        Clock::today());
-    WebCalendarDialog dialog(calendar, w.selectedDate(), !w.m_options.value(Opt::Sunday), &w);
-    dialog.setTitleFont(w.lblDate->font());
+    WebCalendar calendar(m_tables.tasks.store(), m_tables.filter, m_commands.holidayNames,
+                         Clock::today());
+    WebCalendarDialog dialog(calendar, m_commands.selectedDate(),
+                             !m_tables.options.value(Opt::Sunday), m_controls.window);
+    dialog.setTitleFont(m_controls.dateHeading->font());
     execModal(dialog);
 }
 
 void OutputCommands::showCharts()
 {
-    MainWindow& w = m_window;
+    const OptionValues& options = m_tables.options;
     ChartWindow::Look look;
-    look.shadows = w.m_options.value(Opt::Shadows);
+    look.shadows = options.value(Opt::Shadows);
     const auto color = [](TColor bgr) {
         return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
     };
-    look.done = color(w.m_options.value(Opt::DoneColorBG));
-    look.notDone = color(w.m_options.value(Opt::NotDoneColorBG));
-    ChartWindow window(w.m_tasks.store(), w.m_filter, look, &w);
+    look.done = color(options.value(Opt::DoneColorBG));
+    look.notDone = color(options.value(Opt::NotDoneColorBG));
+    ChartWindow window(m_tables.tasks.store(), m_tables.filter, look, m_controls.window);
     execModal(window);
 }

@@ -3,11 +3,22 @@
 #include "store/GridTable.h"
 
 #include <QDate>
+#include <QFont>
 #include <QObject>
 
-class MainWindow;
+#include <functional>
+
+class CalendarColouring;
+class CalendarPanel;
+class FilterState;
+class MainActions;
+class OptionValues;
 class PrintRangeDialog;
+class QLabel;
+class QWidget;
+class ShadowLabel;
 class TaskGrid;
+class TaskStore;
 
 // The main window's output commands: range print and export through the print range dialog,
 // print and export of the day list and the to-do list, the web calendar, the charts and the
@@ -18,7 +29,42 @@ class OutputCommands final : public QObject
 {
     Q_OBJECT
 public:
-    explicit OutputCommands(MainWindow& window);
+    struct Controls
+    {
+        // The main window: the parent of the dialogs and of this object, and its colours.
+        QWidget* window = nullptr;
+        TaskGrid* dayList = nullptr;
+        TaskGrid* todoList = nullptr;
+        // The day list prints under the date heading; the range dialog's banner looks like the
+        // to-do heading.
+        ShadowLabel* dateHeading = nullptr;
+        ShadowLabel* todoHeading = nullptr;
+        // The 12-month calendar shows the status bar's text.
+        QLabel* statusText = nullptr;
+        CalendarPanel* calendars = nullptr;
+    };
+    struct Commands
+    {
+        std::function<QDate()> selectedDate;
+        std::function<void(const QDate&)> changeDate;
+        // The filter dialog, modally, and the filter indicator.
+        std::function<void()> showFilters;
+        std::function<QString(const QDate&)> holidayNames;
+        // The font of printing and export, which the window keeps.
+        std::function<QFont()> printFont;
+        std::function<void(const QFont&)> setPrintFont;
+    };
+    struct Tables
+    {
+        TaskStore& tasks;
+        const FilterState& filter;
+        const OptionValues& options;
+        CalendarColouring& colouring;
+    };
+
+    // Connects and enables the output actions; lives as long as the window.
+    OutputCommands(const Tables& tables, MainActions& actions, const Controls& controls,
+                   Commands commands);
 
     PrintRangeDialog& printRangeDialog();
     const GridTable& printTable() const { return m_gridPrint; }
@@ -53,7 +99,9 @@ private:
     void writeTable(const GridTable& table, bool html, bool openAfter);
     TaskGrid* list(bool dayList) const;
 
-    MainWindow& m_window;
+    Tables m_tables;
+    Controls m_controls;
+    Commands m_commands;
     // The dialog's first day is the day of the start, whenever it is built.
     QDate m_startDay;
     PrintRangeDialog* m_dialog = nullptr;

@@ -2,6 +2,7 @@
 
 #include "main/ui/MainActions.h"
 #include "passwords/AccessPassword.h"
+#include "passwords/PasswordListKey.h"
 #include "passwords/ui/NewPasswordDialog.h"
 #include "passwords/ui/PasswordListWindow.h"
 #include "passwords/ui/PasswordOptionsDialog.h"
@@ -50,11 +51,17 @@ void PasswordCommands::setMasterPassword()
     SettingsStore settings;
     NewPasswordDialog dialog(read(settings, Opt::Master::Passwd), read(settings, Opt::Master::Hint),
                              m_mainWindow);
+    dialog.setLockMaker([&settings](const QString& password) {
+        return PasswordListKey::makeLock(settings, password);
+    });
     if (dialog.exec() != QDialog::Accepted)
         return;
+    // The archives carry the list's key locked under the access password: a new password
+    // locks it anew, a removed one takes the lock with it.
     const bool stored =
         write(settings, Opt::Master::Passwd, dialog.newValue()) &&
-        (dialog.newValue().isEmpty() || write(settings, Opt::Master::Hint, dialog.hint()));
+        (dialog.newValue().isEmpty() || write(settings, Opt::Master::Hint, dialog.hint())) &&
+        PasswordListKey::keepLock(settings, dialog.newLock());
     if (!stored)
         ErrorBox(QStringLiteral("The password could not be stored: the settings file %1 cannot "
                                 "be written.")

@@ -63,13 +63,14 @@ int runOrganiser(int argc, char* argv[])
     MainWindow frmMain(filter, options);
     if (!frmMain.loadAndBuild())
         return 1;
-    new ImportCommands(frmMain);
-    SyncCommands sync(frmMain);
+    new ImportCommands(frmMain.taskViews(), frmMain.actions(), {&frmMain, frmMain.todoList()});
+    SyncCommands sync(frmMain.tasks(), {&frmMain.dialogs(), frmMain.statusBar()},
+                      [&frmMain] { frmMain.changeDate(frmMain.selectedDate()); });
     PasswordCommands passwords(&frmMain, frmMain.actions());
     QObject::connect(&guard, &SingleInstance::activationRequested, &frmMain,
                      &MainWindow::comeForward);
     // Changes from orvenda-cli are applied here while the window owns the files.
-    RemoteCommands remote(frmMain, &sync);
+    RemoteCommands remote(frmMain.taskViews(), &sync, &frmMain.series());
     guard.setRequestHandler([&remote](const QByteArray& request, const SingleInstance::Reply& reply,
                                       const SingleInstance::Reply& progress) {
         remote.handle(request, reply, progress);

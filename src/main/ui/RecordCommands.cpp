@@ -1,19 +1,18 @@
 #include "main/ui/RecordCommands.h"
 
 #include "main/ui/MainActions.h"
-#include "main/ui/MainWindow.h"
-#include "main/ui/OutputCommands.h"
-#include "main/ui/TaskListCommands.h"
 #include "output/TableExport.h"
 #include "output/ui/PrintRangeDialog.h"
 #include "output/ui/TablePrinter.h"
+#include "passwords/PasswordArchive.h"
 #include "platform/Clock.h"
-#include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "platform/ProgramFolder.h"
+#include "platform/SettingsStore.h"
 #include "platform/ui/Pickers.h"
 #include "store/FileError.h"
 #include "store/FilterState.h"
+#include "store/TaskStore.h"
 #include "store/Utility.h"
 #include "sync/SyncState.h"
 #include "tasks/CompletedTasks.h"
@@ -43,11 +42,13 @@ QString folderFile(const char* name)
 
 } // namespace
 
-RecordCommands::RecordCommands(MainWindow& window, FilterState& filter, OptionValues& options)
-    : QObject(&window), m_window(window), m_filter(filter), m_options(options)
+RecordCommands::RecordCommands(TaskViews views, const GridTable& holidays, MainActions& actions,
+                               const Controls& controls, Commands commands, FilterState& filter,
+                               OptionValues& options)
+    : QObject(controls.window), m_views(std::move(views)), m_holidays(holidays), m_actions(actions),
+      m_controls(controls), m_commands(std::move(commands)), m_filter(filter), m_options(options)
 {
     setObjectName(QStringLiteral("recordCommands"));
-    MainActions& actions = m_window.actions();
     const auto bind = [this](QAction* action, void (RecordCommands::*handler)()) {
         connect(action, &QAction::triggered, this, handler);
         action->setEnabled(true);
@@ -64,16 +65,13 @@ CompletedTasksWindow& RecordCommands::completedTasks()
 {
     if (m_completed)
         return *m_completed;
-    m_completed = new CompletedTasksWindow(m_options, &m_window);
-    m_completed->headingStyle = [this] {
-        const auto* heading = m_window.findChild<ShadowLabel*>(QStringLiteral("lblDate"));
-        if (!heading)
-            return CompletedTasksWindow::HeadingStyle{};
+    m_completed = new CompletedTasksWindow(m_options, m_controls.window);
+    m_completed->headingStyle = [heading = m_controls.dateHeading] {
         return CompletedTasksWindow::HeadingStyle{heading->shadowDepth(), heading->textColor(),
                                                   heading->font()};
     };
     // From now on the editor puts its completion records on top of the window's table.
-    m_window.commands().completedTasks = &m_completed->table();
+    m_commands.completeInto(m_completed->table());
 
     connect(m_completed->printAction(), &QAction::triggered, this,
             &RecordCommands::printCompletedTasks);
@@ -89,10 +87,10 @@ CompletedTasksWindow& RecordCommands::completedTasks()
 
 std::optional<TaskClearing::Selection> RecordCommands::askClearSelection()
 {
-    PrintRangeDialog& dialog = m_window.output().printRangeDialog();
+    PrintRangeDialog& dialog = m_commands.printRangeDialog();
     dialog.setMode(PrintRangeDialog::Mode::Clear, m_filter.FiltersActive());
-    if (const auto* heading = m_window.findChild<ShadowLabel*>(QStringLiteral("EsLabel1")))
-        dialog.setBannerStyle(heading->shadowDepth(), heading->textColor());
+    const ShadowLabel* heading = m_controls.todoHeading;
+    dialog.setBannerStyle(heading->shadowDepth(), heading->textColor());
     if (execModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     const PrintRange range = dialog.range();
@@ -102,7 +100,7 @@ std::optional<TaskClearing::Selection> RecordCommands::askClearSelection()
 void RecordCommands::printCompletedTasks()
 {
     CompletedTasksWindow& completed = completedTasks();
-    const QFont font = m_window.printFont();
+    const QFont font = m_commands.printFont();
     TablePrinter::print(&completed, completed.table(),
                         {QStringLiteral("Completed Tasks"), font, font, font, true, Clock::now()});
 }
@@ -139,20 +137,32 @@ void RecordCommands::exportCompletedTasks(bool html)
 void RecordCommands::setClearDialog(std::function<std::optional<TaskClearing::Selection>()> dialog)
 {
     m_clearDialog = std::move(dialog);
-    m_window.actions().clearAllData->setEnabled(bool(m_clearDialog));
+    m_actions.clearAllData->setEnabled(bool(m_clearDialog));
 }
 
-Archive::Sources RecordCommands::sources(const GridTable& completed) const
+Archive::Sources RecordCommands::sources(const GridTable& completed,
+                                         std::optional<QStringList> locks) const
 {
-    TaskStore& tasks = m_window.tasks();
-    return {tasks.store(),          tasks.nonday(),           completed,
-            m_window.gridHoliday(), folderFile("abbrev.grd"), folderFile("gridPass.grd")};
+    TaskStore& tasks = m_views.tasks;
+    // The locks are read here, on the window's thread: the weekday archive packs the password
+    // list on a thread of its own.
+    if (!locks) {
+        SettingsStore settings;
+        locks = PasswordArchive::locksForBackup(settings, folderFile("gridPass.grd"), false)
+                    .value_or(QStringList());
+    }
+    const auto pack = [held = *locks](const QByteArray& passwordFile) {
+        return PasswordArchive::pack(passwordFile, held);
+    };
+    return {tasks.store(), tasks.nonday(),           completed,
+            m_holidays,    folderFile("abbrev.grd"), folderFile("gridPass.grd"),
+            pack};
 }
 
 void RecordCommands::AutoBackup()
 {
     // A store that could not be read whole is never archived over the last good copy.
-    if (m_window.tasks().loadFailed())
+    if (m_views.tasks.loadFailed())
         return;
     if (m_completed && m_completed->holdsTheFile()) {
         writeWeekdayArchive(sources(m_completed->table()));
@@ -198,15 +208,16 @@ void RecordCommands::tellSkippedArchive(bool written)
     const QStorageInfo disk(ProgramFolder::path());
     const bool full = disk.isValid() &&
                       disk.bytesAvailable() < 2 * QFileInfo(folderFile("grid.grd")).size() + 65536;
-    m_window.statusBar()->showMessage(
+    m_controls.statusBar->showMessage(
         QStringLiteral("The weekday archive %1 was not written%2; the one before stays")
             .arg(name, full ? QStringLiteral(": the disk is full") : QString()));
 }
 
 void RecordCommands::makeBackup()
 {
-    std::optional<QString> chosen = Pickers::instance().saveFileName(
-        &m_window, QStringLiteral("Save Archive"), folderFile("backup.arb"), archiveFilter());
+    std::optional<QString> chosen =
+        Pickers::instance().saveFileName(m_controls.window, QStringLiteral("Save Archive"),
+                                         folderFile("backup.arb"), archiveFilter());
     if (!chosen)
         return;
     QString path = *chosen;
@@ -219,8 +230,14 @@ void RecordCommands::makeBackup()
                           QStringLiteral(" already exists.\nDo you want to replace it?")))
             return;
     }
+    // Asked before anything is written: what opens the password list elsewhere.
+    SettingsStore settings;
+    const std::optional<QStringList> locks =
+        PasswordArchive::locksForBackup(settings, folderFile("gridPass.grd"), true);
+    if (!locks)
+        return;
     try {
-        Archive::MakeBackup(path, sources(completedTasks().table()));
+        Archive::MakeBackup(path, sources(completedTasks().table(), locks));
     } catch (const FileError& error) {
         ErrorBox(error.message());
         return;
@@ -234,19 +251,24 @@ void RecordCommands::restoreBackup()
                   QStringLiteral("Really restore ENTIRE system?  This will overwrite any current "
                                  "information. Note you may want to make an archive first!")))
         return;
-    const std::optional<QString> chosen = Pickers::instance().openFileName(
-        &m_window, QStringLiteral("Restore Archive"), folderFile("backup*.arb"), archiveFilter());
+    const std::optional<QString> chosen =
+        Pickers::instance().openFileName(m_controls.window, QStringLiteral("Restore Archive"),
+                                         folderFile("backup*.arb"), archiveFilter());
     if (!chosen)
         return;
     const QString before = folderFile("BeforeRestore.arb");
     CompletedTasksWindow& completed = completedTasks();
-    const Archive::RestoreTargets targets{m_window.tasks(),
+    const Archive::RestoreTargets targets{m_views.tasks,
                                           completed.table(),
                                           CompletedTasks::filePath(),
                                           HolidayList::defaultPath(),
                                           folderFile("abbrev.grd"),
                                           folderFile("gridPass.grd"),
-                                          before};
+                                          before,
+                                          [](const QByteArray& archived) {
+                                              SettingsStore settings;
+                                              return PasswordArchive::restore(archived, settings);
+                                          }};
     const Archive::RestoreOutcome outcome =
         Archive::Restore(*chosen, sources(completed.table()), targets);
     if (outcome == Archive::RestoreOutcome::MissingFile ||
@@ -258,7 +280,7 @@ void RecordCommands::restoreBackup()
     // Whatever was restored is shown, also after a table failed: a day list left from the
     // old data would be written back over the restored store by the next edit.
     completed.refresh();
-    m_window.reloadHolidays();
+    m_commands.reloadHolidays();
     redraw();
     InfoBox(QStringLiteral("Your data as they were before this restore are kept in the archive "
                            "files - ") +
@@ -274,7 +296,7 @@ void RecordCommands::clearAllData()
         return;
     if (!YesNoBox(QStringLiteral("Clear tasks?"), QStringLiteral("Really clear all tasks?")))
         return;
-    TaskStore& tasks = m_window.tasks();
+    TaskStore& tasks = m_views.tasks;
     TaskClearing::clearDatedTasks(tasks.store(), *selection, m_filter);
     TaskClearing::clearTodoTasks(tasks.nonday(), *selection, m_filter);
     try {
@@ -293,15 +315,13 @@ void RecordCommands::showCompletedTasks()
 
 void RecordCommands::moveTasksForward()
 {
-    MoveTasksDialog dialog(m_window.tasks(), &m_window);
-    if (const auto* heading = m_window.findChild<ShadowLabel*>(QStringLiteral("lblDate")))
-        dialog.setHeadingFont(heading->font());
+    MoveTasksDialog dialog(m_views.tasks, m_controls.window);
+    dialog.setHeadingFont(m_controls.dateHeading->font());
     if (execModal(dialog) == QDialog::Accepted)
         redraw();
 }
 
 void RecordCommands::redraw()
 {
-    m_window.tasks().readFromStore(DateSerial::fromDate(m_window.selectedDate()));
-    Q_EMIT m_window.commands().changed(true);
+    m_views.storeChanged();
 }

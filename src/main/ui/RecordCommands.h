@@ -1,9 +1,11 @@
 #pragma once
 
+#include "main/ui/TaskViews.h"
 #include "store/Archive.h"
 #include "store/BackgroundArchive.h"
 #include "store/TaskClearing.h"
 
+#include <QFont>
 #include <QObject>
 
 #include <functional>
@@ -11,8 +13,12 @@
 
 class CompletedTasksWindow;
 class FilterState;
-class MainWindow;
+class MainActions;
 class OptionValues;
+class PrintRangeDialog;
+class QStatusBar;
+class QWidget;
+class ShadowLabel;
 
 // The records of the organiser as a whole: the archives (File › "Backup current data",
 // "Restore old data", the automatic archive of the weekday at every start), File › "Clear all
@@ -23,7 +29,32 @@ class RecordCommands final : public QObject
 {
     Q_OBJECT
 public:
-    RecordCommands(MainWindow& window, FilterState& filter, OptionValues& options);
+    struct Controls
+    {
+        // The main window: the parent of the dialogs and of this object.
+        QWidget* window = nullptr;
+        // The completed-tasks window and the move dialog take the date heading's style, the
+        // clear dialog's banner the to-do heading's.
+        ShadowLabel* dateHeading = nullptr;
+        ShadowLabel* todoHeading = nullptr;
+        // Tells a weekday archive that could not be written.
+        QStatusBar* statusBar = nullptr;
+    };
+    struct Commands
+    {
+        // The output commands' print range dialog, which also asks what to clear.
+        std::function<PrintRangeDialog&()> printRangeDialog;
+        std::function<QFont()> printFont;
+        // Reads "holiday.grd" again after a restore.
+        std::function<void()> reloadHolidays;
+        // From now on the task editor puts its completion records on top of this table.
+        std::function<void(GridTable&)> completeInto;
+    };
+
+    // holidays: the window's holiday table, archived with the tasks.
+    RecordCommands(TaskViews views, const GridTable& holidays, MainActions& actions,
+                   const Controls& controls, Commands commands, FilterState& filter,
+                   OptionValues& options);
 
     // The completed-tasks window, built on first use; until then the task editor writes its
     // completion records straight into the file.
@@ -60,12 +91,19 @@ private:
     void writeWeekdayArchive(const Archive::Sources& sources);
     // The print range dialog of the output commands in its clear mode.
     std::optional<TaskClearing::Selection> askClearSelection();
-    Archive::Sources sources(const GridTable& completed) const;
+    // The password list goes in with the locks the settings keep (see PasswordArchive), or
+    // with `locks` when given.
+    Archive::Sources sources(const GridTable& completed,
+                             std::optional<QStringList> locks = std::nullopt) const;
     // The day list, headings and calendars follow the store.
     void redraw();
     void tellSkippedArchive(bool written);
 
-    MainWindow& m_window;
+    TaskViews m_views;
+    const GridTable& m_holidays;
+    MainActions& m_actions;
+    Controls m_controls;
+    Commands m_commands;
     FilterState& m_filter;
     OptionValues& m_options;
     CompletedTasksWindow* m_completed = nullptr;

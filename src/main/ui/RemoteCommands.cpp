@@ -2,13 +2,12 @@
 
 #include "importing/ICalendarImportHandOver.h"
 #include "main/ui/ImportCommands.h"
-#include "main/ui/MainWindow.h"
+#include "main/ui/SeriesCommands.h"
 #include "main/ui/SyncCommands.h"
-#include "main/ui/TaskListCommands.h"
-#include "platform/DateSerial.h"
 #include "store/StoreCommand.h"
 #include "sync/SyncHandOver.h"
 #include "sync/SyncSetup.h"
+#include "tasks/SeriesRequest.h"
 
 #include <QApplication>
 
@@ -33,10 +32,11 @@ QByteArray refusal(const QByteArray& request, const QString& why)
 
 } // namespace
 
-RemoteCommands::RemoteCommands(MainWindow& window, SyncCommands* sync)
-    : m_window(window), m_sync(sync), m_busy([&window] {
+RemoteCommands::RemoteCommands(TaskViews views, SyncCommands* sync, SeriesCommands* series)
+    : m_views(std::move(views)), m_sync(sync), m_series(series),
+      m_busy([editing = m_views.editing] {
           return QApplication::activeModalWidget() || QApplication::activePopupWidget() ||
-                 window.isEditing();
+                 editing();
       })
 {
     m_poll.setInterval(kPollMs);
@@ -106,17 +106,22 @@ void RemoteCommands::run(const QByteArray& request, const Reply& reply, const Re
         });
         return;
     }
+    // A change of a task and of the later or all tasks of its series, as the window's own.
+    if (const auto series = SeriesRequest::fromJson(request)) {
+        if (!m_series)
+            return reply(refusal(request, QStringLiteral("This organiser does not change series")));
+        return reply(m_series->apply(*series).toJson());
+    }
     // Held like a change while the window was busy, so it runs on an idle window.
     if (const auto import = ICalendarImportHandOver::requestFromJson(request))
         return reply(
-            ICalendarImportHandOver::toJson(ImportCommands::importForShell(m_window, *import)));
+            ICalendarImportHandOver::toJson(ImportCommands::importForShell(m_views, *import)));
     const auto command = StoreCommand::fromJson(request);
     if (!command)
         return reply(refusal(request, QStringLiteral("The organiser did not understand the "
                                                      "request")));
-    TaskStore& tasks = m_window.tasks();
     const StoreCommandResult result =
-        StoreCommands::ApplyStoreCommand(tasks, *command, [&progress](const QString& key) {
+        StoreCommands::ApplyStoreCommand(m_views.tasks, *command, [&progress](const QString& key) {
             if (progress)
                 progress(StoreCommands::ProgressLine({false, key}));
         });
@@ -124,6 +129,5 @@ void RemoteCommands::run(const QByteArray& request, const Reply& reply, const Re
     // redraws. The store changed beneath the day list: refill it, then the window redraws the
     // lists, headings and every calendar as after a typed change.
     reply(result.toJson());
-    tasks.readFromStore(DateSerial::fromDate(m_window.selectedDate()));
-    Q_EMIT m_window.commands().changed(true);
+    m_views.storeChanged();
 }

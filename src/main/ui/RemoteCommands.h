@@ -1,5 +1,7 @@
 #pragma once
 
+#include "main/ui/TaskViews.h"
+
 #include <QByteArray>
 #include <QDeadlineTimer>
 #include <QTimer>
@@ -7,7 +9,7 @@
 #include <deque>
 #include <functional>
 
-class MainWindow;
+class SeriesCommands;
 class SyncCommands;
 
 // Requests handed over by orvenda-cli while the window runs. A change is applied to the
@@ -24,8 +26,10 @@ class RemoteCommands final
 public:
     using Reply = std::function<void(const QByteArray&)>;
 
-    // Without sync commands a sync request is refused.
-    explicit RemoteCommands(MainWindow& window, SyncCommands* sync = nullptr);
+    // Without sync commands a sync request is refused, without series commands a series
+    // change.
+    explicit RemoteCommands(TaskViews views, SyncCommands* sync = nullptr,
+                            SeriesCommands* series = nullptr);
     // Held requests are refused: the window goes.
     ~RemoteCommands();
 
@@ -34,8 +38,8 @@ public:
     // (held; under way with the task's key, sent before the file is written).
     void handle(const QByteArray& request, const Reply& reply, const Reply& progress = {});
 
-    // What makes the window busy; the default looks for a modal dialog, a menu and
-    // MainWindow::isEditing.
+    // What makes the window busy; the default looks for a modal dialog, a menu and a change
+    // under way in the lists (TaskViews::editing).
     void setBusyTest(std::function<bool()> busy) { m_busy = std::move(busy); }
 
 private:
@@ -53,8 +57,9 @@ private:
     // lets its caller save its result first).
     void pollHeld();
 
-    MainWindow& m_window;
+    TaskViews m_views;
     SyncCommands* m_sync;
+    SeriesCommands* m_series;
     std::function<bool()> m_busy;
     std::deque<Held> m_held;
     QTimer m_poll;

@@ -1,7 +1,6 @@
 #include "main/ui/SyncCommands.h"
 
 #include "main/ui/MainDialogs.h"
-#include "main/ui/MainWindow.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
 #include "settings/Options.h"
@@ -20,29 +19,32 @@
 
 #include <utility>
 
-SyncCommands::SyncCommands(MainWindow& window, QObject* parent)
-    : QObject(parent), m_window(window), m_runner(m_mapping)
+SyncCommands::SyncCommands(TaskStore& tasks, const Controls& controls,
+                           std::function<void()> showSyncedTasks, QObject* parent)
+    : QObject(parent), m_tasks(tasks), m_showSyncedTasks(std::move(showSyncedTasks)),
+      m_runner(m_mapping)
 {
     // The "Sync" page comes with the options dialog, when that is first opened.
-    window.dialogs().whenOptionsBuilt([self = QPointer(this)](OptionsDialog& options) {
+    controls.dialogs->whenOptionsBuilt([self = QPointer(this)](OptionsDialog& options) {
         if (self)
             self->addPage(options);
     });
 
-    m_progress = new QProgressBar(window.statusBar());
+    QStatusBar* statusBar = controls.statusBar;
+    m_progress = new QProgressBar(statusBar);
     m_progress->setObjectName(QStringLiteral("pbSync"));
     m_progress->setMaximumWidth(140);
     m_progress->setFormat(QStringLiteral("Syncing %v/%m"));
     m_progress->setAccessibleName(QStringLiteral("Sync progress"));
     m_progress->hide();
-    m_result = new QToolButton(window.statusBar());
+    m_result = new QToolButton(statusBar);
     m_result->setObjectName(QStringLiteral("btSyncResult"));
     m_result->setAutoRaise(true);
     // (Screen readers list it while hidden too; once shown its name is the line it shows.)
     m_result->setAccessibleName(QStringLiteral("Sync result"));
     m_result->hide();
-    window.statusBar()->addPermanentWidget(m_progress);
-    window.statusBar()->addPermanentWidget(m_result);
+    statusBar->addPermanentWidget(m_progress);
+    statusBar->addPermanentWidget(m_result);
     connect(m_result, &QToolButton::clicked, this, &SyncCommands::showDetails);
 
     connect(&m_runner, &SyncRunner::progress, this, &SyncCommands::onProgress);
@@ -94,7 +96,7 @@ void SyncCommands::syncNow(bool byUser, MassDeletion choice)
     const CalDavAccount& account = *setup.account;
     m_server = account.server.host();
     m_byUser = byUser;
-    if (!m_runner.start(account, m_window.tasks(), SyncState::defaultPath(), choice))
+    if (!m_runner.start(account, m_tasks, SyncState::defaultPath(), choice))
         return;
     m_progress->setRange(0, 0);
     m_progress->show();
@@ -111,10 +113,10 @@ void SyncCommands::onProgress(int done, int total)
 void SyncCommands::onFinished()
 {
     m_progress->hide();
-    m_last = m_runner.takeResult(m_window.tasks());
+    m_last = m_runner.takeResult(m_tasks);
     m_setup.explain(m_last);
     if (m_runner.liveTablesTaken())
-        m_window.changeDate(m_window.selectedDate()); // the lists show the synced tasks
+        m_showSyncedTasks();
     if (!m_last.ok && m_last.errorStatus == CalDavError::UntrustedCertificate && m_byUser) {
         const QString question =
             QStringLiteral("The certificate of %1 is not trusted by this system.\n"

@@ -12,11 +12,13 @@
 #include <functional>
 #include <vector>
 
-class MainWindow;
+class MainDialogs;
 class OptionsDialog;
 class QProgressBar;
+class QStatusBar;
 class QToolButton;
 class SyncOptionsPage;
+class TaskStore;
 
 // The sync with the CalDAV server in the organiser: the "Sync" page of the options, the
 // automatic sync every N minutes, and the status bar's progress and result. A failure shows
@@ -26,7 +28,18 @@ class SyncCommands final : public QObject
     Q_OBJECT
 
 public:
-    explicit SyncCommands(MainWindow& window, QObject* parent = nullptr);
+    struct Controls
+    {
+        // The "Sync" page joins the options dialog when that is built.
+        MainDialogs* dialogs = nullptr;
+        // Shows the progress and the result.
+        QStatusBar* statusBar = nullptr;
+    };
+
+    // tasks: the main window's tables; showSyncedTasks: the window shows them again after a
+    // sync changed them.
+    SyncCommands(TaskStore& tasks, const Controls& controls, std::function<void()> showSyncedTasks,
+                 QObject* parent = nullptr);
     ~SyncCommands() override;
 
     // Starts a sync unless one runs; byUser allows questions (an untrusted certificate, many
@@ -54,7 +67,8 @@ private:
     // Answers the shell's requests waiting for this sync, and starts the next one if asked.
     void tellShell();
 
-    MainWindow& m_window;
+    TaskStore& m_tasks;
+    std::function<void()> m_showSyncedTasks;
     SyncICalendarMapping m_mapping;
     SyncRunner m_runner;
     QTimer m_timer;

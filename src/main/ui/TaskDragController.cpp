@@ -1,6 +1,7 @@
 #include "main/ui/TaskDragController.h"
 
 #include "main/TaskRowMoves.h"
+#include "main/ui/SeriesCommands.h"
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"
 #include "store/FileError.h"
@@ -113,6 +114,19 @@ void TaskDragController::moveToCalendar(int calendarIndex, const QDate& date, Ta
         return;
     if (!confirmed(QStringLiteral("Really move task?")))
         return;
+    if (list == TaskGrid::Kind::Day && series) {
+        SeriesEdit::Change move;
+        move.days = int(m_selectedDate().daysTo(date));
+        const auto moved = series->change(row, move, SeriesEdit::Verb::Move);
+        if (moved == SeriesCommands::Outcome::Cancelled)
+            return;
+        if (moved == SeriesCommands::Outcome::Done) {
+            refreshLists();
+            Q_EMIT changed();
+            Q_EMIT movedToDate(calendarIndex, date);
+            return;
+        }
+    }
     const TaskRowMoves::Outcome outcome = TaskRowMoves::MoveToDate(
         m_tasks, storeList(list), row, DateSerial::fromDate(m_selectedDate()),
         DateSerial::fromDate(date));

@@ -8,6 +8,7 @@
 #include <functional>
 
 class QMimeData;
+class SeriesCommands;
 class TaskStore;
 
 // Carries out the drops of dragged task rows: within a list, between the day list and the
@@ -27,6 +28,9 @@ public:
     void moveRow(TaskGrid* target, TaskGrid* source, int sourceRow, int targetRow);
     // A row of the list was dropped on the date of calendar calendarIndex.
     void moveToCalendar(int calendarIndex, const QDate& date, TaskGrid::Kind list, int row);
+
+    // Asks which tasks of a series a drop of a series task moves, and moves them.
+    SeriesCommands* series = nullptr;
 
 public Q_SLOTS:
     // Something was dropped on a calendar day: a task row is moved there once the drag ended.

@@ -188,9 +188,19 @@ void TaskGrid::focusInEvent(QFocusEvent* event)
 {
     QTableView::focusInEvent(event);
     setSelectionHighlighted(true);
-    for (TaskGrid* other : window()->findChildren<TaskGrid*>())
-        if (other != this && other->selectionHighlighted())
-            other->setSelectionHighlighted(false);
+    Q_EMIT highlightTaken();
+}
+
+void TaskGrid::shareHighlight(TaskGrid* first, TaskGrid* second)
+{
+    const auto switchOff = [](TaskGrid* grid) {
+        return [grid] {
+            if (grid->selectionHighlighted())
+                grid->setSelectionHighlighted(false);
+        };
+    };
+    connect(first, &TaskGrid::highlightTaken, second, switchOff(second));
+    connect(second, &TaskGrid::highlightTaken, first, switchOff(first));
 }
 
 void TaskGrid::mousePressEvent(QMouseEvent* event)

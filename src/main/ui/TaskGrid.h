@@ -56,9 +56,11 @@ public:
 
     // Whether the selection is drawn in the highlight colours (the list has the focus) or in
     // the normal window colours. A list that receives the focus switches itself on and the
-    // other task lists of its window off.
+    // list it shares the highlight with off.
     void setSelectionHighlighted(bool on);
     bool selectionHighlighted() const { return m_highlighted; }
+    // The two lists of a window show one highlighted selection between them.
+    static void shareHighlight(TaskGrid* first, TaskGrid* second);
 
     // While a row of this list is being dragged (the drop acts on its row number).
     bool isDragging() const { return m_dragging; }
@@ -69,6 +71,8 @@ public:
     static std::optional<DraggedRow> decodeRowMimeData(const QMimeData* data);
 
 Q_SIGNALS:
+    // The list received the focus and with it the highlighted selection.
+    void highlightTaken();
     // The list was sorted by a heading click: the window writes the day list back.
     void sorted(int column);
     // A row of a task list (source) was dropped on this list: sourceRow is the dragged table

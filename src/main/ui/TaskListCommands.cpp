@@ -1,6 +1,7 @@
 #include "main/ui/TaskListCommands.h"
 
 #include "main/TaskListSort.h"
+#include "main/ui/SeriesCommands.h"
 #include "main/ui/TaskGrid.h"
 
 #include "platform/Clock.h"
@@ -121,7 +122,10 @@ void TaskListCommands::Add(List list)
     } else {
         table.setRow(row, {task.category, notes, done});
     }
+    const QStringList added = table.row(row);
     store(list);
+    if (list == List::Day && series)
+        series->joinRepeat(task.repeatSeries, added);
     // The editor's Repeat may have put copies on other dates: every calendar is redrawn.
     Q_EMIT changed(true);
     if (list == List::Day && m_filter.FiltersActive() && !m_filterNoteShown) {
@@ -169,6 +173,9 @@ void TaskListCommands::Edit(List list, bool completion)
     request.done = isDone;
     request.notes = table.cell(notesColumn, row);
     request.completeOnShow = completion;
+    if (list == List::Day && series)
+        if (const auto membership = series->seriesOfDayRow(row))
+            request.seriesEnd = membership->lastDate;
     TaskEditDialog edit(m_tasks, m_filter, request, m_window);
     if (openEditor(edit) != QDialog::Accepted)
         return;
@@ -177,6 +184,21 @@ void TaskListCommands::Edit(List list, bool completion)
     const QString time = FormatTime(QStringLiteral("t"), task.time);
     const QStringList dayCells{time, task.category, task.notes, YesNo(task.done),
                                YesNo(task.alarm)};
+    if (list == List::Day && series) {
+        // A task of a series: the question, and the change to the tasks it names.
+        SeriesEdit::Change change = SeriesEdit::changeBetween(table.row(row), dayCells);
+        if (task.rescheduleDate.isValid())
+            change.days = int(date.daysTo(task.rescheduleDate));
+        const auto outcome = series->change(
+            row, change, change.days ? SeriesEdit::Verb::Move : SeriesEdit::Verb::Change,
+            task.seriesEnd);
+        if (outcome == SeriesCommands::Outcome::Cancelled)
+            return;
+        if (outcome == SeriesCommands::Outcome::Done) {
+            Q_EMIT changed(true);
+            return;
+        }
+    }
     if (list == List::Day && task.rescheduleDate.isValid() && task.rescheduleDate != date) {
         try {
             m_tasks.moveTask(TaskStore::List::Day, row, DateSerial::fromDate(date),
@@ -192,6 +214,8 @@ void TaskListCommands::Edit(List list, bool completion)
     else
         table.setRow(row, {dayCells.at(1), dayCells.at(2), dayCells.at(3)});
     store(list);
+    if (list == List::Day && series)
+        series->joinRepeat(task.repeatSeries, dayCells);
     Q_EMIT changed(true);
 }
 
@@ -209,6 +233,15 @@ void TaskListCommands::Delete(List list)
         const QString question = QStringLiteral("Really delete \"") +
                                  table.cell(notesColumn, row).left(50) + QStringLiteral(" ... \"?");
         if (!YesNoBox(QStringLiteral("Confirm"), question))
+            return;
+    }
+    if (list == List::Day && series) {
+        SeriesEdit::Change remove;
+        remove.remove = true;
+        const auto outcome = series->change(row, remove, SeriesEdit::Verb::Delete);
+        if (outcome == SeriesCommands::Outcome::Done)
+            Q_EMIT changed(true);
+        if (outcome != SeriesCommands::Outcome::NotSeries)
             return;
     }
     try {
@@ -248,6 +281,15 @@ void TaskListCommands::ToggleAlarm()
     if (!DayRowHoldsTask(day, row))
         return;
     const bool on = day.cell(DayColumn::Alarm, row) == QLatin1String("Yes");
+    if (series) {
+        SeriesEdit::Change alarm;
+        alarm.alarm = YesNo(!on);
+        const auto outcome = series->change(row, alarm, SeriesEdit::Verb::Change);
+        if (outcome == SeriesCommands::Outcome::Done)
+            Q_EMIT changed(true);
+        if (outcome != SeriesCommands::Outcome::NotSeries)
+            return;
+    }
     day.setCell(DayColumn::Alarm, row, YesNo(!on));
     store(List::Day);
     Q_EMIT changed(false);

@@ -8,6 +8,7 @@
 #include <functional>
 
 class FilterState;
+class SeriesCommands;
 class TaskGrid;
 class ShadowLabel;
 class TaskStore;
@@ -34,6 +35,8 @@ public:
     std::function<int(TaskEditDialog&)> runEditor;
     // The completed-tasks window's table, which the editor's completions go on top of.
     GridTable* completedTasks = nullptr;
+    // Asks which tasks of a series a change of a series task goes to, and makes it.
+    SeriesCommands* series = nullptr;
 
     void Add(List list);
     void Edit(List list, bool completion);

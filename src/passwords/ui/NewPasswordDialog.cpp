@@ -87,6 +87,8 @@ void NewPasswordDialog::onOk()
             return;
         }
         m_newValue = AccessPassword::hash(typed);
+        if (m_lockMaker)
+            m_newLock = m_lockMaker(typed);
         m_first.fill(u' ');
         edPassword->clearAndFocus();
         const std::optional<QString> hint = MessageBoxes::instance().input(

@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class PasswordField;
 class QLabel;
 
@@ -17,6 +19,13 @@ public:
 
     const QString& newValue() const { return m_newValue; }
     const QString& hint() const { return m_hint; }
+    // Makes what is kept beside a new password (the password list's key locked under it);
+    // newLock() holds its result, empty when the password was removed.
+    void setLockMaker(std::function<QString(const QString& password)> maker)
+    {
+        m_lockMaker = std::move(maker);
+    }
+    const QString& newLock() const { return m_newLock; }
     int step() const { return m_step; }
 
 private:
@@ -29,6 +38,8 @@ private:
     QString m_storedValue;
     QString m_hint;
     QString m_newValue;
+    QString m_newLock;
+    std::function<QString(const QString&)> m_lockMaker;
     QString m_first;
     int m_step = 2;
 };

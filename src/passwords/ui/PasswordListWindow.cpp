@@ -3,6 +3,7 @@
 #include "passwords/PasswordExport.h"
 #include "passwords/PasswordFile.h"
 #include "passwords/PasswordList.h"
+#include "passwords/PasswordListKey.h"
 #include "passwords/ui/PasswordTableModel.h"
 #include "platform/Clock.h"
 #include "platform/DateTimeFormat.h"
@@ -207,11 +208,10 @@ void PasswordListWindow::LoadPasswordFile()
     m_saveRefusal.clear();
     const QString path = filePath();
     SettingsStore settings;
-    const std::optional<QString> key = PasswordFile::installationKey(settings);
+    const PasswordListKey::Outcome found = PasswordListKey::get(settings);
+    const std::optional<QString>& key = found.key;
     if (!key) {
-        m_saveRefusal = QStringLiteral("The password list cannot be opened: its key cannot be "
-                                       "kept in the settings file %1.")
-                            .arg(SettingsStore::filePath());
+        m_saveRefusal = found.problem;
         ErrorBox(m_saveRefusal);
     } else {
         const PasswordFile::LoadOutcome outcome = PasswordFile::load(m_table, path, *key);
@@ -250,7 +250,7 @@ void PasswordListWindow::onSave()
         return;
     }
     SettingsStore settings;
-    const std::optional<QString> key = PasswordFile::installationKey(settings);
+    const std::optional<QString> key = PasswordListKey::get(settings).key;
     const QString path = filePath();
     if (!key || !PasswordFile::save(m_table, path, *key)) {
         ErrorBox(QStringLiteral("Cannot Create ") + path);

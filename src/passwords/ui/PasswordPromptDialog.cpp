@@ -1,6 +1,7 @@
 #include "passwords/ui/PasswordPromptDialog.h"
 
 #include "passwords/AccessPassword.h"
+#include "passwords/PasswordListKey.h"
 #include "passwords/ui/PasswordField.h"
 #include "platform/MessageBoxes.h"
 #include "platform/SettingsStore.h"
@@ -57,6 +58,8 @@ void PasswordPromptDialog::onOk()
     SettingsStore settings;
     const AccessPassword::Check result = AccessPassword::check(settings, edPassword->text());
     if (result == AccessPassword::Check::Match) {
+        // A password set before the list's key was kept locked under it: the lock is made now.
+        PasswordListKey::keepLockUnder(settings, edPassword->text(), false);
         edPassword->clearAndFocus();
         accept();
         return;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 QMessageBox::Icon toIcon(MessageBoxes::Icon icon)
@@ -86,6 +87,24 @@ MessageBoxes::Answer DesktopMessageBoxes::ask(const Question& question)
             return answer;
     // Escape or the close button: the least committal answer offered.
     return question.buttons.contains(Answer::Cancel) ? Answer::Cancel : Answer::No;
+}
+
+std::optional<int> DesktopMessageBoxes::choose(const Choice& choice)
+{
+    QMessageBox box(toIcon(choice.icon), withProgramName(choice.title), choice.text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    QList<QAbstractButton*> options;
+    for (const QString& option : choice.options)
+        options.append(box.addButton(option, QMessageBox::AcceptRole));
+    // Escape and the close button cancel, as the Cancel button does.
+    box.setEscapeButton(box.addButton(QMessageBox::Cancel));
+    if (choice.defaultOption >= 0 && choice.defaultOption < options.size())
+        box.setDefaultButton(qobject_cast<QPushButton*>(options.at(choice.defaultOption)));
+    box.exec();
+    const qsizetype chosen = options.indexOf(box.clickedButton());
+    if (chosen < 0)
+        return std::nullopt;
+    return int(chosen);
 }
 
 std::optional<QString> DesktopMessageBoxes::input(const QString& title, const QString& prompt,

@@ -11,6 +11,7 @@ class DesktopMessageBoxes final : public MessageBoxes
 public:
     void show(Kind kind, const QString& title, const QString& text) override;
     Answer ask(const Question& question) override;
+    std::optional<int> choose(const Choice& choice) override;
     std::optional<QString> input(const QString& title, const QString& prompt, const QString& value,
                                  bool secret) override;
 

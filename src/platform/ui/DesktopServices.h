@@ -1,6 +1,7 @@
 #pragma once
 
-// Installs the desktop backends of the message-box, sound, shell and notification seams.
+// Installs the desktop backends of the message-box, sound, shell, notification and
+// secret-store seams.
 namespace DesktopServices {
 void install();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "tasks/AbbreviationList.h"
+#include "widgets/ListFileEditor.h"
 
 #include <QDialog>
 
-class GridTableModel;
 class QLabel;
 class QPushButton;
 class QTableView;
@@ -32,9 +32,6 @@ public Q_SLOTS:
     void deleteAbbreviation();
     void cloneAbbreviation();
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     QTableView* grid = nullptr;
     QPushButton* btAdd = nullptr;
@@ -45,16 +42,8 @@ private:
     QLabel* lblNote = nullptr;
     void restorePosition();
     void savePosition();
-    // Writes "abbrev.grd"; false (after an error box) when it could not be written.
-    bool saveList();
-    // After the list changed under the view.
-    void refresh(int selectRow);
 
     AbbreviationList m_list;
-    GridTableModel* m_model = nullptr;
-    // A list file that exists but could not be read is not overwritten unless the user
-    // changes the list.
-    bool m_loadFailed = false;
-    bool m_changed = false;
-    bool m_closed = false;
+    // Reads and writes "abbrev.grd"; it goes before the list.
+    ListFileEditor m_editor{m_list, AbbreviationList::defaultPath()};
 };

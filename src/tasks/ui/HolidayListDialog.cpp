@@ -1,16 +1,11 @@
 #include "tasks/ui/HolidayListDialog.h"
 
 #include "widgets/DialogButton.h"
-#include "widgets/GridTableModel.h"
 #include "widgets/ModalFocus.h"
 
 #include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
-#include "platform/MessageBoxes.h"
-#include "platform/SettingsStore.h"
 #include "platform/ui/PrintFrontEnd.h"
-#include "settings/Options.h"
-#include "store/FileError.h"
 #include "store/Utility.h"
 #include "tasks/HolidayRules.h"
 #include "tasks/ui/HolidayEditDialog.h"
@@ -18,7 +13,6 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -28,11 +22,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QString confirmTitle()
-{
-    return QStringLiteral("Confirm");
-}
 
 // A rule as the list shows it: a one-time rule as its date in the short date format.
 QString shownRule(const QString& rule)
@@ -61,26 +50,8 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("frmHoliday"));
     setWindowTitle(QStringLiteral("Holidays"));
 
-    try {
-        m_list.load();
-    } catch (const FileError& error) {
-        m_loadFailed = true;
-        ErrorBox(error.message());
-    }
-
-    m_model = new GridTableModel(m_list.table(), this);
-    grid = new QTableView;
-    grid->setObjectName(QStringLiteral("grid"));
-    grid->setModel(m_model);
+    grid = m_editor.grid();
     grid->setItemDelegateForColumn(Holiday::RuleColumn, new RuleColumnDelegate(grid));
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setTabKeyNavigation(false);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->hide();
-    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 8);
-    grid->horizontalHeader()->setHighlightSections(false);
     const int widths[] = {HolidayList::NameWidth, HolidayList::MonthNumberWidth,
                           HolidayList::MonthWidth, HolidayList::RuleWidth};
     int total = 0;
@@ -89,12 +60,9 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
         total += widths[column];
     }
     grid->setMinimumSize(total + 2 * grid->frameWidth() + 20, 300);
-    grid->installEventFilter(this);
     grid->viewport()->installEventFilter(this);
-    connect(grid, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
-        if (index.isValid())
-            editHoliday();
-    });
+    connect(&m_editor, &ListFileEditor::addRequested, this, &HolidayListDialog::addHoliday);
+    connect(&m_editor, &ListFileEditor::editRequested, this, &HolidayListDialog::editHoliday);
 
     btAdd = makeDialogButton(QStringLiteral("Add"), QStringLiteral("btAdd"));
     btEdit = makeDialogButton(QStringLiteral("&Edit"), QStringLiteral("btEdit"));
@@ -132,29 +100,17 @@ HolidayListDialog::HolidayListDialog(QWidget* parent) : QDialog(parent)
     grid->setFocus();
 }
 
-HolidayListDialog::~HolidayListDialog()
-{
-    // A dialog destroyed without being closed still keeps its list.
-    if (!m_closed && (!m_loadFailed || m_changed)) {
-        try {
-            m_list.save();
-        } catch (const FileError&) {
-            // Nothing can be shown while the dialog is being destroyed.
-        }
-    }
-    // The view reads the list, which goes before the dialog's children do (a dialog
-    // destroyed while still shown repaints them once more).
-    delete grid;
-}
+// The editor keeps the list of a dialog destroyed without being closed.
+HolidayListDialog::~HolidayListDialog() = default;
 
 int HolidayListDialog::selectedRow() const
 {
-    return GridTableModel::currentTableRow(*grid);
+    return m_editor.selectedRow();
 }
 
 void HolidayListDialog::selectRow(int row)
 {
-    m_model->selectTableRow(*grid, row);
+    m_editor.selectRow(row);
 }
 
 void HolidayListDialog::moveSelectedRow(int to)
@@ -164,17 +120,12 @@ void HolidayListDialog::moveSelectedRow(int to)
     if (from == to)
         return;
     m_list.table().moveRow(from, to);
-    m_changed = true;
-    refresh(to);
+    m_editor.changed(to);
 }
 
 void HolidayListDialog::done(int result)
 {
-    if (!m_closed) {
-        m_closed = true;
-        if (!m_loadFailed || m_changed)
-            saveList();
-    }
+    m_editor.close();
     QDialog::done(result);
 }
 
@@ -183,62 +134,42 @@ void HolidayListDialog::addHoliday()
     HolidayEditDialog editor(this);
     if (execModal(editor) != QDialog::Accepted)
         return;
-    const int row = m_list.add(selectedRow(), editor.row());
-    m_changed = true;
-    refresh(row);
+    m_editor.changed(m_list.add(selectedRow(), editor.row()));
 }
 
 void HolidayListDialog::editHoliday()
 {
-    const int row = selectedRow();
-    if (m_list.name(row).isEmpty()) {
-        ErrorBox(QStringLiteral("Nothing to edit"));
+    const int row = m_editor.rowToEdit();
+    if (row == 0)
         return;
-    }
     HolidayEditDialog editor(this);
     editor.setRow(m_list.row(row));
     if (execModal(editor) != QDialog::Accepted)
         return;
     m_list.edit(row, editor.row());
-    m_changed = true;
-    refresh(row);
+    m_editor.changed(row);
 }
 
 void HolidayListDialog::deleteHolidays()
 {
-    const int row = selectedRow();
-    if (read(SettingsStore(), Opt::Confirm) &&
-        !YesNoBox(confirmTitle(), QStringLiteral("Really delete \"%1\"?").arg(m_list.name(row))))
-        return;
-    const int next = m_list.remove(row);
-    m_changed = true;
-    refresh(next);
+    m_editor.deleteSelected();
 }
 
 void HolidayListDialog::importCountry()
 {
     // A file that could not be read is not replaced by the empty list shown instead.
-    if ((!m_loadFailed || m_changed) && !saveList())
+    if (m_editor.mayWrite() && !m_editor.save())
         return;
     {
         HolidayImportDialog importer(this);
         execModal(importer);
     }
-    reloadList();
+    m_editor.reload();
 }
 
 void HolidayListDialog::cloneHoliday()
 {
-    const int row = selectedRow();
-    const QString name = m_list.name(row);
-    if (name.isEmpty())
-        return;
-    if (!YesNoBox(confirmTitle(), QStringLiteral("Clone this holiday - \"%1\"?").arg(name)))
-        return;
-    const int copy = m_list.clone(row);
-    m_changed = true;
-    refresh(copy);
-    saveList();
+    m_editor.cloneSelected(QStringLiteral("Clone this holiday - \"%1\"?"));
 }
 
 void HolidayListDialog::printHolidays()
@@ -270,19 +201,6 @@ void HolidayListDialog::printHolidays()
 
 bool HolidayListDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == grid && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
-            if (key->key() == Qt::Key_Insert) {
-                addHoliday();
-                return true;
-            }
-            if (key->key() == Qt::Key_Delete) {
-                deleteHolidays();
-                return true;
-            }
-        }
-    }
     // Dragging a row: a press on a data row starts it, a release on another data row moves
     // the row there.
     if (watched == grid->viewport()) {
@@ -305,34 +223,4 @@ bool HolidayListDialog::eventFilter(QObject* watched, QEvent* event)
         }
     }
     return QDialog::eventFilter(watched, event);
-}
-
-bool HolidayListDialog::saveList()
-{
-    try {
-        m_list.save();
-    } catch (const FileError& error) {
-        ErrorBox(error.message());
-        return false;
-    }
-    m_loadFailed = false;
-    return true;
-}
-
-void HolidayListDialog::reloadList()
-{
-    try {
-        if (m_list.load())
-            m_loadFailed = false;
-    } catch (const FileError& error) {
-        ErrorBox(error.message());
-    }
-    refresh(1);
-}
-
-void HolidayListDialog::refresh(int row)
-{
-    m_model->refresh();
-    selectRow(row);
-    grid->setFocus();
 }

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "tasks/HolidayList.h"
+#include "widgets/ListFileEditor.h"
 
 #include <QDialog>
 
-class GridTableModel;
 class QPushButton;
 class QTableView;
 
@@ -54,18 +54,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Writes "holiday.grd"; false (after an error box) when it could not be written.
-    bool saveList();
-    // Reads "holiday.grd" again when it exists.
-    void reloadList();
-    void refresh(int selectRow);
-
     HolidayList m_list;
-    GridTableModel* m_model = nullptr;
-    // A list file that exists but could not be read is not overwritten unless the user
-    // changes the list.
-    bool m_loadFailed = false;
-    bool m_changed = false;
-    bool m_closed = false;
+    // Reads and writes "holiday.grd"; it goes before the list.
+    ListFileEditor m_editor{m_list, HolidayList::defaultPath()};
     int m_dragRow = 0;
 };

@@ -529,8 +529,8 @@ void RecurrenceDialog::addDatesToCalendar()
             dates.append(*date);
     try {
         // Kept as one series, so that a later change can find the copies.
-        Recurrence::insertEvents(m_tasks, dates, m_task,
-                                 Recurrence::seriesRuleOf(settings(), dates));
+        seriesUid = Recurrence::insertEvents(m_tasks, dates, m_task,
+                                             Recurrence::seriesRuleOf(settings(), dates));
     } catch (const FileError& error) {
         // The copies stay in the store in memory and are saved with its next save; adding
         // them again would double them, so the dialog still closes with OK.

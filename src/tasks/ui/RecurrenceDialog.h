@@ -35,6 +35,8 @@ public:
     // First date of the range, set by the caller before showing (the editor's selected date
     // plus one day); the end date starts 30 days later.
     QDate startDate;
+    // After OK: the UID of the series its copies were kept as.
+    QString seriesUid;
 
     // The pattern, its settings and the range as the controls show them.
     RecurrenceSettings settings() const;

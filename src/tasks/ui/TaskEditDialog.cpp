@@ -171,6 +171,14 @@ void TaskEditDialog::applyRequest()
         cbCategory->setEditText(*m_request.category);
     cbAlarm->setChecked(m_request.alarm);
     cbDone->setChecked(m_request.done);
+    // Only a task of a series has an end to move.
+    const bool inSeries = m_request.dated && m_request.existing && m_request.seriesEnd;
+    lblSeriesEnd->setVisible(inSeries);
+    dtSeriesEnd->setVisible(inSeries);
+    if (inSeries) {
+        dtSeriesEnd->setMinimumDate(m_request.selectedDate);
+        dtSeriesEnd->setDate(std::max(*m_request.seriesEnd, m_request.selectedDate));
+    }
     if (!m_request.notes.isEmpty())
         memMain->setStoredText(m_request.notes);
     // A to-do task has no time and no alarm; nor has a completed task.
@@ -186,8 +194,17 @@ void TaskEditDialog::applyRequest()
 
 TaskEditDialog::Result TaskEditDialog::editedTask() const
 {
-    return {dtTime->time(),      cbCategory->currentText(), memMain->storedText(),
-            cbDone->isChecked(), cbAlarm->isChecked(),      m_rescheduleDate};
+    Result result;
+    result.time = dtTime->time();
+    result.category = cbCategory->currentText();
+    result.notes = memMain->storedText();
+    result.done = cbDone->isChecked();
+    result.alarm = cbAlarm->isChecked();
+    result.rescheduleDate = m_rescheduleDate;
+    if (m_request.seriesEnd && dtSeriesEnd->date() != *m_request.seriesEnd)
+        result.seriesEnd = dtSeriesEnd->date();
+    result.repeatSeries = m_repeatSeries;
+    return result;
 }
 
 TaskEditDialog::~TaskEditDialog() = default;
@@ -230,6 +247,13 @@ QWidget* TaskEditDialog::buildMainPage()
     connect(btCategory, &QToolButton::clicked, this, &TaskEditDialog::editCategories);
     auto* lblCategory = new QLabel(QStringLiteral("&Category:"));
     lblCategory->setBuddy(cbCategory);
+
+    dtSeriesEnd = named(new LocaleDateEdit, "dtSeriesEnd");
+    dtSeriesEnd->setToolTip(
+        QStringLiteral("The date of the series' last task: an earlier date deletes the tasks "
+                       "after it, a later one adds tasks by the series' rule"));
+    lblSeriesEnd = named(new QLabel(QStringLiteral("Series en&ds on:")), "lblSeriesEnd");
+    lblSeriesEnd->setBuddy(dtSeriesEnd);
 
     cbAlarm = named(new QCheckBox(QStringLiteral("&Alarm?")), "cbAlarm");
     cbDone = named(new QCheckBox(QStringLiteral("Is this task completed?")), "cbDone");
@@ -274,6 +298,11 @@ QWidget* TaskEditDialog::buildMainPage()
     fields->addWidget(lblCategory, 1, 0);
     fields->addLayout(categoryRow, 1, 1);
     fields->addWidget(cbDone, 1, 2, Qt::AlignRight);
+    auto* seriesRow = new QHBoxLayout;
+    seriesRow->addWidget(dtSeriesEnd);
+    seriesRow->addStretch();
+    fields->addWidget(lblSeriesEnd, 2, 0);
+    fields->addLayout(seriesRow, 2, 1);
     fields->setColumnStretch(1, 1);
 
     auto* layout = new QVBoxLayout(pnlMain);
@@ -461,7 +490,8 @@ void TaskEditDialog::prepareForShow()
     setTabOrder(btTime, cbCategory);
     setTabOrder(cbCategory, btCategory);
     setTabOrder(btCategory, cbAlarm);
-    setTabOrder(cbAlarm, memMain);
+    setTabOrder(cbAlarm, dtSeriesEnd);
+    setTabOrder(dtSeriesEnd, memMain);
     if (pages->currentWidget() == pnlMain) {
         if (!dtTime->isHidden())
             dtTime->setFocus();
@@ -608,6 +638,7 @@ void TaskEditDialog::repeatTask()
         recur.init(task.time, task.category, task.notes, task.alarm);
         recur.startDate = m_request.selectedDate.addDays(1);
         execModal(recur);
+        m_repeatSeries = recur.seriesUid;
     }
     // Whatever the recurrence dialog did, the caller stores the task on the selected date.
     accept();
@@ -618,8 +649,8 @@ void TaskEditDialog::repeatAnnually()
     if (refuseBlankNotes())
         return;
     reportFileErrors([this] {
-        Recurrence::repeatAnnuallyForTenYears(m_tasks, DateSerial::fromDate(m_request.selectedDate),
-                                              taskCopy(), !m_request.existing);
+        m_repeatSeries = Recurrence::repeatAnnuallyForTenYears(
+            m_tasks, DateSerial::fromDate(m_request.selectedDate), taskCopy(), !m_request.existing);
     });
     accept();
 }

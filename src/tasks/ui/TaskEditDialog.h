@@ -77,6 +77,9 @@ public:
         GridTable* completedTasks = nullptr;
         // The window title ("Edit Task" when none is given); line breaks are dropped.
         std::optional<QString> windowTitle;
+        // For a task of a series: the date of the series' last task, shown as "Series ends
+        // on", which the user may move (not before the task's own date).
+        std::optional<QDate> seriesEnd;
     };
 
     // The task as the dialog hands it back after OK.
@@ -89,6 +92,10 @@ public:
         bool alarm = false;
         // The date Reschedule picked; the selected date when nothing was picked.
         QDate rescheduleDate;
+        // The series' new end, when the user moved it.
+        std::optional<QDate> seriesEnd;
+        // The UID of the series Repeat or "Repeat annually for 10 years" made of the task.
+        QString repeatSeries;
     };
 
     TaskEditDialog(TaskStore& tasks, FilterState& filter, const Request& request,
@@ -152,6 +159,7 @@ private:
     std::unique_ptr<SpellChecker> m_speller;
     QColor m_headingColor = Qt::blue;
     QDate m_rescheduleDate;
+    QString m_repeatSeries;
     bool m_shown = false;
 
     QStackedWidget* pages = nullptr;
@@ -171,6 +179,8 @@ private:
     ShadowLabel* lblComplete = nullptr;
     QPushButton* btAbbrev1 = nullptr;
     QPushButton* btSpell1 = nullptr;
+    QLabel* lblSeriesEnd = nullptr;
+    LocaleDateEdit* dtSeriesEnd = nullptr;
 
     ShadowLabel* lblCompleteTitle = nullptr;
     NotesEdit* memComplete = nullptr;

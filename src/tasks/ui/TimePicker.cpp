@@ -4,11 +4,12 @@
 #include "platform/DateTimeFormat.h"
 #include "platform/LocaleFormats.h"
 #include "tasks/TimeRuler.h"
-#include "tasks/ui/AnalogueClock.h"
 #include "tasks/ui/TimeRulerBar.h"
+#include "widgets/AnalogueClock.h"
 #include "widgets/DialogButton.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -114,10 +115,9 @@ TimePicker::TimePicker(QWidget* parent) : QDialog(parent)
     connect(m_btCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_nowTimer, &QTimer::timeout, this, &TimePicker::showNow);
 
-    // The picker's keys are seen before any control gets them.
-    const QList<QWidget*> children = findChildren<QWidget*>();
-    for (QWidget* child : children)
-        child->installEventFilter(this);
+    // The picker's keys are seen before any of its controls gets them (the time field's own
+    // line edit too): the picker watches the application and acts on its controls only.
+    QCoreApplication::instance()->installEventFilter(this);
 
     applyTimeStyle();
     setPickedTime(Clock::now().time());
@@ -206,7 +206,8 @@ void TimePicker::keyPressEvent(QKeyEvent* event)
 
 bool TimePicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && handleKey(static_cast<QKeyEvent*>(event)))
+    if (event->type() == QEvent::KeyPress && watched != this &&
+        isAncestorOf(qobject_cast<QWidget*>(watched)) && handleKey(static_cast<QKeyEvent*>(event)))
         return true;
     return QDialog::eventFilter(watched, event);
 }

@@ -1,8 +1,8 @@
 // One version number, declared once in the build, is what every program and every window
 // says: the options' footer, the about box, the iCalendar files, the version check and
 // "--version" of each program.
-#include "alarms/VersionCheck.h"
-#include "alarms/ui/AboutDialog.h"
+#include "help/VersionCheck.h"
+#include "help/ui/AboutDialog.h"
 #include "importing/ICalendarExport.h"
 #include "settings/OptionValues.h"
 #include "settings/ui/OptionsDialog.h"

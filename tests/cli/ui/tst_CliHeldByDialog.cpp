@@ -72,7 +72,7 @@ void tst_CliHeldByDialog::init()
     QVERIFY(m_window->loadAndBuild());
     m_guard = std::make_unique<SingleInstance>(QStringLiteral("orvenda"), m_env->homePath());
     QVERIFY(m_guard->tryBecomePrimary());
-    m_remote = std::make_unique<RemoteCommands>(*m_window);
+    m_remote = std::make_unique<RemoteCommands>(m_window->taskViews());
     RemoteCommands* remote = m_remote.get();
     m_guard->setRequestHandler([remote](const QByteArray& request,
                                         const SingleInstance::Reply& reply,

@@ -1,8 +1,8 @@
 // The alarm panel, repeats, missed alarms, the chime, the popup summary and the tray fallback,
 // driven through the main window's trigger pool on a set clock.
 #include "alarms/ui/AlarmPanel.h"
-#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
+#include "help/ui/HelpWindow.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/MainActions.h"
 #include "main/ui/MainDialogs.h"
@@ -61,6 +61,18 @@ void writeTasks(const TestEnvironment& env, const QList<QStringList>& tasks)
     GridFile::SaveGridFile(store, env.homeFile(QStringLiteral("grid.grd")));
     GridFile::SaveGridFile(GridTable(3, 2), env.homeFile(QStringLiteral("gridNon.grd")));
 }
+// The mouse comes to rest on today in the second calendar; false when it is not there.
+bool pointAtToday(QWidget& window)
+{
+    auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal2"));
+    if (!cal)
+        return false;
+    const QPoint centre = cal->cellRect(kToday).center();
+    QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(cal, &move);
+    return true;
+}
 } // namespace
 
 class tst_AlarmCenter final : public QObject
@@ -78,6 +90,8 @@ private Q_SLOTS:
     void dismissedAlarmDoesNotReturnAtTheNextStart();
     void chime();
     void popupSummary();
+    void popupHidesOverTheTaskArea_data();
+    void popupHidesOverTheTaskArea();
     void calendarMenuSwitchesThePopup();
     void scanRunsJustAfterTheMinuteBegins();
     void hideWithoutTrayMinimises();
@@ -301,12 +315,7 @@ void tst_AlarmCenter::popupSummary()
 {
     MainWindow& window = start(
         {{"09:00", "Meeting\r\nroom 4", "No", "No"}, {"11:00", "Post", "Yes", "No"}}, at(8, 0));
-    auto* cal = window.findChild<MonthCalendar*>(QStringLiteral("cal2"));
-    QVERIFY(cal);
-    const QPoint centre = cal->cellRect(kToday).center();
-    QMouseEvent move(QEvent::MouseMove, centre, cal->mapToGlobal(centre), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(cal, &move);
+    QVERIFY(pointAtToday(window));
     for (int i = 0; i < 9; ++i)
         window.alarms().onPopupCheck();
     // The popup is built when it first shows.
@@ -322,6 +331,31 @@ void tst_AlarmCenter::popupSummary()
     QMouseEvent away(QEvent::MouseMove, QPoint(5, 5), grid->mapToGlobal(QPoint(5, 5)), Qt::NoButton,
                      Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(grid, &away);
+    QVERIFY(!popup->isVisible());
+}
+
+void tst_AlarmCenter::popupHidesOverTheTaskArea_data()
+{
+    QTest::addColumn<QString>("part");
+    for (const char* name : {"gridDay", "gridNonday", "memWhat", "lblDate", "EsLabel1", "ToolBar1"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every part of the window beside the calendars hides the popup when the mouse moves over it.
+void tst_AlarmCenter::popupHidesOverTheTaskArea()
+{
+    QFETCH(QString, part);
+    MainWindow& window = start({{"09:00", "Meeting", "No", "No"}}, at(8, 0));
+    QVERIFY(pointAtToday(window));
+    for (int i = 0; i < 10; ++i)
+        window.alarms().onPopupCheck();
+    PopupPanel* popup = window.alarms().popup();
+    QVERIFY(popup && popup->isVisible());
+    QWidget* widget = window.findChild<QWidget*>(part);
+    QVERIFY(widget);
+    QMouseEvent away(QEvent::MouseMove, QPoint(2, 2), widget->mapToGlobal(QPoint(2, 2)),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(widget, &away);
     QVERIFY(!popup->isVisible());
 }
 

@@ -2,10 +2,10 @@
 // dialog opens: Return presses the dialog's default button (or does what the dialog's own
 // rule says), Escape cancels and closes it.
 #include "alarms/DailyAlarms.h"
-#include "alarms/ui/AboutDialog.h"
 #include "alarms/ui/DailyAlarmsDialog.h"
 #include "alarms/ui/SoundFileDialog.h"
-#include "alarms/ui/VersionCheckDialog.h"
+#include "help/ui/AboutDialog.h"
+#include "help/ui/VersionCheckDialog.h"
 #include "importing/ui/ICalendarExportDialog.h"
 #include "importing/ui/OutlookImportDialog.h"
 #include "main/ui/FindDialog.h"

@@ -1,6 +1,6 @@
 #include "alarms/ui/AlarmPanel.h"
-#include "alarms/ui/HelpWindow.h"
 #include "alarms/ui/PopupPanel.h"
+#include "help/ui/HelpWindow.h"
 #include "main/ui/AlarmCenter.h"
 #include "main/ui/FindDialog.h"
 #include "main/ui/MainActions.h"
@@ -86,7 +86,10 @@ void tst_DialogsOnFirstUse::start()
 {
     m_window = std::make_unique<MainWindow>(*m_filter, *m_options);
     QVERIFY(m_window->loadAndBuild());
-    m_sync = std::make_unique<SyncCommands>(*m_window);
+    MainWindow* window = m_window.get();
+    m_sync = std::make_unique<SyncCommands>(
+        window->tasks(), SyncCommands::Controls{&window->dialogs(), window->statusBar()},
+        [window] { window->changeDate(window->selectedDate()); });
     m_passwords = std::make_unique<PasswordCommands>(m_window.get(), m_window->actions());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));

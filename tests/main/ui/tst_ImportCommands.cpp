@@ -65,7 +65,8 @@ private:
         auto window = std::make_unique<MainWindow>(m_filter, m_options);
         if (!window->loadAndBuild())
             return nullptr;
-        new ImportCommands(*window);
+        new ImportCommands(window->taskViews(), window->actions(),
+                           {window.get(), window->todoList()});
         window->show();
         return window;
     }

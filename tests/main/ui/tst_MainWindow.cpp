@@ -119,6 +119,7 @@ private Q_SLOTS:
     void listCommandsSaveAtOnce();
     void editWithRescheduleMovesTheTask();
     void focusReturnsAfterTheEditor();
+    void oneListShowsTheHighlight();
     void calendarColours_data();
     void calendarColours();
     void holidayHeading();
@@ -632,6 +633,24 @@ void tst_MainWindow::listCommandsSaveAtOnce()
     window->actions().cloneDay->trigger();
     QCOMPARE((*m_boxes)->log(),
              QStringList{QStringLiteral("Error: There is nothing selected to clone.")});
+}
+
+// The list with the focus shows its selection highlighted, the other one not.
+void tst_MainWindow::oneListShowsTheHighlight()
+{
+    copyFixtures();
+    auto window = start();
+    QVERIFY(window);
+    auto* day = window->findChild<TaskGrid*>(QStringLiteral("gridDay"));
+    auto* todo = window->findChild<TaskGrid*>(QStringLiteral("gridNonday"));
+    QVERIFY(day && todo);
+    QFocusEvent focusIn(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(todo, &focusIn);
+    QVERIFY(todo->selectionHighlighted());
+    QVERIFY(!day->selectionHighlighted());
+    QApplication::sendEvent(day, &focusIn);
+    QVERIFY(day->selectionHighlighted());
+    QVERIFY(!todo->selectionHighlighted());
 }
 
 void tst_MainWindow::focusReturnsAfterTheEditor()

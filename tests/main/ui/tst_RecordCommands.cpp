@@ -3,12 +3,18 @@
 #include "main/ui/RecordCommands.h"
 #include "main/ui/TaskListCommands.h"
 #include "output/ui/PrintRangeDialog.h"
+#include "passwords/AccessPassword.h"
+#include "passwords/PasswordFile.h"
+#include "passwords/PasswordList.h"
+#include "passwords/PasswordListKey.h"
+#include "passwords/ui/PasswordListWindow.h"
 #include "platform/DateSerial.h"
 #include "platform/LocaleFormats.h"
 #include "platform/SettingsStore.h"
 #include "platform/ui/Pickers.h"
 #include "settings/OptionValues.h"
 #include "settings/Options.h"
+#include "store/Archive.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
 #include "store/StoreTables.h"
@@ -30,6 +36,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -87,6 +94,7 @@ private Q_SLOTS:
     void backupThroughTheSaveDialog();
     void restoreBringsTheArchiveBackAndSaysWhereTheOldDataAre();
     void restoreAnsweredNoChangesNothing();
+    void restoreOnAFreshSettingsFolderOpensThePasswordList();
     void moveForwardRedrawsTheDayList();
     void completedTaskAppearsInTheCompletedTasksWindow();
     void clearAllDataThroughTheClearDialog_data();
@@ -96,6 +104,8 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<MainWindow> start();
+    // A fresh program folder and settings folder with the start-up task files.
+    void prepareFolders();
     QString home(const QString& name) const { return m_env->homeFile(name); }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -106,14 +116,20 @@ private:
 
 void tst_RecordCommands::init()
 {
-    // Tuesday 2 January 2007.
-    m_env = std::make_unique<TestEnvironment>(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
     auto pickers = std::make_unique<ScriptedPickers>();
     m_pickers = pickers.get();
     Pickers::setInstance(std::move(pickers));
     LocaleFormats formats;
     formats.fix2000();
     LocaleFormats::setCurrent(formats);
+    prepareFolders();
+}
+
+void tst_RecordCommands::prepareFolders()
+{
+    // Tuesday 2 January 2007.
+    m_env.reset();
+    m_env = std::make_unique<TestEnvironment>(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
     SettingsStore settings;
     write(settings, Opt::Days, 0);
     m_options = std::make_unique<OptionValues>();
@@ -306,6 +322,57 @@ void tst_RecordCommands::restoreAnsweredNoChangesNothing()
     window->actions().restoreData->trigger();
     QVERIFY(m_pickers->asked.isEmpty());
     QVERIFY(!QFileInfo::exists(home("BeforeRestore.arb")));
+}
+
+void tst_RecordCommands::restoreOnAFreshSettingsFolderOpensThePasswordList()
+{
+    // This installation: an access password (typed once, so the list's key is locked under
+    // it), a password list, and an archive made from the menu, which asks nothing.
+    GridTable logins = PasswordList::designTable();
+    logins.setRow(1, {"Bank", "https://bank.example", "s3cret", "", "", "anna"});
+    {
+        SettingsStore settings;
+        QVERIFY(
+            write(settings, Opt::Master::Passwd, AccessPassword::hash(QStringLiteral("secret"))));
+        QVERIFY(PasswordListKey::keepLockUnder(settings, QStringLiteral("secret"), false));
+        const std::optional<QString> key = PasswordListKey::get(settings).key;
+        QVERIFY(key);
+        QVERIFY(PasswordFile::save(logins, home("gridPass.grd"), *key));
+    }
+    QTemporaryDir moved;
+    {
+        auto window = start();
+        QVERIFY(window);
+        m_pickers->next = home("moving.arb");
+        window->actions().backupData->trigger();
+        QCOMPARE(m_env->boxes().log(),
+                 QStringList{"Information: Archive stored in the files - " + home("moving.arb")});
+        // (There is no ".AR5": no abbreviation file.)
+        for (const QString& file : Archive::filePaths(home("moving.arb")))
+            QVERIFY(!QFileInfo::exists(file) ||
+                    QFile::copy(file, moved.filePath(QFileInfo(file).fileName())));
+        window->SayGoodBye();
+    }
+
+    // Another installation: a fresh settings folder (and program folder) of its own.
+    prepareFolders();
+    auto window = start();
+    QVERIFY(window);
+    m_pickers->next = moved.filePath(QStringLiteral("moving.arb"));
+    m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
+    m_env->boxes().setNextInput(QStringLiteral("secret"));
+    window->actions().restoreData->trigger();
+    const QStringList log = m_env->boxes().log();
+    QCOMPARE(log.size(), 3);
+    QVERIFY2(log.at(1).startsWith(QStringLiteral("Input: Restore password list | ")),
+             qPrintable(log.join(u'\n')));
+    QVERIFY(log.at(2).startsWith(QStringLiteral("Information: Your data as they were")));
+
+    m_env->boxes().clear();
+    PasswordListWindow list;
+    list.LoadPasswordFile();
+    QVERIFY2(m_env->boxes().log().isEmpty(), qPrintable(m_env->boxes().log().join(u'\n')));
+    QCOMPARE(list.table().row(1), logins.row(1));
 }
 
 void tst_RecordCommands::moveForwardRedrawsTheDayList()

@@ -92,7 +92,7 @@ struct Organiser
     FilterState filter;
     OptionValues options;
     MainWindow window{filter, options};
-    RemoteCommands remote{window};
+    RemoteCommands remote{window.taskViews()};
 
     bool loadAndShow()
     {
@@ -139,7 +139,7 @@ void tst_RemoteCommands::changesShowAtOnceAndLast()
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
     window.show();
-    RemoteCommands remote(window);
+    RemoteCommands remote(window.taskViews());
     auto* gridDay = window.findChild<QTableView*>(QStringLiteral("gridDay"));
     QCOMPARE(gridDay->model()->rowCount(), 2);
 
@@ -191,7 +191,7 @@ void tst_RemoteCommands::refusedWhileADialogIsOpen()
     OptionValues options;
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
-    RemoteCommands remote(window);
+    RemoteCommands remote(window.taskViews());
     const QByteArray before = bytesOf(env.homeFile(QStringLiteral("grid.grd")));
     StoreCommand done;
     done.kind = StoreCommand::Kind::Done;
@@ -403,7 +403,7 @@ void tst_RemoteCommands::badRequestIsRefused()
     FilterState filter;
     OptionValues options;
     MainWindow window(filter, options);
-    RemoteCommands remote(window);
+    RemoteCommands remote(window.taskViews());
     const auto result =
         StoreCommandResult::fromJson(answerOf(remote, "{\"command\":\"format-disk\"}"));
     QVERIFY(result);
@@ -423,8 +423,9 @@ void tst_RemoteCommands::syncWithoutAccountAnswersAtOnce()
     OptionValues options;
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
-    SyncCommands sync(window);
-    RemoteCommands remote(window, &sync);
+    SyncCommands sync(window.tasks(), {&window.dialogs(), window.statusBar()},
+                      [&window] { window.changeDate(window.selectedDate()); });
+    RemoteCommands remote(window.taskViews(), &sync);
     const auto answer = SyncHandOver::fromJson(answerOf(remote, SyncHandOver::request()));
     QVERIFY(answer);
     QVERIFY(!answer->ok);
@@ -435,7 +436,7 @@ void tst_RemoteCommands::syncWithoutAccountAnswersAtOnce()
     QVERIFY(result);
     QCOMPARE(result->text(), answer->text);
     // Without the window's sync the request is refused, not left unanswered.
-    RemoteCommands bare(window);
+    RemoteCommands bare(window.taskViews());
     const auto refused = SyncHandOver::fromJson(answerOf(bare, SyncHandOver::request()));
     QVERIFY(refused && !refused->ok);
 }

@@ -61,7 +61,8 @@ void tst_SyncCommands::calendarDeletedOnTheServerAsksFirst()
     OptionValues options;
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
-    SyncCommands sync(window);
+    SyncCommands sync(window.tasks(), {&window.dialogs(), window.statusBar()},
+                      [&window] { window.changeDate(window.selectedDate()); });
     auto* result = window.findChild<QToolButton*>(QStringLiteral("btSyncResult"));
     QVERIFY(result);
     const auto finished = [&](const QString& text) {

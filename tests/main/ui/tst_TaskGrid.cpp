@@ -120,6 +120,7 @@ void tst_TaskGrid::init()
     m_todoModel = new GridTableModel(m_tasks->nonday(), m_window.get());
     m_day = new TaskGrid(Kind::Day, m_dayModel, m_window.get());
     m_todo = new TaskGrid(Kind::Todo, m_todoModel, m_window.get());
+    TaskGrid::shareHighlight(m_day, m_todo);
     auto* layout = new QHBoxLayout(m_window.get());
     layout->addWidget(m_day);
     layout->addWidget(m_todo);

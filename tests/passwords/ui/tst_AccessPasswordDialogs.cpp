@@ -1,5 +1,7 @@
 #include "passwords/AccessPassword.h"
 #include "passwords/LegacyPasswordScrambler.h"
+#include "passwords/ListKeyLock.h"
+#include "passwords/PasswordListKey.h"
 #include "passwords/ui/NewPasswordDialog.h"
 #include "passwords/ui/PasswordOptionsDialog.h"
 #include "passwords/ui/PasswordPromptDialog.h"
@@ -53,6 +55,8 @@ private Q_SLOTS:
     void promptMigratesTheScrambledValue();
     void promptRefusesAMalformedValue();
     void optionsDialog();
+    void newPasswordLocksTheListKey();
+    void promptKeepsTheListKeyLockedUnderThePassword();
 };
 
 void tst_AccessPasswordDialogs::fieldTakesTwentyLowerCaseCharacters()
@@ -262,6 +266,60 @@ void tst_AccessPasswordDialogs::optionsDialog()
     QCOMPARE(read(settings, Opt::Master::PassList), true);
     PasswordOptionsDialog again;
     QVERIFY(!findControl<QCheckBox>(again, "cbStartup")->isChecked());
+}
+
+void tst_AccessPasswordDialogs::newPasswordLocksTheListKey()
+{
+    TestEnvironment env;
+    QStringList given;
+    const auto maker = [&given](const QString& password) {
+        given.append(password);
+        return QStringLiteral("lock of ") + password;
+    };
+    NewPasswordDialog dialog{QString(), QString()};
+    dialog.setLockMaker(maker);
+    dialog.show();
+    enter(dialog, QStringLiteral("Secret"));
+    enter(dialog, QStringLiteral("secret"));
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    // The password as it is kept (the field gives lower case).
+    QCOMPARE(given, QStringList{QStringLiteral("secret")});
+    QCOMPARE(dialog.newLock(), QStringLiteral("lock of secret"));
+
+    NewPasswordDialog removal(AccessPassword::hash(QStringLiteral("secret"), 1000), QString());
+    removal.setLockMaker(maker);
+    removal.show();
+    enter(removal, QStringLiteral("secret"));
+    enter(removal, QString());
+    QCOMPARE(removal.result(), int(QDialog::Accepted));
+    QVERIFY(removal.newLock().isEmpty());
+    QCOMPARE(given.size(), 1);
+}
+
+void tst_AccessPasswordDialogs::promptKeepsTheListKeyLockedUnderThePassword()
+{
+    // A password set before the archives carried the list's key: typing it locks the key.
+    TestEnvironment env;
+    ListKeyLock::setNewLockIterations(1000);
+    storePassword(QStringLiteral("right"));
+    SettingsStore settings;
+    {
+        PasswordPromptDialog dialog;
+        dialog.show();
+        enter(dialog, QStringLiteral("wrong"));
+        QVERIFY(PasswordListKey::storedLock(settings).isEmpty());
+        enter(dialog, QStringLiteral("right"));
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    const QString lock = PasswordListKey::storedLock(settings);
+    QCOMPARE(ListKeyLock::open(lock, QStringLiteral("right")), PasswordListKey::get(settings).key);
+    // Kept as it is by the next prompt.
+    PasswordPromptDialog::resetWrongEntryCounter();
+    PasswordPromptDialog again;
+    again.show();
+    enter(again, QStringLiteral("right"));
+    QCOMPARE(PasswordListKey::storedLock(settings), lock);
+    ListKeyLock::setNewLockIterations(0);
 }
 
 QTEST_MAIN(tst_AccessPasswordDialogs)

@@ -1,5 +1,6 @@
 #include "passwords/PasswordFile.h"
 #include "passwords/PasswordList.h"
+#include "passwords/PasswordListKey.h"
 #include "passwords/ui/PasswordListWindow.h"
 #include "platform/ProgramFolder.h"
 #include "platform/SettingsStore.h"
@@ -28,7 +29,7 @@ QString listPath()
 void saveList(const GridTable& table)
 {
     SettingsStore settings;
-    const std::optional<QString> key = PasswordFile::installationKey(settings);
+    const std::optional<QString> key = PasswordListKey::get(settings).key;
     QVERIFY(key);
     QVERIFY(PasswordFile::save(table, listPath(), *key));
 }

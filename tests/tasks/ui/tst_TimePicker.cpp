@@ -2,9 +2,9 @@
 #include "platform/LocaleFormats.h"
 #include "support/TestEnvironment.h"
 #include "tasks/TimeRuler.h"
-#include "tasks/ui/AnalogueClock.h"
 #include "tasks/ui/TimePicker.h"
 #include "tasks/ui/TimeRulerBar.h"
+#include "widgets/AnalogueClock.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class AnalogueClock;
 class QLabel;
 class QTimer;
 
@@ -23,6 +24,6 @@ private:
     void refreshClocks();
 
     QLabel* lblFolder = nullptr;
-    QWidget* m_clocks[2] = {nullptr, nullptr};
+    AnalogueClock* m_clocks[2] = {nullptr, nullptr};
     QTimer* m_clockTimer = nullptr;
 };

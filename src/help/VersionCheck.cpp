@@ -1,4 +1,4 @@
-#include "alarms/VersionCheck.h"
+#include "help/VersionCheck.h"
 
 #include <QRegularExpression>
 #include <QUrlQuery>

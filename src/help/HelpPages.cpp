@@ -1,4 +1,4 @@
-#include "alarms/HelpPages.h"
+#include "help/HelpPages.h"
 
 #include "platform/ProgramFolder.h"
 

@@ -1,51 +1,18 @@
-#include "alarms/ui/AboutDialog.h"
+#include "help/ui/AboutDialog.h"
 
-#include "alarms/VersionCheck.h"
+#include "help/VersionCheck.h"
 #include "platform/Clock.h"
 #include "platform/ProgramFolder.h"
+#include "widgets/AnalogueClock.h"
 #include "widgets/DialogButton.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
-
-namespace {
-// A small analogue clock face that shows the time of the clock seam.
-class ClockFace final : public QWidget
-{
-public:
-    explicit ClockFace(QWidget* parent) : QWidget(parent) { setFixedSize(72, 72); }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.translate(width() / 2.0, height() / 2.0);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 2));
-        painter.setBrush(palette().color(QPalette::Base));
-        painter.drawEllipse(QPointF(0, 0), 33, 33);
-        for (int i = 0; i < 12; ++i) {
-            painter.drawLine(QPointF(0, -29), QPointF(0, -32));
-            painter.rotate(30);
-        }
-        const QTime now = Clock::now().time();
-        painter.save();
-        painter.rotate(30.0 * (now.hour() % 12) + now.minute() / 2.0);
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 3, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(0, 0), QPointF(0, -18));
-        painter.restore();
-        painter.rotate(6.0 * now.minute());
-        painter.setPen(QPen(palette().color(QPalette::WindowText), 2, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(QPointF(0, 0), QPointF(0, -27));
-    }
-};
-} // namespace
 
 AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_clockTimer(new QTimer(this))
 {
@@ -68,8 +35,9 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_clockTimer(new QT
 
     auto* clocks = new QHBoxLayout;
     clocks->addStretch(1);
-    for (QWidget*& face : m_clocks) {
-        face = new ClockFace(this);
+    for (AnalogueClock*& face : m_clocks) {
+        face = new AnalogueClock(this);
+        face->setFixedSize(72, 72);
         clocks->addWidget(face);
     }
     clocks->addStretch(1);
@@ -106,17 +74,21 @@ AboutDialog::AboutDialog(QWidget* parent) : QDialog(parent), m_clockTimer(new QT
     m_clockTimer->setInterval(60000);
     connect(m_clockTimer, &QTimer::timeout, this, &AboutDialog::refreshClocks);
     m_clockTimer->start();
+    refreshClocks();
 }
 
 void AboutDialog::refreshClocks()
 {
-    for (QWidget* face : m_clocks)
-        face->update();
+    // The clocks show the time of the clock seam.
+    const QTime now = Clock::now().time();
+    for (AnalogueClock* face : m_clocks)
+        face->setTime(now);
 }
 
 void AboutDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    refreshClocks();
     // The box fades in.
     auto* fade = new QGraphicsOpacityEffect(this);
     setGraphicsEffect(fade);

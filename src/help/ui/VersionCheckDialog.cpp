@@ -1,6 +1,6 @@
-#include "alarms/ui/VersionCheckDialog.h"
+#include "help/ui/VersionCheckDialog.h"
 
-#include "alarms/VersionCheck.h"
+#include "help/VersionCheck.h"
 #include "platform/Clock.h"
 #include "platform/DateSerial.h"
 #include "platform/MessageBoxes.h"

@@ -1,4 +1,4 @@
-#include "tasks/ui/AnalogueClock.h"
+#include "widgets/AnalogueClock.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -31,7 +31,7 @@ void AnalogueClock::paintEvent(QPaintEvent*)
     painter.translate(width() / 2.0, height() / 2.0);
     painter.scale(side / 200.0, side / 200.0);
 
-    // Face: a rim in the window text colour around the base colour.
+    // Face: a rim in the mid colour around the base colour.
     painter.setPen(QPen(pal.color(QPalette::Mid), 4));
     painter.setBrush(pal.color(QPalette::Base));
     painter.drawEllipse(QPointF(0, 0), 96, 96);

@@ -1,6 +1,6 @@
-#include "alarms/ui/HelpWindow.h"
+#include "help/ui/HelpWindow.h"
 
-#include "alarms/HelpPages.h"
+#include "help/HelpPages.h"
 #include "platform/Shell.h"
 
 #include <QTextBrowser>
