@@ -140,7 +140,8 @@ void tst_SyncCommands::statusBarPartsHaveNames()
     OptionValues options;
     MainWindow window(filter, options);
     QVERIFY(window.loadAndBuild());
-    SyncCommands sync(window);
+    SyncCommands sync(window.tasks(), {&window.dialogs(), window.statusBar()},
+                      [&window] { window.changeDate(window.selectedDate()); });
     const auto names = [&] {
         QStringList out;
         QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.statusBar());
