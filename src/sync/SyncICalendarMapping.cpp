@@ -14,6 +14,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -331,6 +332,44 @@ bool readsBackAsItIs(const SyncTask& task)
     return true;
 }
 
+const QByteArray kOwnProdId = "PRODID:-//Orvenda//Orvenda//EN";
+
+// The object in a form that two texts of the same content share: lines unfolded, line ends
+// and the order of the properties (and of the components) within a component left aside, and
+// without the time stamps every write sets anew.
+QByteArray contentForm(const QByteArray& text)
+{
+    QByteArray unfolded = text;
+    unfolded.replace("\r\n", "\n");
+    unfolded.replace("\n ", "");
+    unfolded.replace("\n\t", "");
+    QList<QByteArrayList> open{{}};
+    for (const QByteArray& line : unfolded.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype end = line.indexOf(':');
+        const qsizetype parameters = line.indexOf(';');
+        const QByteArray name =
+            line.left(parameters >= 0 && (end < 0 || parameters < end) ? parameters : end)
+                .toUpper();
+        if (name == "DTSTAMP" || name == "LAST-MODIFIED" || name == "COMPLETED")
+            continue;
+        if (name == "BEGIN") {
+            open.append(QByteArrayList());
+        } else if (name == "END" && open.size() > 1) {
+            QByteArrayList parts = open.takeLast();
+            std::sort(parts.begin(), parts.end());
+            open.last().append(line.mid(end + 1).toUpper() + '{' + parts.join('\n') + '}');
+        } else {
+            open.last().append(line);
+        }
+    }
+    if (open.size() != 1)
+        return {}; // (unbalanced: never like another)
+    std::sort(open.first().begin(), open.first().end());
+    return open.first().join('\n');
+}
+
 } // namespace
 
 QString SyncICalendarMapping::newUid(const SyncTask& task, int occurrence) const
@@ -363,6 +402,17 @@ SyncTask SyncICalendarMapping::canonical(const SyncTask& task) const
         out = back.task;
     }
     return out;
+}
+
+QByteArray SyncICalendarMapping::textToKeep(const QByteArray& object, const SyncTask& task,
+                                            const QString& uid) const
+{
+    // Another program's object never comes back from a task alone.
+    if (!object.contains(kOwnProdId))
+        return object;
+    const QByteArray form = contentForm(object);
+    return !form.isEmpty() && form == contentForm(toCalendarObject(task, uid, {})) ? QByteArray()
+                                                                                   : object;
 }
 
 QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QString& uid,

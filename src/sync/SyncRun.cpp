@@ -107,6 +107,7 @@ SyncState::Item SyncRun::itemOf(const SyncTaskMapping::Parsed& parsed,
             item.occurrences.insert(o.recurrenceId, o.task);
     } else {
         item.task = parsed.task;
+        item.text = m.mapping.textToKeep(object.data, parsed.task, parsed.uid);
     }
     return item;
 }
@@ -138,7 +139,10 @@ void SyncRun::discoverCollection()
     // A calendar that synced before and is gone now is made again only by the user's word (to
     // send the tasks there again), not before the user has been asked.
     const bool makeMissing = m.state.items.isEmpty() || m.massDeletion != MassDeletion::Ask;
-    const CalendarServer::Collection found = m.server.discover(makeMissing);
+    // (Made again where it was, so that the other programs find it there.)
+    const bool known = m.state.account == m.accountKey && !m.state.collection.isEmpty();
+    const CalendarServer::Collection found =
+        m.server.discover(makeMissing, known ? QUrl(m.state.collection) : QUrl());
     step();
     m_collection = found.url;
     m_syncCollection = found.syncCollection;
@@ -173,6 +177,16 @@ void SyncRun::listChanges()
     step();
 
     SyncState& state = m.state;
+    // Objects a broken-off run was to send again: still to send, unless they are there now.
+    for (auto it = state.items.begin(); it != state.items.end(); ++it) {
+        if (!it->lost)
+            continue;
+        const auto listed = m_remoteChanged.constFind(it.key());
+        if (listed == m_remoteChanged.cend())
+            m_remoteRemoved.insert(it.key());
+        else if (*listed == it->etag)
+            it->lost = false; // there as it was sent
+    }
     for (auto it = m_remoteChanged.begin(); it != m_remoteChanged.end();) {
         const auto known = state.items.constFind(it.key());
         if (known != state.items.cend() && known->etag == it.value())
@@ -473,8 +487,13 @@ void SyncRun::planKnownObject(const QString& href)
     SyncState::Item item = m.state.items.value(href);
     const bool keep = m.massDeletion == MassDeletion::Keep;
     const Entries before = entriesOf(item);
-    if (m_remoteRemoved.contains(href) && keep && item.series && !item.text.isEmpty()) {
+    const bool sendAgain = m_remoteRemoved.contains(href) && (keep || item.lost);
+    if (sendAgain && item.series && !item.text.isEmpty()) {
         planSeriesAgain(href, item);
+        return;
+    }
+    if (sendAgain && item.shown && !item.series) {
+        planAgain(href, item);
         return;
     }
     if (m_remoteRemoved.contains(href)) {
@@ -612,6 +631,33 @@ void SyncRun::planSeriesAgain(const QString& href, const SyncState::Item& item)
     m_pushes.append(Push{Push::SeriesAgain, href, QString(), {}, item.text, changes});
 }
 
+// An object the server lost, kept by the user's word: sent again under its name, with its
+// UID and everything it held (as it was, or as it can be made again from its task), the
+// change made here since written into it as an ordinary change is. Its task deleted here
+// too, it is gone on both sides.
+void SyncRun::planAgain(const QString& href, const SyncState::Item& item)
+{
+    const int index = rowIndexOf(href, QString());
+    if (index < 0) {
+        m_dropItems.insert(href);
+        return;
+    }
+    const QByteArray previous =
+        item.text.isEmpty() ? m.mapping.toCalendarObject(item.task, item.uid, {}) : item.text;
+    Push push{Push::Again, href, QString(), item.task, previous, {}};
+    if (m_rows[index].changed) {
+        if (item.recurring) {
+            // Never rewritten: sent again as it was; the edit here is kept as a copy.
+            receiveInto(index, item.task);
+            conflictCopy(m_rows[index].task);
+        } else {
+            push.task = m_rows[index].task;
+            push.patch = true;
+        }
+    }
+    m_pushes.append(push);
+}
+
 // Objects new on the server, and occurrences new in a series; one equal to a task new here
 // is bound to it, not doubled.
 void SyncRun::planNewObjects()
@@ -663,6 +709,12 @@ void SyncRun::planNewObjects()
             unboundCopies.erase(copy);
             continue;
         }
+        if (const int row = rowOfOwnUid(entry, unboundRows); row >= 0) {
+            const QByteArray rowHash = m_rows[row].task.contentHash();
+            unboundRows.remove(rowHash, row);
+            bindAsConflict(row, entry);
+            continue;
+        }
         if (const auto gone = goneRows.find(hash); gone != goneRows.end()) {
             m_removeHere.remove(gone.value());
             --m.summary.removedHere;
@@ -673,6 +725,48 @@ void SyncRun::planNewObjects()
         m_arrivals.append(Arrival{entry.task, entry.href, entry.rid});
         ++m.summary.received;
     }
+}
+
+// The task new here that the object was made for by a run of this organiser that broke off
+// before it heard back (its UID follows from the task): the object changed since, by another
+// program, or the task here. -1 when there is none.
+int SyncRun::rowOfOwnUid(const NewEntry& entry, const QMultiHash<QByteArray, int>& unbound)
+{
+    if (!entry.rid.isEmpty() || unbound.isEmpty())
+        return -1;
+    const QString uid = m_setItems.value(entry.href).uid;
+    if (!uid.endsWith(QLatin1String("@orvenda")))
+        return -1;
+    if (m_ownUids.isEmpty())
+        for (auto it = unbound.cbegin(); it != unbound.cend(); ++it)
+            for (int occurrence = 1; occurrence <= kMaxUidAttempts; ++occurrence) {
+                const QString uid = m.mapping.newUid(m_rows[it.value()].task, occurrence);
+                if (!m_ownUids.contains(uid))
+                    m_ownUids.insert(uid, it.value());
+            }
+    const int row = m_ownUids.value(uid, -1);
+    return row >= 0 && m_rows[row].href.isEmpty() && !m_removeHere.contains(row) &&
+                   !m_moveOut.contains(row)
+               ? row
+               : -1;
+}
+
+// A task here and the object made for it, now unlike: a conflict, the later change wins
+// and the other is kept as a copy.
+void SyncRun::bindAsConflict(int row, const NewEntry& entry)
+{
+    const SyncTask here = m_rows[row].task;
+    bind(row, entry.href, entry.rid, entry.task);
+    const SyncTaskMapping::Parsed& parsed = parsedOf(entry.href);
+    if (!parsed.lastModified.isValid() || parsed.lastModified >= m.localChangeTime) {
+        receiveInto(row, entry.task);
+        ++m.summary.received;
+        conflictCopy(here);
+        return;
+    }
+    const auto object = m_fetched.constFind(entry.href);
+    m_pushes.append(Push{Push::Update, entry.href, object->etag, here, object->data, {}});
+    conflictCopy(entry.task);
 }
 
 // Phase 6: a sync that would delete much stops before it changes anything, unless the user
@@ -687,7 +781,8 @@ bool SyncRun::checkDeletions()
     mass.tasksThere = m_tasksThere;
     int vanished = 0;
     for (const QString& href : std::as_const(m_remoteRemoved))
-        vanished += int(entriesOf(m.state.items.value(href)).size());
+        if (!m.state.items.value(href).lost)
+            vanished += int(entriesOf(m.state.items.value(href)).size());
     mass.serverReset = m_tasksThere > 0 && (m_madeAnew || vanished == m_tasksThere);
     if (m.massDeletion != MassDeletion::Ask)
         return true;
@@ -801,6 +896,10 @@ void SyncRun::applyHere()
     for (auto it = m_setItems.cbegin(); it != m_setItems.cend(); ++it)
         state.items.insert(it.key(), *it);
     state.token = m_newToken;
+    // What goes there again is marked until it has gone (the token no longer lists it).
+    for (const Push& push : std::as_const(m_pushes))
+        if (push.kind == Push::Again || push.kind == Push::SeriesAgain)
+            state.items[push.href].lost = true;
 
     std::vector<int> storeRemovals;
     std::vector<int> todoRemovals;
@@ -858,10 +957,11 @@ void SyncRun::sendUpdates()
         if (push.kind == Push::Delete)
             continue;
         const QString uid = m.state.items.value(push.href).uid;
-        const QByteArray data =
-            push.kind == Push::Update ? m.mapping.toCalendarObject(push.task, uid, push.previous)
-            : push.changes.isEmpty()  ? push.previous
-                                      : m.mapping.withOccurrences(push.previous, uid, push.changes);
+        const bool patch = push.kind == Push::Update || push.patch;
+        const QByteArray data = patch ? m.mapping.toCalendarObject(push.task, uid, push.previous)
+                                : push.changes.isEmpty()
+                                    ? push.previous
+                                    : m.mapping.withOccurrences(push.previous, uid, push.changes);
         if (data.isEmpty()) { // the series is no longer in the object
             step();
             continue;
@@ -878,7 +978,10 @@ void SyncRun::sendUpdates()
             const Push& push = m_pushes.at(job.tag);
             SyncState::Item item = m.state.items.value(job.href);
             item.etag = job.newEtag;
-            if (push.kind == Push::Update) {
+            item.lost = false;
+            if (push.kind == Push::Update || push.kind == Push::Again) {
+                if (push.kind == Push::Update || push.patch)
+                    item.text = m.mapping.textToKeep(job.data, push.task, item.uid);
                 item.task = push.task;
                 ++m.summary.sent;
             } else {
@@ -988,7 +1091,9 @@ void SyncRun::sendNewTasks()
                 const SyncTaskMapping::Parsed parsed =
                     m.mapping.fromCalendarObject(there.first().data);
                 if (parsed.ok && !parsed.series && m.mapping.canonical(parsed.task) == task) {
-                    state.items.insert(href, storedItem(uid, there.first().etag, task));
+                    SyncState::Item item = storedItem(uid, there.first().etag, task);
+                    item.text = m.mapping.textToKeep(there.first().data, task, uid);
+                    state.items.insert(href, item);
                     break;
                 }
             }
