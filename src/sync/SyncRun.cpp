@@ -7,6 +7,7 @@
 #include "store/TaskStore.h"
 #include "sync/CalDavError.h"
 #include "sync/CalDavSyncEngine.h"
+#include "sync/RepeatSeriesObject.h"
 #include "sync/TaskLikeness.h"
 
 #include <QMultiHash>
@@ -445,6 +446,7 @@ void SyncRun::plan()
     for (const QString& href : known)
         planKnownObject(href);
     planNewObjects();
+    planNewSeries();
 }
 
 void SyncRun::keepAsNew(int index)
@@ -769,6 +771,60 @@ void SyncRun::bindAsConflict(int row, const NewEntry& entry)
     conflictCopy(entry.task);
 }
 
+// A series the Repeat dialog made (its UID ours), all of whose tasks are new here, goes to the
+// server as one object with its rule, so that other programs show the series; copies that no
+// such object can say go as events of their own. A series any of whose tasks went as events
+// of their own before stays so (nothing already there is changed by this).
+void SyncRun::planNewSeries()
+{
+    const GridTable& store = m.tasks.store();
+    QSet<QString> knownUids;
+    for (const SyncState::Item& item : std::as_const(m.state.items))
+        knownUids.insert(item.uid);
+    for (const SyncState::Item& item : std::as_const(m_setItems))
+        knownUids.insert(item.uid);
+    QHash<int, int> newRow;       // store row -> index into m_rows, of the dated tasks new here
+    QMap<QString, QString> rules; // series UID -> rule
+    for (int i = 0; i < m_rows.size(); ++i) {
+        const LocalRow& row = m_rows[i];
+        if (!row.href.isEmpty() || row.task.kind != SyncTask::Kind::Dated ||
+            m_removeHere.contains(i) || m_moveOut.contains(i))
+            continue;
+        newRow.insert(row.row, i);
+        const std::optional<SeriesLink::Found> found = m.link.linkOf(store, row.row);
+        if (found && found->series.uid.endsWith(QLatin1String("@orvenda")) &&
+            !knownUids.contains(found->series.uid))
+            rules.insert(found->series.uid, found->series.rule);
+    }
+    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
+        QMap<QString, SyncTask> copies;
+        QList<int> rows;
+        bool whole = true;
+        for (const SeriesLink::Occurrence& o : m.link.occurrencesOf(store, it.key())) {
+            if (o.row < 0)
+                continue; // deleted: its date is left out
+            const int index = newRow.value(o.row, -1);
+            if (index < 0 || o.day != 0 || copies.contains(o.recurrenceId) ||
+                m_inNewSeries.contains(index)) {
+                whole = false;
+                break;
+            }
+            copies.insert(o.recurrenceId, m_rows[index].task);
+            rows << index;
+        }
+        if (!whole)
+            continue;
+        std::optional<RepeatSeriesObject::Made> made =
+            RepeatSeriesObject::make(m.mapping, it.key(), it.value(), copies);
+        if (!made)
+            continue;
+        m_newSeries.append(
+            NewSeries{it.key(), made->object, made->parsed, made->occurrenceIds, rows});
+        for (const int index : std::as_const(rows))
+            m_inNewSeries.insert(index);
+    }
+}
+
 // Phase 6: a sync that would delete much stops before it changes anything, unless the user
 // chose what happens.
 bool SyncRun::checkDeletions()
@@ -862,10 +918,17 @@ void SyncRun::updateLinks()
                                   !m_removeHere.contains(i) && !m_moveOut.contains(i)))
             continue;
         m.linkChanged = true;
-        if (m_removeHere.contains(i) || m_moveOut.contains(i))
-            m.link.unlink(uidOf(row.href), row.rid);
-        else
-            m.link.linkRow(uidOf(row.href), store, row.row, row.rid);
+        const QString uid = uidOf(row.href);
+        if (m_removeHere.contains(i) || m_moveOut.contains(i)) {
+            m.link.unlink(uid, row.rid);
+            continue;
+        }
+        // (A task of a series made here that a broken-off run sent: linked by the date it had,
+        // now by the object's occurrence.)
+        if (const auto old = m.link.linkOf(store, row.row);
+            old && old->series.uid == uid && old->recurrenceId != row.rid)
+            m.link.unlink(uid, old->recurrenceId, old->day);
+        m.link.linkRow(uid, store, row.row, row.rid);
     }
 }
 
@@ -917,7 +980,8 @@ void SyncRun::applyHere()
             table.setRowCount(2);
     }
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].href.isEmpty() && !m_removeHere.contains(i) && !m_moveOut.contains(i))
+        if (m_rows[i].href.isEmpty() && !m_removeHere.contains(i) && !m_moveOut.contains(i) &&
+            !m_inNewSeries.contains(i))
             m_created << m_rows[i].task;
     // New rows go after the removals, so the row numbers above stay right.
     for (const Arrival& arrival : std::as_const(m_arrivals)) {
@@ -929,7 +993,7 @@ void SyncRun::applyHere()
             m.linkChanged = true;
         }
     }
-    m_stepsPlanned = m_stepsDone + int(m_pushes.size() + m_created.size());
+    m_stepsPlanned = m_stepsDone + int(m_pushes.size() + m_newSeries.size() + m_created.size());
 }
 
 // Phase 8a: the deletions made here, one by one.
@@ -1007,6 +1071,52 @@ void SyncRun::sendUpdates()
     });
 }
 
+// Phase 8c: the new series, one PUT each. The tasks' links take the object's occurrences.
+// A name the server has already (a run that stopped after it stored the object): the next
+// sync finds the object and binds the tasks to it.
+void SyncRun::sendNewSeries()
+{
+    QList<CalendarServer::PutJob> jobs;
+    for (qsizetype i = 0; i < m_newSeries.size(); ++i) {
+        const QString href = nameFor(m_newSeries.at(i).uid);
+        if (m.state.items.contains(href)) {
+            step();
+            continue;
+        }
+        CalendarServer::PutJob job;
+        job.href = href;
+        job.data = m_newSeries.at(i).object;
+        job.tag = int(i);
+        jobs.append(job);
+    }
+    const GridTable& store = m.tasks.store();
+    m.server.putAll(m_collection, jobs, [&](const CalendarServer::PutJob& job) {
+        if (job.result == CalendarServer::PutResult::Stored) {
+            const NewSeries& series = m_newSeries.at(job.tag);
+            SyncState::Item item;
+            item.uid = series.uid;
+            item.etag = job.newEtag;
+            item.shown = false;
+            item.series = true;
+            item.seriesFrom = DateSerial::fromDate(series.parsed.seriesFrom);
+            item.text = series.object;
+            for (const SyncTaskMapping::Occurrence& o : series.parsed.occurrences)
+                item.occurrences.insert(o.recurrenceId, o.task);
+            m.state.items.insert(job.href, item);
+            m.link.setSeries(series.uid, series.parsed.rule);
+            for (const auto& [linkId, objectId] : series.occurrenceIds) {
+                const int row = m.link.rowOf(store, series.uid, linkId);
+                m.link.unlink(series.uid, linkId);
+                if (row > 0)
+                    m.link.linkRow(series.uid, store, row, objectId);
+            }
+            m.linkChanged = true;
+            m.summary.sent += int(series.occurrenceIds.size());
+        }
+        step();
+    });
+}
+
 // The object's name follows from its UID (its letters and digits before any "@"), which
 // follows from the task.
 QString SyncRun::nameFor(const QString& uid) const
@@ -1018,7 +1128,7 @@ QString SyncRun::nameFor(const QString& uid) const
     return m.server.hrefOf(m_collection, name + QStringLiteral(".ics"));
 }
 
-// Phase 8c: the new tasks. A name the server already has may be this task sent by a run that
+// Phase 8d: the new tasks. A name the server already has may be this task sent by a run that
 // stopped before it saved its state; otherwise the next UID is tried.
 void SyncRun::sendNewTasks()
 {
