@@ -3,6 +3,7 @@
 // once, a restore, a lost sync state or a second machine, what the tasks cannot hold, the
 // requests a sync needs, and randomised edits on both sides that must lose and double
 // nothing (ORVENDA_SYNC_ROUNDS sets the number of rounds, 2000 by default).
+#include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "store/SeriesLink.h"
 #include "store/StoreTables.h"
@@ -12,6 +13,7 @@
 #include "sync/CalDavSyncEngine.h"
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncState.h"
+#include "tasks/Recurrence.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -1204,6 +1206,8 @@ void tst_SyncEngine::randomEditsOnBothSides()
     std::map<int, int> conflicts; // id -> conflict copies made
     int broken = 0;               // syncs broken off half-way
     bool seriesSeen = false;      // series were synced
+    std::map<int, int> repeats;   // id -> copies of a series made with Repeat
+    bool repeatSent = false;      // such a series went as one object
     int moved = 0;                // tasks received, sent or deleted by the syncs
     const QStringList categories{QStringLiteral("Work"), QStringLiteral("Home"),
                                  QStringLiteral("Health, Fitness")};
@@ -1262,6 +1266,22 @@ void tst_SyncEngine::randomEditsOnBothSides()
                 side.organiser.addTodo(task.notes);
             else
                 side.organiser.addDated(task.date, task.time, task.notes, task.alarm);
+            return;
+        }
+        if (choice == 9 && random.bounded(3) == 0) { // a weekly series made with Repeat
+            const int id = nextId++;
+            RecurrenceSettings settings;
+            settings.pattern = RecurrenceSettings::Pattern::Weekly;
+            settings.startDate = kDay + id;
+            settings.endDate = settings.startDate + 7 * (1 + random.bounded(5));
+            settings.weeklyDays[DateSerial::toDate(settings.startDate).dayOfWeek() % 7] = true;
+            const QList<int> dates = Recurrence::generate(settings);
+            Recurrence::insertEvents(tasks, dates,
+                                     {times.at(random.bounded(int(times.size()))),
+                                      QStringLiteral("Work"), QStringLiteral("R%1").arg(id),
+                                      QStringLiteral("No")},
+                                     Recurrence::seriesRuleOf(settings, dates));
+            repeats[id] = int(dates.size());
             return;
         }
         const bool todo = random.bounded(3) == 0;
@@ -1405,6 +1425,25 @@ void tst_SyncEngine::randomEditsOnBothSides()
         for (const int id : created)
             QVERIFY2(deleted.count(id) || originals.count(id),
                      qPrintable(where + QStringLiteral(": T%1 is lost").arg(id)));
+        for (const MemoryCalendarServer::Stored& object : m_server->objects()) {
+            const SyncTaskMapping::Parsed parsed = m_mapping.fromCalendarObject(object.data);
+            repeatSent =
+                repeatSent || (parsed.series && parsed.uid.endsWith(QLatin1String("@orvenda")));
+        }
+        // A series made with Repeat: never more tasks of it than it had copies.
+        std::map<int, int> repeated;
+        for (const QString& task : server) {
+            const QString first =
+                task.section(QStringLiteral(" | "), 1, 1).section(QStringLiteral("\r\n"), 0, 0);
+            if (first.startsWith(QLatin1Char('R')))
+                ++repeated[first.mid(1).toInt()];
+        }
+        for (const auto& [id, count] : repeated)
+            QVERIFY2(count <= repeats[id],
+                     qPrintable(where + QStringLiteral(": R%1 is there %2 times for %3 copies")
+                                            .arg(id)
+                                            .arg(count)
+                                            .arg(repeats[id])));
     };
 
     // The calendar lost on the server (deleted, or emptied) after both organisers synced and
@@ -1501,6 +1540,7 @@ void tst_SyncEngine::randomEditsOnBothSides()
     QVERIFY(deleted.size() > 100);
     QVERIFY(moved > rounds);
     QVERIFY(seriesSeen);
+    QVERIFY(repeatSent);
     QVERIFY(resets == 0 || sentAgain > resets * 5);
     qInfo("%d rounds: %d tasks made, %d deleted, %d conflicts, %d syncs broken off, %d resets "
           "(%d objects sent again)",
