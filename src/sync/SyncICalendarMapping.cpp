@@ -334,6 +334,43 @@ bool readsBackAsItIs(const SyncTask& task)
 
 const QByteArray kOwnProdId = "PRODID:-//Orvenda//Orvenda//EN";
 
+bool isTimeProperty(icalproperty_kind kind)
+{
+    switch (kind) {
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DUE_PROPERTY:
+    case ICAL_RECURRENCEID_PROPERTY:
+    case ICAL_EXDATE_PROPERTY:
+    case ICAL_RDATE_PROPERTY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A time in UTC (its value ends in "Z") names no zone: RFC 5545 allows no TZID beside it. One
+// another program wrote so (and that reads as UTC) loses its TZID; true when there was one.
+bool dropZonesOfUtcTimes(icalcomponent* component)
+{
+    bool dropped = false;
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+        if (!isTimeProperty(icalproperty_isa(p)) ||
+            !icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+            continue;
+        const char* value = icalproperty_get_value_as_string(p);
+        if (value && QByteArray(value).endsWith('Z')) {
+            icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+            dropped = true;
+        }
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        dropped = dropZonesOfUtcTimes(c) || dropped;
+    return dropped;
+}
+
 // The object in a form that two texts of the same content share: lines unfolded, line ends
 // and the order of the properties (and of the components) within a component left aside, and
 // without the time stamps every write sets anew.
@@ -451,6 +488,7 @@ QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QS
         icalcomponent_add_property(component, icalproperty_new_uid(uid.toUtf8().constData()));
     setTime(component, ICAL_DTSTAMP_PROPERTY, icalproperty_new_dtstamp);
     setTime(component, ICAL_LASTMODIFIED_PROPERTY, icalproperty_new_lastmodified);
+    dropZonesOfUtcTimes(calendar.get());
     return textOf(calendar.get());
 }
 
@@ -533,5 +571,8 @@ QByteArray SyncICalendarMapping::withOccurrences(const QByteArray& object, const
         if (text.isEmpty())
             return {};
     }
+    const Component calendar = parse(text);
+    if (calendar && dropZonesOfUtcTimes(calendar.get()))
+        return textOf(calendar.get());
     return text;
 }
