@@ -777,50 +777,56 @@ void SyncRun::bindAsConflict(int row, const NewEntry& entry)
 // of their own before stays so (nothing already there is changed by this).
 void SyncRun::planNewSeries()
 {
-    const GridTable& store = m.tasks.store();
+    const auto isNew = [this](int i) {
+        return m_rows[i].href.isEmpty() && m_rows[i].task.kind == SyncTask::Kind::Dated &&
+               !m_removeHere.contains(i) && !m_moveOut.contains(i);
+    };
+    bool anyNew = false;
+    for (int i = 0; i < m_rows.size() && !anyNew; ++i)
+        anyNew = isNew(i);
+    if (!anyNew || m.link.isEmpty())
+        return;
     QSet<QString> knownUids;
     for (const SyncState::Item& item : std::as_const(m.state.items))
         knownUids.insert(item.uid);
     for (const SyncState::Item& item : std::as_const(m_setItems))
         knownUids.insert(item.uid);
-    QHash<int, int> newRow;       // store row -> index into m_rows, of the dated tasks new here
-    QMap<QString, QString> rules; // series UID -> rule
-    for (int i = 0; i < m_rows.size(); ++i) {
-        const LocalRow& row = m_rows[i];
-        if (!row.href.isEmpty() || row.task.kind != SyncTask::Kind::Dated ||
-            m_removeHere.contains(i) || m_moveOut.contains(i))
-            continue;
-        newRow.insert(row.row, i);
-        const std::optional<SeriesLink::Found> found = m.link.linkOf(store, row.row);
-        if (found && found->series.uid.endsWith(QLatin1String("@orvenda")) &&
-            !knownUids.contains(found->series.uid))
-            rules.insert(found->series.uid, found->series.rule);
-    }
-    for (auto it = rules.cbegin(); it != rules.cend(); ++it) {
-        QMap<QString, SyncTask> copies;
+    // The series' tasks found here, each once: all new, or the series is not sent whole.
+    struct Copies
+    {
+        QString rule;
+        QMap<QString, SyncTask> tasks; // the link's occurrence -> task
         QList<int> rows;
         bool whole = true;
-        for (const SeriesLink::Occurrence& o : m.link.occurrencesOf(store, it.key())) {
-            if (o.row < 0)
-                continue; // deleted: its date is left out
-            const int index = newRow.value(o.row, -1);
-            if (index < 0 || o.day != 0 || copies.contains(o.recurrenceId) ||
-                m_inNewSeries.contains(index)) {
-                whole = false;
-                break;
-            }
-            copies.insert(o.recurrenceId, m_rows[index].task);
-            rows << index;
+    };
+    QMap<QString, Copies> series; // by UID
+    const GridTable& store = m.tasks.store();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].task.kind != SyncTask::Kind::Dated)
+            continue;
+        const std::optional<SeriesLink::Found> found = m.link.linkOf(store, m_rows[i].row);
+        if (!found || !found->series.uid.endsWith(QLatin1String("@orvenda")) ||
+            knownUids.contains(found->series.uid))
+            continue;
+        Copies& copies = series[found->series.uid];
+        copies.rule = found->series.rule;
+        if (!isNew(i) || found->day != 0 || copies.tasks.contains(found->recurrenceId)) {
+            copies.whole = false;
+            continue;
         }
-        if (!whole)
+        copies.tasks.insert(found->recurrenceId, m_rows[i].task);
+        copies.rows << i;
+    }
+    for (auto it = series.cbegin(); it != series.cend(); ++it) {
+        if (!it->whole)
             continue;
         std::optional<RepeatSeriesObject::Made> made =
-            RepeatSeriesObject::make(m.mapping, it.key(), it.value(), copies);
+            RepeatSeriesObject::make(m.mapping, it.key(), it->rule, it->tasks);
         if (!made)
             continue;
         m_newSeries.append(
-            NewSeries{it.key(), made->object, made->parsed, made->occurrenceIds, rows});
-        for (const int index : std::as_const(rows))
+            NewSeries{it.key(), made->object, made->parsed, made->occurrenceIds, it->rows});
+        for (const int index : it->rows)
             m_inNewSeries.insert(index);
     }
 }
