@@ -45,6 +45,14 @@ RecurrenceSettings repeat(Pattern pattern, const char* end = "2027-12-31")
     return settings;
 }
 
+// Weekly on Tuesdays, from 2027-01-05.
+RecurrenceSettings tuesdays(const char* end = "2027-12-31")
+{
+    RecurrenceSettings settings = repeat(Pattern::Weekly, end);
+    settings.weeklyDays[2] = true;
+    return settings;
+}
+
 // Makes the copies as the Repeat dialog does; the series' UID.
 QString makeSeries(SyncOrganiser& here, const RecurrenceSettings& settings,
                    const QString& time = QStringLiteral("09:00"))
@@ -237,8 +245,7 @@ void tst_RepeatSeriesObject::repeatGoesAsOneSeries()
 void tst_RepeatSeriesObject::copiesChangedOrDeletedAlone()
 {
     SyncOrganiser here;
-    RecurrenceSettings weekly = repeat(Pattern::Weekly, "2027-03-31");
-    weekly.weeklyDays[2] = true;
+    const RecurrenceSettings weekly = tuesdays("2027-03-31");
     const QString uid = makeSeries(here, weekly);
     SeriesEdit edit(here.tasks());
     SeriesEdit::Change remove;
@@ -292,8 +299,7 @@ void tst_RepeatSeriesObject::copiesNoRuleCanSayGoAlone()
 void tst_RepeatSeriesObject::seriesSentBeforeAsEventsStaysSo()
 {
     SyncOrganiser here;
-    RecurrenceSettings weekly = repeat(Pattern::Weekly, "2027-02-28");
-    weekly.weeklyDays[2] = true;
+    const RecurrenceSettings weekly = tuesdays("2027-02-28");
     makeSeries(here, weekly);
     // As the previous build did: every copy an event of its own (the state says so).
     {
@@ -322,8 +328,7 @@ void tst_RepeatSeriesObject::seriesSentBeforeAsEventsStaysSo()
 void tst_RepeatSeriesObject::brokenOffUploadIsNotDoubled()
 {
     SyncOrganiser here;
-    RecurrenceSettings weekly = repeat(Pattern::Weekly, "2027-03-31");
-    weekly.weeklyDays[2] = true;
+    const RecurrenceSettings weekly = tuesdays("2027-03-31");
     const QString uid = makeSeries(here, weekly);
     const QStringList before = here.tasksText();
     m_server->failAt(3, true); // discovery, the listing, then the series' PUT
@@ -344,8 +349,7 @@ void tst_RepeatSeriesObject::brokenOffUploadIsNotDoubled()
 void tst_RepeatSeriesObject::laterChangeIsOneWrite()
 {
     SyncOrganiser here;
-    RecurrenceSettings weekly = repeat(Pattern::Weekly);
-    weekly.weeklyDays[2] = true;
+    const RecurrenceSettings weekly = tuesdays();
     makeSeries(here, weekly);
     QVERIFY(sync(here).ok);
     SyncOrganiser laptop;
@@ -406,8 +410,7 @@ void tst_RepeatSeriesObject::otherClientSeesOneSeries()
     };
 
     SyncOrganiser here;
-    RecurrenceSettings weekly = repeat(Pattern::Weekly);
-    weekly.weeklyDays[2] = true;
+    const RecurrenceSettings weekly = tuesdays();
     const QString uid = makeSeries(here, weekly);
     SeriesEdit edit(here.tasks());
     SeriesEdit::Change remove;
