@@ -86,8 +86,10 @@ SyncState SyncState::fromBytes(const QByteArray& bytes)
         item.lost = object.value(QLatin1String("lost")).toBool();
         item.text = object.value(QLatin1String("text")).toString().toUtf8();
         if (object.contains(QLatin1String("series"))) {
+            // A series stands for its occurrences, never for one task of its own.
             item.series = true;
             item.shown = false;
+            item.task = SyncTask{};
             item.seriesFrom = object.value(QLatin1String("from")).toInt();
             for (const QJsonValue& o : object.value(QLatin1String("series")).toArray())
                 item.occurrences.insert(

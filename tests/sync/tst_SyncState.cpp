@@ -99,6 +99,7 @@ private Q_SLOTS:
     void failedSaveLeavesTheOldFile();
     void restoreMarkKeepsTheState();
     void previousVersionsFileLoads();
+    void seriesHoldsNoTaskOfItsOwn();
 };
 
 void tst_SyncState::readsBackWhatItWrote()
@@ -172,6 +173,23 @@ void tst_SyncState::previousVersionsFileLoads()
     const QString path = dir.filePath(QStringLiteral("caldav-sync.json"));
     QVERIFY(state.save(path));
     verifySame(SyncState::load(path), state);
+}
+
+// A series item that also names a task (a file edited by hand, or damaged): the task plays no
+// part (a series stands for its occurrences), so that what is read is what is written.
+void tst_SyncState::seriesHoldsNoTaskOfItsOwn()
+{
+    const SyncState read = SyncState::fromBytes(
+        R"({"version":1,"collection":"c","items":[{"href":"/s.ics","uid":"s","etag":"1",)"
+        R"("series":[{"id":"20070102","task":{"notes":"Standup","date":39084}}],"from":39084,)"
+        R"("task":{"notes":"Dentist","date":39083},"recurring":true}]})");
+    const SyncState::Item item = read.items.value(QStringLiteral("/s.ics"));
+    QVERIFY(item.series && !item.shown);
+    QVERIFY(item.task == SyncTask{});
+    QCOMPARE(item.occurrences.size(), 1);
+    verifySame(SyncState::fromBytes(read.toBytes()), read);
+    QVERIFY(SyncState::fromBytes(read.toBytes()).items.value(QStringLiteral("/s.ics")).task ==
+            item.task);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncState)
