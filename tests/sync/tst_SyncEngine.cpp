@@ -1275,12 +1275,20 @@ void tst_SyncEngine::randomEditsOnBothSides()
             settings.startDate = kDay + id;
             settings.endDate = settings.startDate + 7 * (1 + random.bounded(5));
             settings.weeklyDays[DateSerial::toDate(settings.startDate).dayOfWeek() % 7] = true;
+            // As Recurrence::insertEvents makes them, under a UID of the seed's (not a random
+            // one), so that a seed gives the same run every time.
             const QList<int> dates = Recurrence::generate(settings);
-            Recurrence::insertEvents(tasks, dates,
-                                     {times.at(random.bounded(int(times.size()))),
-                                      QStringLiteral("Work"), QStringLiteral("R%1").arg(id),
-                                      QStringLiteral("No")},
-                                     Recurrence::seriesRuleOf(settings, dates));
+            const QString time = times.at(random.bounded(int(times.size())));
+            const QString uid = QStringLiteral("r%1@orvenda").arg(id);
+            const QString linkPath = SeriesLink::pathFor(tasks.storePath());
+            SeriesLink link = SeriesLink::load(linkPath);
+            link.setSeries(uid, Recurrence::seriesRuleOf(settings, dates));
+            for (const int date : dates) {
+                side.organiser.addDated(date, time, QStringLiteral("R%1").arg(id));
+                link.linkRow(uid, tasks.store(), tasks.store().rowCount() - 1,
+                             DateSerial::toDate(date).toString(QStringLiteral("yyyyMMdd")));
+            }
+            QVERIFY(link.save(linkPath));
             repeats[id] = int(dates.size());
             return;
         }
