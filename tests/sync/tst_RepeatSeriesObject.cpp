@@ -1,8 +1,8 @@
 // A series made here with the Repeat dialog goes to the server as one series (one VEVENT with
 // its RRULE, EXDATEs for copies deleted here, overrides for copies changed alone) when RFC
 // 5545 can say its dates, else as events of their own; after that, its changes travel as the
-// changes of any series do. Against a server in memory, and against Radicale read back by
-// python3-caldav.
+// changes of any series do. Against a server in memory, and against Radicale and Xandikos
+// read back by python3-caldav.
 #include "platform/DateSerial.h"
 #include "store/SeriesLink.h"
 #include "store/StoreTables.h"
@@ -10,6 +10,7 @@
 #include "support/RadicaleServer.h"
 #include "support/SyncOrganiser.h"
 #include "support/TestEnvironment.h"
+#include "support/XandikosServer.h"
 #include "sync/CalDavSyncEngine.h"
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncState.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void seriesSentBeforeAsEventsStaysSo();
     void brokenOffUploadIsNotDoubled();
     void laterChangeIsOneWrite();
+    void otherClientSeesOneSeries_data();
     void otherClientSeesOneSeries();
 
 private:
@@ -369,19 +371,32 @@ void tst_RepeatSeriesObject::laterChangeIsOneWrite()
     QCOMPARE(laptop.tasksText(), here.tasksText());
 }
 
-// Against Radicale: python3-caldav reads one object, one master with its rule, whose
+// Against Radicale and Xandikos: python3-caldav reads one object, one master with its rule, whose
 // expansion gives the tasks' starts; after a change of the later tasks, the same series
 // changed.
+void tst_RepeatSeriesObject::otherClientSeesOneSeries_data()
+{
+    QTest::addColumn<bool>("xandikos");
+    QTest::newRow("Radicale") << false;
+    QTest::newRow("Xandikos") << true;
+}
+
 void tst_RepeatSeriesObject::otherClientSeesOneSeries()
 {
-    RadicaleServer radicale;
-    if (!radicale.available())
-        QSKIP("radicale is not installed");
+    QFETCH(bool, xandikos);
+    std::unique_ptr<LocalCalDavServer> server;
+    if (xandikos)
+        server = std::make_unique<XandikosServer>();
+    else
+        server = std::make_unique<RadicaleServer>();
+    LocalCalDavServer& dav = *server;
+    if (!dav.available())
+        QSKIP(qPrintable(dav.name() + QStringLiteral(" is not installed")));
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/caldav")))
         QSKIP("python3-caldav is not installed");
-    QVERIFY(radicale.start());
+    QVERIFY(dav.start());
     CalDavAccount account;
-    account.server = radicale.url();
+    account.server = dav.url();
     account.user = QString::fromLatin1(RadicaleServer::user());
     account.password = QString::fromLatin1(RadicaleServer::password());
     account.calendar = QStringLiteral("Tasks");
@@ -393,7 +408,7 @@ void tst_RepeatSeriesObject::otherClientSeesOneSeries()
     const auto peer = [&] {
         QProcess python;
         python.start(QStringLiteral("/usr/bin/python3"),
-                     {QStringLiteral("-c"), QString::fromLatin1(kPeer), radicale.url().toString(),
+                     {QStringLiteral("-c"), QString::fromLatin1(kPeer), dav.url().toString(),
                       account.user, account.password, account.calendar});
         if (!python.waitForFinished(60000) || python.exitCode() != 0)
             qWarning("%s", python.readAllStandardError().constData());
