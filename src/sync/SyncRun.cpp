@@ -698,6 +698,7 @@ void SyncRun::planNewObjects()
     QMultiHash<QByteArray, int> goneRows;
     for (const int i : std::as_const(m_removeHere))
         goneRows.insert(m_rows[i].task.contentHash(), i);
+    QMap<QString, QList<SyncTaskMapping::OccurrenceChange>> ownSeriesChanges; // by href
     for (const NewEntry& entry : std::as_const(m_newEntries)) {
         const QByteArray hash = entry.task.contentHash();
         if (const auto row = unboundRows.find(hash); row != unboundRows.end()) {
@@ -717,6 +718,14 @@ void SyncRun::planNewObjects()
             bindAsConflict(row, entry);
             continue;
         }
+        if (const int row = rowOfOwnSeries(entry); row >= 0) {
+            // Changed here since: the change goes into the series.
+            unboundRows.remove(m_rows[row].task.contentHash(), row);
+            bind(row, entry.href, entry.rid, entry.task);
+            ownSeriesChanges[entry.href].append(
+                SyncTaskMapping::OccurrenceChange{entry.rid, m_rows[row].task});
+            continue;
+        }
         if (const auto gone = goneRows.find(hash); gone != goneRows.end()) {
             m_removeHere.remove(gone.value());
             --m.summary.removedHere;
@@ -727,6 +736,35 @@ void SyncRun::planNewObjects()
         m_arrivals.append(Arrival{entry.task, entry.href, entry.rid});
         ++m.summary.received;
     }
+    for (auto it = ownSeriesChanges.cbegin(); it != ownSeriesChanges.cend(); ++it) {
+        const auto object = m_fetched.constFind(it.key());
+        if (object != m_fetched.cend())
+            m_pushes.append(Push{Push::Series, it.key(), object->etag, {}, object->data, *it});
+    }
+}
+
+// The task of a series made here by Repeat that a run of this organiser sent as one object
+// and broke off before it heard back: the task the link still knows by its date. -1 when
+// there is none, or it is bound already.
+int SyncRun::rowOfOwnSeries(const NewEntry& entry)
+{
+    if (entry.rid.size() < 8)
+        return -1;
+    const QString uid = m_setItems.value(entry.href).uid;
+    if (!uid.endsWith(QLatin1String("@orvenda")) || !m.link.series(uid))
+        return -1;
+    const int storeRow = m.link.rowOf(m.tasks.store(), uid, entry.rid.left(8));
+    if (storeRow < 0)
+        return -1;
+    if (m_indexOfStoreRow.isEmpty())
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].task.kind == SyncTask::Kind::Dated)
+                m_indexOfStoreRow.insert(m_rows[i].row, i);
+    const int index = m_indexOfStoreRow.value(storeRow, -1);
+    return index >= 0 && m_rows[index].href.isEmpty() && !m_removeHere.contains(index) &&
+                   !m_moveOut.contains(index)
+               ? index
+               : -1;
 }
 
 // The task new here that the object was made for by a run of this organiser that broke off

@@ -137,6 +137,7 @@ private:
     // The copies of a Repeat series, all new here, that go as one series object.
     void planNewSeries();
     int rowOfOwnUid(const NewEntry& entry, const QMultiHash<QByteArray, int>& unbound);
+    int rowOfOwnSeries(const NewEntry& entry);
     void bindAsConflict(int row, const NewEntry& entry);
     // The object's content, read once (a series from the item's first day).
     const SyncTaskMapping::Parsed& parsedOf(const QString& href);
@@ -184,7 +185,8 @@ private:
     QSet<QString> m_dropItems;
     QList<Push> m_pushes;
     int m_deletionsThere = 0;
-    QHash<QString, int> m_ownUids; // UID a task new here was given -> index into m_rows
+    QHash<QString, int> m_ownUids;     // UID a task new here was given -> index into m_rows
+    QHash<int, int> m_indexOfStoreRow; // store row -> index into m_rows
 
     QList<NewSeries> m_newSeries;
     QSet<int> m_inNewSeries; // indices into m_rows

@@ -115,6 +115,7 @@ private Q_SLOTS:
     void copiesChangedOrDeletedAlone();
     void copiesNoRuleCanSayGoAlone();
     void seriesSentBeforeAsEventsStaysSo();
+    void brokenOffUploadIsNotDoubled_data();
     void brokenOffUploadIsNotDoubled();
     void laterChangeIsOneWrite();
     void otherClientSeesOneSeries_data();
@@ -325,25 +326,44 @@ void tst_RepeatSeriesObject::seriesSentBeforeAsEventsStaysSo()
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
 }
 
+void tst_RepeatSeriesObject::brokenOffUploadIsNotDoubled_data()
+{
+    QTest::addColumn<bool>("changedSince");
+    QTest::newRow("as it was sent") << false;
+    QTest::newRow("one task changed here since") << true;
+}
+
 // The series' PUT stored, its answer lost: the next sync finds the object and binds the tasks
-// to it (no second object, no doubled task, each task linked once).
+// to it (no second object, no doubled task, each task linked once); a task changed here since
+// goes into the series as an override.
 void tst_RepeatSeriesObject::brokenOffUploadIsNotDoubled()
 {
+    QFETCH(bool, changedSince);
     SyncOrganiser here;
     const RecurrenceSettings weekly = tuesdays("2027-03-31");
     const QString uid = makeSeries(here, weekly);
-    const QStringList before = here.tasksText();
     m_server->failAt(3, true); // discovery, the listing, then the series' PUT
     QVERIFY(!sync(here).ok);
     m_server->clearFailure();
     QCOMPARE(objectsOnServer(), QStringList{uid + QStringLiteral(" series")});
-    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+    if (changedSince) {
+        SeriesEdit edit(here.tasks());
+        SeriesEdit::Change later;
+        later.time = QStringLiteral("10:30");
+        QCOMPARE(edit.apply(rowOn(here, "2027-02-02"), later, SeriesEdit::Scope::One).tasks, 1);
+    }
+    const QStringList before = here.tasksText();
+    QCOMPARE(sync(here).text(), changedSince ? QStringLiteral("Synced: 1 sent.")
+                                             : QStringLiteral("Synced: no changes."));
     QCOMPARE(objectsOnServer(), QStringList{uid + QStringLiteral(" series")});
     QCOMPARE(here.tasksText(), before);
     const SeriesLink link = SeriesLink::load(SeriesLink::pathFor(here.tasks().storePath()));
     QCOMPARE(link.occurrencesOf(here.tasks().store(), uid).size(), before.size());
     QCOMPARE(link.memberCount(), before.size());
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+    SyncOrganiser laptop;
+    QVERIFY(sync(laptop).ok);
+    QCOMPARE(laptop.tasksText(), before);
 }
 
 // After it went as one series, a change of "this and all later" tasks is one PUT of that
