@@ -426,6 +426,25 @@ QByteArray ICalendarSeries::withOverride(const QByteArray& object, const QString
          p = icalcomponent_get_next_property(source, ICAL_ANY_PROPERTY))
         if (fromMaster(icalproperty_isa(p)))
             icalcomponent_add_property(component, icalproperty_new_clone(p));
+    // The task tells only whether there is an alarm: its reminders are those the occurrence
+    // had (its own, else the series'), so that one ten minutes before stays ten minutes before.
+    if (task.alarm) {
+        icalcomponent* alarms = found.override && icalcomponent_get_first_component(
+                                                      found.override, ICAL_VALARM_COMPONENT)
+                                    ? found.override
+                                    : found.master;
+        if (icalcomponent_get_first_component(alarms, ICAL_VALARM_COMPONENT)) {
+            while (icalcomponent* own =
+                       icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT)) {
+                icalcomponent_remove_component(component, own);
+                icalcomponent_free(own);
+            }
+            for (icalcomponent* a =
+                     icalcomponent_get_first_component(alarms, ICAL_VALARM_COMPONENT);
+                 a; a = icalcomponent_get_next_component(alarms, ICAL_VALARM_COMPONENT))
+                icalcomponent_add_component(component, icalcomponent_new_clone(a));
+        }
+    }
     // An event keeps its length.
     if (!task.todo && !icalcomponent_get_first_property(source, ICAL_DURATION_PROPERTY)) {
         icalproperty* start = icalcomponent_get_first_property(source, ICAL_DTSTART_PROPERTY);

@@ -60,9 +60,10 @@ public:
 
     // The calendar object (a VCALENDAR text with the series) with the occurrence changed to
     // the task: its override component replaced, or one added (RECURRENCE-ID, the task's
-    // start, SUMMARY, DESCRIPTION, CATEGORIES, STATUS, VALARM; the master's other properties
-    // kept). The master and the other occurrences stay as they were. Empty when the object
-    // holds no such series.
+    // start, SUMMARY, DESCRIPTION, CATEGORIES, STATUS; the master's other properties kept). An
+    // alarm is the occurrence's own reminders, else the series' (a plain one at the start
+    // where neither has one). The master and the other occurrences stay as they were. Empty
+    // when the object holds no such series.
     static QByteArray withOverride(const QByteArray& object, const QString& uid,
                                    const QString& recurrenceId, const CalendarTask& task,
                                    const QTimeZone& zone = QTimeZone::systemTimeZone());

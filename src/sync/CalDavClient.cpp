@@ -254,7 +254,23 @@ CalDavClient::Answer CalDavClient::sendChecked(const QByteArray& verb, const QUr
     return answer;
 }
 
-CalDavClient::Collection CalDavClient::discover(bool makeMissing)
+bool CalDavClient::isCalendarOfHome(const QUrl& url, const QUrl& home)
+{
+    if (!url.isValid() || url.scheme() != home.scheme() || url.host() != home.host() ||
+        url.port() != home.port() || !url.userInfo().isEmpty() || url.hasQuery() ||
+        url.hasFragment())
+        return false;
+    // (Decoded, so that no encoded '/' or '.' hides a way out.)
+    const QString path = url.path(QUrl::FullyDecoded);
+    const QString homePath = home.path(QUrl::FullyDecoded);
+    if (!path.startsWith(homePath) || !path.endsWith(QLatin1Char('/')))
+        return false;
+    const QString segment = path.mid(homePath.size()).chopped(1);
+    return !segment.isEmpty() && !segment.contains(QLatin1Char('/')) &&
+           segment != QLatin1String(".") && segment != QLatin1String("..");
+}
+
+CalDavClient::Collection CalDavClient::discover(bool makeMissing, const QUrl& makeAt)
 {
     QUrl start = m_account.server;
     if (start.path().isEmpty())
@@ -306,10 +322,14 @@ CalDavClient::Collection CalDavClient::discover(bool makeMissing)
             response.supportedReports.contains(QLatin1String("sync-collection"));
         return collection;
     }
-    if (wanted.isEmpty())
+    // Where the calendar the last sync used was, when that was among the user's calendars
+    // (never another user's or another server's place).
+    const bool again = isCalendarOfHome(makeAt, homeUrl);
+    if (wanted.isEmpty() && !again)
         throw CalDavError(404, QStringLiteral("The server has no calendar for this user."));
 
-    // Make the named calendar, with a path segment of plain letters and digits.
+    // Make the calendar where it was, or by its name with a path segment of plain letters and
+    // digits.
     QString segment;
     for (const QChar c : wanted)
         if (c.isLetterOrNumber() && c.unicode() < 128)
@@ -317,7 +337,7 @@ CalDavClient::Collection CalDavClient::discover(bool makeMissing)
     if (segment.isEmpty())
         segment = QStringLiteral("orvenda");
     Collection collection;
-    collection.url = homeUrl.resolved(QUrl(segment + QLatin1Char('/')));
+    collection.url = again ? makeAt : homeUrl.resolved(QUrl(segment + QLatin1Char('/')));
     if (!makeMissing) {
         collection.missing = true;
         return collection;
@@ -331,7 +351,8 @@ CalDavClient::Collection CalDavClient::discover(bool makeMissing)
                           QStringLiteral("mkcalendar"));
     xml.writeStartElement(QStringLiteral("DAV:"), QStringLiteral("set"));
     xml.writeStartElement(QStringLiteral("DAV:"), QStringLiteral("prop"));
-    xml.writeTextElement(QStringLiteral("DAV:"), QStringLiteral("displayname"), wanted);
+    if (!wanted.isEmpty())
+        xml.writeTextElement(QStringLiteral("DAV:"), QStringLiteral("displayname"), wanted);
     xml.writeStartElement(QStringLiteral("urn:ietf:params:xml:ns:caldav"),
                           QStringLiteral("supported-calendar-component-set"));
     for (const char* name : {"VEVENT", "VTODO"}) {

@@ -45,8 +45,12 @@ public:
     CalDavClient& operator=(const CalDavClient&) = delete;
 
     // current-user-principal -> calendar-home-set -> the calendar named in the account; a
-    // missing named calendar is made (MKCALENDAR).
-    Collection discover(bool makeMissing = true) override;
+    // missing calendar is made (MKCALENDAR).
+    Collection discover(bool makeMissing = true, const QUrl& makeAt = {}) override;
+    // A calendar directly in the user's calendar home: the same scheme, host and port, and one
+    // path segment below the home (no "." or ".." that would lead elsewhere). Only there is a
+    // lost calendar made again where it was.
+    static bool isCalendarOfHome(const QUrl& url, const QUrl& home);
     // The sync-collection report (RFC 6578).
     Changes syncCollection(const QUrl& collection, const QString& token) override;
     // PROPFIND depth 1.

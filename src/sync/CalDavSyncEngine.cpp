@@ -127,6 +127,7 @@ void CalDavSyncEngine::exchangeWith(CalendarServer& server, SyncSummary& summary
     run.applyHere();
     run.sendDeletions();
     run.sendUpdates();
+    run.sendNewSeries();
     run.sendNewTasks();
     run.refreshToken();
 }

@@ -25,9 +25,10 @@ public:
         bool created = false;        // was not there and has just been made
         bool missing = false;        // is not there (and was not to be made); url: its place
     };
-    // Finds the account's calendar; a missing named calendar is made (created is then true)
-    // unless told otherwise.
-    virtual Collection discover(bool makeMissing = true) = 0;
+    // Finds the account's calendar; a missing calendar is made (created is then true) unless
+    // told otherwise: at makeAt when given (where the calendar the last sync used was, so that
+    // other programs find it where it was), else under the account's calendars by its name.
+    virtual Collection discover(bool makeMissing = true, const QUrl& makeAt = {}) = 0;
 
     struct Changes
     {

@@ -14,6 +14,7 @@
 
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -331,6 +332,81 @@ bool readsBackAsItIs(const SyncTask& task)
     return true;
 }
 
+const QByteArray kOwnProdId = "PRODID:-//Orvenda//Orvenda//EN";
+
+bool isTimeProperty(icalproperty_kind kind)
+{
+    switch (kind) {
+    case ICAL_DTSTART_PROPERTY:
+    case ICAL_DTEND_PROPERTY:
+    case ICAL_DUE_PROPERTY:
+    case ICAL_RECURRENCEID_PROPERTY:
+    case ICAL_EXDATE_PROPERTY:
+    case ICAL_RDATE_PROPERTY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A time in UTC (its value ends in "Z") names no zone: RFC 5545 allows no TZID beside it. One
+// another program wrote so (and that reads as UTC) loses its TZID; true when there was one.
+bool dropZonesOfUtcTimes(icalcomponent* component)
+{
+    bool dropped = false;
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY)) {
+        if (!isTimeProperty(icalproperty_isa(p)) ||
+            !icalproperty_get_first_parameter(p, ICAL_TZID_PARAMETER))
+            continue;
+        const char* value = icalproperty_get_value_as_string(p);
+        if (value && QByteArray(value).endsWith('Z')) {
+            icalproperty_remove_parameter_by_kind(p, ICAL_TZID_PARAMETER);
+            dropped = true;
+        }
+    }
+    for (icalcomponent* c = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT); c;
+         c = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+        dropped = dropZonesOfUtcTimes(c) || dropped;
+    return dropped;
+}
+
+// The object in a form that two texts of the same content share: lines unfolded, line ends
+// and the order of the properties (and of the components) within a component left aside, and
+// without the time stamps every write sets anew.
+QByteArray contentForm(const QByteArray& text)
+{
+    QByteArray unfolded = text;
+    unfolded.replace("\r\n", "\n");
+    unfolded.replace("\n ", "");
+    unfolded.replace("\n\t", "");
+    QList<QByteArrayList> open{{}};
+    for (const QByteArray& line : unfolded.split('\n')) {
+        if (line.isEmpty())
+            continue;
+        const qsizetype end = line.indexOf(':');
+        const qsizetype parameters = line.indexOf(';');
+        const QByteArray name =
+            line.left(parameters >= 0 && (end < 0 || parameters < end) ? parameters : end)
+                .toUpper();
+        if (name == "DTSTAMP" || name == "LAST-MODIFIED" || name == "COMPLETED")
+            continue;
+        if (name == "BEGIN") {
+            open.append(QByteArrayList());
+        } else if (name == "END" && open.size() > 1) {
+            QByteArrayList parts = open.takeLast();
+            std::sort(parts.begin(), parts.end());
+            open.last().append(line.mid(end + 1).toUpper() + '{' + parts.join('\n') + '}');
+        } else {
+            open.last().append(line);
+        }
+    }
+    if (open.size() != 1)
+        return {}; // (unbalanced: never like another)
+    std::sort(open.first().begin(), open.first().end());
+    return open.first().join('\n');
+}
+
 } // namespace
 
 QString SyncICalendarMapping::newUid(const SyncTask& task, int occurrence) const
@@ -363,6 +439,17 @@ SyncTask SyncICalendarMapping::canonical(const SyncTask& task) const
         out = back.task;
     }
     return out;
+}
+
+QByteArray SyncICalendarMapping::textToKeep(const QByteArray& object, const SyncTask& task,
+                                            const QString& uid) const
+{
+    // Another program's object never comes back from a task alone.
+    if (!object.contains(kOwnProdId))
+        return object;
+    const QByteArray form = contentForm(object);
+    return !form.isEmpty() && form == contentForm(toCalendarObject(task, uid, {})) ? QByteArray()
+                                                                                   : object;
 }
 
 QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QString& uid,
@@ -401,6 +488,7 @@ QByteArray SyncICalendarMapping::toCalendarObject(const SyncTask& task, const QS
         icalcomponent_add_property(component, icalproperty_new_uid(uid.toUtf8().constData()));
     setTime(component, ICAL_DTSTAMP_PROPERTY, icalproperty_new_dtstamp);
     setTime(component, ICAL_LASTMODIFIED_PROPERTY, icalproperty_new_lastmodified);
+    dropZonesOfUtcTimes(calendar.get());
     return textOf(calendar.get());
 }
 
@@ -472,71 +560,19 @@ SyncTaskMapping::Parsed SyncICalendarMapping::fromCalendarObject(const QByteArra
     return parsed;
 }
 
-namespace {
-
-// The series' component of the occurrence (its override), or of the series (its master).
-icalcomponent* componentOf(icalcomponent* calendar, const QString& uid, const QString& recurrenceId,
-                           const ICalendarZones& zones)
-{
-    icalcomponent* master = nullptr;
-    QList<icalcomponent*> overrides;
-    for (icalcomponent* c = icalcomponent_get_first_component(calendar, ICAL_ANY_COMPONENT); c;
-         c = icalcomponent_get_next_component(calendar, ICAL_ANY_COMPONENT)) {
-        if (!isTask(c) || ICalendarTask::textOf(icalcomponent_get_uid(c)) != uid)
-            continue;
-        if (icalcomponent_get_first_property(c, ICAL_RECURRENCEID_PROPERTY))
-            overrides << c;
-        else if (!master)
-            master = c;
-    }
-    if (recurrenceId.isEmpty())
-        return master;
-    for (icalcomponent* c : std::as_const(overrides))
-        if (ICalendarSeries::recurrenceIdOf(c, master, zones) == recurrenceId)
-            return c;
-    return nullptr;
-}
-
-// The alarms of the occurrence as the series had them (its own, else the series'), in place of
-// the plain one written with the change, while the task keeps its alarm: another program's
-// reminder ten minutes before stays ten minutes before.
-QByteArray withAlarmsKept(const QByteArray& before, const QByteArray& after, const QString& uid,
-                          const QString& recurrenceId)
-{
-    const Component old = parse(before);
-    const Component now = parse(after);
-    if (!old || !now)
-        return after;
-    ICalendarZones oldZones;
-    oldZones.addAllOf(old.get());
-    ICalendarZones newZones;
-    newZones.addAllOf(now.get());
-    icalcomponent* source = componentOf(old.get(), uid, recurrenceId, oldZones);
-    if (!source || !icalcomponent_get_first_component(source, ICAL_VALARM_COMPONENT))
-        source = componentOf(old.get(), uid, QString(), oldZones);
-    icalcomponent* target = componentOf(now.get(), uid, recurrenceId, newZones);
-    if (!source || !target || !icalcomponent_get_first_component(source, ICAL_VALARM_COMPONENT) ||
-        !icalcomponent_get_first_component(target, ICAL_VALARM_COMPONENT))
-        return after;
-    patchAlarm(target, source);
-    return textOf(now.get());
-}
-
-} // namespace
-
 QByteArray SyncICalendarMapping::withOccurrences(const QByteArray& object, const QString& uid,
                                                  const QList<OccurrenceChange>& changes) const
 {
     QByteArray text = object;
     for (const OccurrenceChange& change : changes) {
-        const QByteArray before = text;
         text = change.task ? ICalendarSeries::withOverride(text, uid, change.recurrenceId,
                                                            toCalendarTask(*change.task, uid))
                            : ICalendarSeries::withExdate(text, uid, change.recurrenceId);
         if (text.isEmpty())
             return {};
-        if (change.task && change.task->alarm)
-            text = withAlarmsKept(before, text, uid, change.recurrenceId);
     }
+    const Component calendar = parse(text);
+    if (calendar && dropZonesOfUtcTimes(calendar.get()))
+        return textOf(calendar.get());
     return text;
 }

@@ -18,5 +18,7 @@ public:
     QByteArray withOccurrences(const QByteArray& object, const QString& uid,
                                const QList<OccurrenceChange>& changes) const override;
     SyncTask canonical(const SyncTask& task) const override;
+    QByteArray textToKeep(const QByteArray& object, const SyncTask& task,
+                          const QString& uid) const override;
     QString newUid(const SyncTask& task, int occurrence) const override;
 };

@@ -7,6 +7,7 @@
 #include "store/TaskStore.h"
 #include "sync/CalDavError.h"
 #include "sync/CalDavSyncEngine.h"
+#include "sync/RepeatSeriesObject.h"
 #include "sync/TaskLikeness.h"
 
 #include <QMultiHash>
@@ -107,6 +108,7 @@ SyncState::Item SyncRun::itemOf(const SyncTaskMapping::Parsed& parsed,
             item.occurrences.insert(o.recurrenceId, o.task);
     } else {
         item.task = parsed.task;
+        item.text = m.mapping.textToKeep(object.data, parsed.task, parsed.uid);
     }
     return item;
 }
@@ -138,7 +140,10 @@ void SyncRun::discoverCollection()
     // A calendar that synced before and is gone now is made again only by the user's word (to
     // send the tasks there again), not before the user has been asked.
     const bool makeMissing = m.state.items.isEmpty() || m.massDeletion != MassDeletion::Ask;
-    const CalendarServer::Collection found = m.server.discover(makeMissing);
+    // (Made again where it was, so that the other programs find it there.)
+    const bool known = m.state.account == m.accountKey && !m.state.collection.isEmpty();
+    const CalendarServer::Collection found =
+        m.server.discover(makeMissing, known ? QUrl(m.state.collection) : QUrl());
     step();
     m_collection = found.url;
     m_syncCollection = found.syncCollection;
@@ -173,6 +178,16 @@ void SyncRun::listChanges()
     step();
 
     SyncState& state = m.state;
+    // Objects a broken-off run was to send again: still to send, unless they are there now.
+    for (auto it = state.items.begin(); it != state.items.end(); ++it) {
+        if (!it->lost)
+            continue;
+        const auto listed = m_remoteChanged.constFind(it.key());
+        if (listed == m_remoteChanged.cend())
+            m_remoteRemoved.insert(it.key());
+        else if (*listed == it->etag)
+            it->lost = false; // there as it was sent
+    }
     for (auto it = m_remoteChanged.begin(); it != m_remoteChanged.end();) {
         const auto known = state.items.constFind(it.key());
         if (known != state.items.cend() && known->etag == it.value())
@@ -431,6 +446,7 @@ void SyncRun::plan()
     for (const QString& href : known)
         planKnownObject(href);
     planNewObjects();
+    planNewSeries();
 }
 
 void SyncRun::keepAsNew(int index)
@@ -473,8 +489,13 @@ void SyncRun::planKnownObject(const QString& href)
     SyncState::Item item = m.state.items.value(href);
     const bool keep = m.massDeletion == MassDeletion::Keep;
     const Entries before = entriesOf(item);
-    if (m_remoteRemoved.contains(href) && keep && item.series && !item.text.isEmpty()) {
+    const bool sendAgain = m_remoteRemoved.contains(href) && (keep || item.lost);
+    if (sendAgain && item.series && !item.text.isEmpty()) {
         planSeriesAgain(href, item);
+        return;
+    }
+    if (sendAgain && item.shown && !item.series) {
+        planAgain(href, item);
         return;
     }
     if (m_remoteRemoved.contains(href)) {
@@ -612,6 +633,33 @@ void SyncRun::planSeriesAgain(const QString& href, const SyncState::Item& item)
     m_pushes.append(Push{Push::SeriesAgain, href, QString(), {}, item.text, changes});
 }
 
+// An object the server lost, kept by the user's word: sent again under its name, with its
+// UID and everything it held (as it was, or as it can be made again from its task), the
+// change made here since written into it as an ordinary change is. Its task deleted here
+// too, it is gone on both sides.
+void SyncRun::planAgain(const QString& href, const SyncState::Item& item)
+{
+    const int index = rowIndexOf(href, QString());
+    if (index < 0) {
+        m_dropItems.insert(href);
+        return;
+    }
+    const QByteArray previous =
+        item.text.isEmpty() ? m.mapping.toCalendarObject(item.task, item.uid, {}) : item.text;
+    Push push{Push::Again, href, QString(), item.task, previous, {}};
+    if (m_rows[index].changed) {
+        if (item.recurring) {
+            // Never rewritten: sent again as it was; the edit here is kept as a copy.
+            receiveInto(index, item.task);
+            conflictCopy(m_rows[index].task);
+        } else {
+            push.task = m_rows[index].task;
+            push.patch = true;
+        }
+    }
+    m_pushes.append(push);
+}
+
 // Objects new on the server, and occurrences new in a series; one equal to a task new here
 // is bound to it, not doubled.
 void SyncRun::planNewObjects()
@@ -650,6 +698,7 @@ void SyncRun::planNewObjects()
     QMultiHash<QByteArray, int> goneRows;
     for (const int i : std::as_const(m_removeHere))
         goneRows.insert(m_rows[i].task.contentHash(), i);
+    QMap<QString, QList<SyncTaskMapping::OccurrenceChange>> ownSeriesChanges; // by href
     for (const NewEntry& entry : std::as_const(m_newEntries)) {
         const QByteArray hash = entry.task.contentHash();
         if (const auto row = unboundRows.find(hash); row != unboundRows.end()) {
@@ -663,6 +712,20 @@ void SyncRun::planNewObjects()
             unboundCopies.erase(copy);
             continue;
         }
+        if (const int row = rowOfOwnUid(entry, unboundRows); row >= 0) {
+            const QByteArray rowHash = m_rows[row].task.contentHash();
+            unboundRows.remove(rowHash, row);
+            bindAsConflict(row, entry);
+            continue;
+        }
+        if (const int row = rowOfOwnSeries(entry); row >= 0) {
+            // Changed here since: the change goes into the series.
+            unboundRows.remove(m_rows[row].task.contentHash(), row);
+            bind(row, entry.href, entry.rid, entry.task);
+            ownSeriesChanges[entry.href].append(
+                SyncTaskMapping::OccurrenceChange{entry.rid, m_rows[row].task});
+            continue;
+        }
         if (const auto gone = goneRows.find(hash); gone != goneRows.end()) {
             m_removeHere.remove(gone.value());
             --m.summary.removedHere;
@@ -672,6 +735,137 @@ void SyncRun::planNewObjects()
         }
         m_arrivals.append(Arrival{entry.task, entry.href, entry.rid});
         ++m.summary.received;
+    }
+    for (auto it = ownSeriesChanges.cbegin(); it != ownSeriesChanges.cend(); ++it) {
+        const auto object = m_fetched.constFind(it.key());
+        if (object != m_fetched.cend())
+            m_pushes.append(Push{Push::Series, it.key(), object->etag, {}, object->data, *it});
+    }
+}
+
+// The task of a series made here by Repeat that a run of this organiser sent as one object
+// and broke off before it heard back: the task the link still knows by its date. -1 when
+// there is none, or it is bound already.
+int SyncRun::rowOfOwnSeries(const NewEntry& entry)
+{
+    if (entry.rid.size() < 8)
+        return -1;
+    const QString uid = m_setItems.value(entry.href).uid;
+    if (!uid.endsWith(QLatin1String("@orvenda")) || !m.link.series(uid))
+        return -1;
+    const int storeRow = m.link.rowOf(m.tasks.store(), uid, entry.rid.left(8));
+    if (storeRow < 0)
+        return -1;
+    if (m_indexOfStoreRow.isEmpty())
+        for (int i = 0; i < m_rows.size(); ++i)
+            if (m_rows[i].task.kind == SyncTask::Kind::Dated)
+                m_indexOfStoreRow.insert(m_rows[i].row, i);
+    const int index = m_indexOfStoreRow.value(storeRow, -1);
+    return index >= 0 && m_rows[index].href.isEmpty() && !m_removeHere.contains(index) &&
+                   !m_moveOut.contains(index)
+               ? index
+               : -1;
+}
+
+// The task new here that the object was made for by a run of this organiser that broke off
+// before it heard back (its UID follows from the task): the object changed since, by another
+// program, or the task here. -1 when there is none.
+int SyncRun::rowOfOwnUid(const NewEntry& entry, const QMultiHash<QByteArray, int>& unbound)
+{
+    if (!entry.rid.isEmpty() || unbound.isEmpty())
+        return -1;
+    const QString uid = m_setItems.value(entry.href).uid;
+    if (!uid.endsWith(QLatin1String("@orvenda")))
+        return -1;
+    if (m_ownUids.isEmpty())
+        for (auto it = unbound.cbegin(); it != unbound.cend(); ++it)
+            for (int occurrence = 1; occurrence <= kMaxUidAttempts; ++occurrence) {
+                const QString uid = m.mapping.newUid(m_rows[it.value()].task, occurrence);
+                if (!m_ownUids.contains(uid))
+                    m_ownUids.insert(uid, it.value());
+            }
+    const int row = m_ownUids.value(uid, -1);
+    return row >= 0 && m_rows[row].href.isEmpty() && !m_removeHere.contains(row) &&
+                   !m_moveOut.contains(row)
+               ? row
+               : -1;
+}
+
+// A task here and the object made for it, now unlike: a conflict, the later change wins
+// and the other is kept as a copy.
+void SyncRun::bindAsConflict(int row, const NewEntry& entry)
+{
+    const SyncTask here = m_rows[row].task;
+    bind(row, entry.href, entry.rid, entry.task);
+    const SyncTaskMapping::Parsed& parsed = parsedOf(entry.href);
+    if (!parsed.lastModified.isValid() || parsed.lastModified >= m.localChangeTime) {
+        receiveInto(row, entry.task);
+        ++m.summary.received;
+        conflictCopy(here);
+        return;
+    }
+    const auto object = m_fetched.constFind(entry.href);
+    m_pushes.append(Push{Push::Update, entry.href, object->etag, here, object->data, {}});
+    conflictCopy(entry.task);
+}
+
+// A series the Repeat dialog made (its UID ours), all of whose tasks are new here, goes to the
+// server as one object with its rule, so that other programs show the series; copies that no
+// such object can say go as events of their own. A series any of whose tasks went as events
+// of their own before stays so (nothing already there is changed by this).
+void SyncRun::planNewSeries()
+{
+    const auto isNew = [this](int i) {
+        return m_rows[i].href.isEmpty() && m_rows[i].task.kind == SyncTask::Kind::Dated &&
+               !m_removeHere.contains(i) && !m_moveOut.contains(i);
+    };
+    bool anyNew = false;
+    for (int i = 0; i < m_rows.size() && !anyNew; ++i)
+        anyNew = isNew(i);
+    if (!anyNew || m.link.isEmpty())
+        return;
+    QSet<QString> knownUids;
+    for (const SyncState::Item& item : std::as_const(m.state.items))
+        knownUids.insert(item.uid);
+    for (const SyncState::Item& item : std::as_const(m_setItems))
+        knownUids.insert(item.uid);
+    // The series' tasks found here, each once: all new, or the series is not sent whole.
+    struct Copies
+    {
+        QString rule;
+        QMap<QString, SyncTask> tasks; // the link's occurrence -> task
+        QList<int> rows;
+        bool whole = true;
+    };
+    QMap<QString, Copies> series; // by UID
+    const GridTable& store = m.tasks.store();
+    for (int i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].task.kind != SyncTask::Kind::Dated)
+            continue;
+        const std::optional<SeriesLink::Found> found = m.link.linkOf(store, m_rows[i].row);
+        if (!found || !found->series.uid.endsWith(QLatin1String("@orvenda")) ||
+            knownUids.contains(found->series.uid))
+            continue;
+        Copies& copies = series[found->series.uid];
+        copies.rule = found->series.rule;
+        if (!isNew(i) || found->day != 0 || copies.tasks.contains(found->recurrenceId)) {
+            copies.whole = false;
+            continue;
+        }
+        copies.tasks.insert(found->recurrenceId, m_rows[i].task);
+        copies.rows << i;
+    }
+    for (auto it = series.cbegin(); it != series.cend(); ++it) {
+        if (!it->whole)
+            continue;
+        std::optional<RepeatSeriesObject::Made> made =
+            RepeatSeriesObject::make(m.mapping, it.key(), it->rule, it->tasks);
+        if (!made)
+            continue;
+        m_newSeries.append(
+            NewSeries{it.key(), made->object, made->parsed, made->occurrenceIds, it->rows});
+        for (const int index : it->rows)
+            m_inNewSeries.insert(index);
     }
 }
 
@@ -687,7 +881,8 @@ bool SyncRun::checkDeletions()
     mass.tasksThere = m_tasksThere;
     int vanished = 0;
     for (const QString& href : std::as_const(m_remoteRemoved))
-        vanished += int(entriesOf(m.state.items.value(href)).size());
+        if (!m.state.items.value(href).lost)
+            vanished += int(entriesOf(m.state.items.value(href)).size());
     mass.serverReset = m_tasksThere > 0 && (m_madeAnew || vanished == m_tasksThere);
     if (m.massDeletion != MassDeletion::Ask)
         return true;
@@ -767,10 +962,17 @@ void SyncRun::updateLinks()
                                   !m_removeHere.contains(i) && !m_moveOut.contains(i)))
             continue;
         m.linkChanged = true;
-        if (m_removeHere.contains(i) || m_moveOut.contains(i))
-            m.link.unlink(uidOf(row.href), row.rid);
-        else
-            m.link.linkRow(uidOf(row.href), store, row.row, row.rid);
+        const QString uid = uidOf(row.href);
+        if (m_removeHere.contains(i) || m_moveOut.contains(i)) {
+            m.link.unlink(uid, row.rid);
+            continue;
+        }
+        // (A task of a series made here that a broken-off run sent: linked by the date it had,
+        // now by the object's occurrence.)
+        if (const auto old = m.link.linkOf(store, row.row);
+            old && old->series.uid == uid && old->recurrenceId != row.rid)
+            m.link.unlink(uid, old->recurrenceId, old->day);
+        m.link.linkRow(uid, store, row.row, row.rid);
     }
 }
 
@@ -801,6 +1003,10 @@ void SyncRun::applyHere()
     for (auto it = m_setItems.cbegin(); it != m_setItems.cend(); ++it)
         state.items.insert(it.key(), *it);
     state.token = m_newToken;
+    // What goes there again is marked until it has gone (the token no longer lists it).
+    for (const Push& push : std::as_const(m_pushes))
+        if (push.kind == Push::Again || push.kind == Push::SeriesAgain)
+            state.items[push.href].lost = true;
 
     std::vector<int> storeRemovals;
     std::vector<int> todoRemovals;
@@ -818,7 +1024,8 @@ void SyncRun::applyHere()
             table.setRowCount(2);
     }
     for (int i = 0; i < m_rows.size(); ++i)
-        if (m_rows[i].href.isEmpty() && !m_removeHere.contains(i) && !m_moveOut.contains(i))
+        if (m_rows[i].href.isEmpty() && !m_removeHere.contains(i) && !m_moveOut.contains(i) &&
+            !m_inNewSeries.contains(i))
             m_created << m_rows[i].task;
     // New rows go after the removals, so the row numbers above stay right.
     for (const Arrival& arrival : std::as_const(m_arrivals)) {
@@ -830,7 +1037,7 @@ void SyncRun::applyHere()
             m.linkChanged = true;
         }
     }
-    m_stepsPlanned = m_stepsDone + int(m_pushes.size() + m_created.size());
+    m_stepsPlanned = m_stepsDone + int(m_pushes.size() + m_newSeries.size() + m_created.size());
 }
 
 // Phase 8a: the deletions made here, one by one.
@@ -858,10 +1065,11 @@ void SyncRun::sendUpdates()
         if (push.kind == Push::Delete)
             continue;
         const QString uid = m.state.items.value(push.href).uid;
-        const QByteArray data =
-            push.kind == Push::Update ? m.mapping.toCalendarObject(push.task, uid, push.previous)
-            : push.changes.isEmpty()  ? push.previous
-                                      : m.mapping.withOccurrences(push.previous, uid, push.changes);
+        const bool patch = push.kind == Push::Update || push.patch;
+        const QByteArray data = patch ? m.mapping.toCalendarObject(push.task, uid, push.previous)
+                                : push.changes.isEmpty()
+                                    ? push.previous
+                                    : m.mapping.withOccurrences(push.previous, uid, push.changes);
         if (data.isEmpty()) { // the series is no longer in the object
             step();
             continue;
@@ -878,7 +1086,10 @@ void SyncRun::sendUpdates()
             const Push& push = m_pushes.at(job.tag);
             SyncState::Item item = m.state.items.value(job.href);
             item.etag = job.newEtag;
-            if (push.kind == Push::Update) {
+            item.lost = false;
+            if (push.kind == Push::Update || push.kind == Push::Again) {
+                if (push.kind == Push::Update || push.patch)
+                    item.text = m.mapping.textToKeep(job.data, push.task, item.uid);
                 item.task = push.task;
                 ++m.summary.sent;
             } else {
@@ -904,6 +1115,52 @@ void SyncRun::sendUpdates()
     });
 }
 
+// Phase 8c: the new series, one PUT each. The tasks' links take the object's occurrences.
+// A name the server has already (a run that stopped after it stored the object): the next
+// sync finds the object and binds the tasks to it.
+void SyncRun::sendNewSeries()
+{
+    QList<CalendarServer::PutJob> jobs;
+    for (qsizetype i = 0; i < m_newSeries.size(); ++i) {
+        const QString href = nameFor(m_newSeries.at(i).uid);
+        if (m.state.items.contains(href)) {
+            step();
+            continue;
+        }
+        CalendarServer::PutJob job;
+        job.href = href;
+        job.data = m_newSeries.at(i).object;
+        job.tag = int(i);
+        jobs.append(job);
+    }
+    const GridTable& store = m.tasks.store();
+    m.server.putAll(m_collection, jobs, [&](const CalendarServer::PutJob& job) {
+        if (job.result == CalendarServer::PutResult::Stored) {
+            const NewSeries& series = m_newSeries.at(job.tag);
+            SyncState::Item item;
+            item.uid = series.uid;
+            item.etag = job.newEtag;
+            item.shown = false;
+            item.series = true;
+            item.seriesFrom = DateSerial::fromDate(series.parsed.seriesFrom);
+            item.text = series.object;
+            for (const SyncTaskMapping::Occurrence& o : series.parsed.occurrences)
+                item.occurrences.insert(o.recurrenceId, o.task);
+            m.state.items.insert(job.href, item);
+            m.link.setSeries(series.uid, series.parsed.rule);
+            for (const auto& [linkId, objectId] : series.occurrenceIds) {
+                const int row = m.link.rowOf(store, series.uid, linkId);
+                m.link.unlink(series.uid, linkId);
+                if (row > 0)
+                    m.link.linkRow(series.uid, store, row, objectId);
+            }
+            m.linkChanged = true;
+            m.summary.sent += int(series.occurrenceIds.size());
+        }
+        step();
+    });
+}
+
 // The object's name follows from its UID (its letters and digits before any "@"), which
 // follows from the task.
 QString SyncRun::nameFor(const QString& uid) const
@@ -915,7 +1172,7 @@ QString SyncRun::nameFor(const QString& uid) const
     return m.server.hrefOf(m_collection, name + QStringLiteral(".ics"));
 }
 
-// Phase 8c: the new tasks. A name the server already has may be this task sent by a run that
+// Phase 8d: the new tasks. A name the server already has may be this task sent by a run that
 // stopped before it saved its state; otherwise the next UID is tried.
 void SyncRun::sendNewTasks()
 {
@@ -988,7 +1245,9 @@ void SyncRun::sendNewTasks()
                 const SyncTaskMapping::Parsed parsed =
                     m.mapping.fromCalendarObject(there.first().data);
                 if (parsed.ok && !parsed.series && m.mapping.canonical(parsed.task) == task) {
-                    state.items.insert(href, storedItem(uid, there.first().etag, task));
+                    SyncState::Item item = storedItem(uid, there.first().etag, task);
+                    item.text = m.mapping.textToKeep(there.first().data, task, uid);
+                    state.items.insert(href, item);
                     break;
                 }
             }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMultiHash>
 #include <QSet>
 #include <QString>
 #include <QUrl>
@@ -59,6 +60,8 @@ public:
     void applyHere();
     void sendDeletions();
     void sendUpdates();
+    // The series made here by the Repeat dialog and new to the server, each as one object.
+    void sendNewSeries();
     void sendNewTasks();
     void refreshToken();
 
@@ -93,16 +96,27 @@ private:
         {
             Update,
             Delete,
-            Series,     // occurrences of a series changed or left out
-            SeriesAgain // a series lost on the server, sent again (with the changes here)
+            Series,      // occurrences of a series changed or left out
+            SeriesAgain, // a series lost on the server, sent again (with the changes here)
+            Again        // an object lost on the server, sent again (previous, patched)
         } kind;
         QString href;
         QString etag;
         SyncTask task;
         QByteArray previous;
         QList<SyncTaskMapping::OccurrenceChange> changes;
+        bool patch = false; // Again: the task changed here is written into previous
     };
     using Entries = QMap<QString, SyncTask>; // RECURRENCE-ID ("" for a lone task) -> task
+    // A series made here sent as one object: its tasks' indices into m_rows.
+    struct NewSeries
+    {
+        QString uid;
+        QByteArray object;
+        SyncTaskMapping::Parsed parsed;
+        QList<std::pair<QString, QString>> occurrenceIds; // the link's -> the object's
+        QList<int> rows;
+    };
 
     static QString keyOf(const QString& href, const QString& rid);
     static Entries entriesOf(const SyncState::Item& item);
@@ -118,7 +132,13 @@ private:
     void bind(int index, const QString& href, const QString& rid, const SyncTask& synced);
     void planKnownObject(const QString& href);
     void planSeriesAgain(const QString& href, const SyncState::Item& item);
+    void planAgain(const QString& href, const SyncState::Item& item);
     void planNewObjects();
+    // The copies of a Repeat series, all new here, that go as one series object.
+    void planNewSeries();
+    int rowOfOwnUid(const NewEntry& entry, const QMultiHash<QByteArray, int>& unbound);
+    int rowOfOwnSeries(const NewEntry& entry);
+    void bindAsConflict(int row, const NewEntry& entry);
     // The object's content, read once (a series from the item's first day).
     const SyncTaskMapping::Parsed& parsedOf(const QString& href);
     int rowIndexOf(const QString& href, const QString& rid) const;
@@ -165,6 +185,11 @@ private:
     QSet<QString> m_dropItems;
     QList<Push> m_pushes;
     int m_deletionsThere = 0;
+    QHash<QString, int> m_ownUids;     // UID a task new here was given -> index into m_rows
+    QHash<int, int> m_indexOfStoreRow; // store row -> index into m_rows
+
+    QList<NewSeries> m_newSeries;
+    QSet<int> m_inNewSeries; // indices into m_rows
 
     // What is sent as new: the tasks here bound to nothing, and the conflict copies.
     QList<SyncTask> m_created;

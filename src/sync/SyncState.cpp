@@ -83,11 +83,14 @@ SyncState SyncState::fromBytes(const QByteArray& bytes)
         item.task = taskOf(object.value(QLatin1String("task")).toObject());
         item.recurring = object.value(QLatin1String("recurring")).toBool();
         item.unreadable = object.value(QLatin1String("unreadable")).toBool();
+        item.lost = object.value(QLatin1String("lost")).toBool();
+        item.text = object.value(QLatin1String("text")).toString().toUtf8();
         if (object.contains(QLatin1String("series"))) {
+            // A series stands for its occurrences, never for one task of its own.
             item.series = true;
             item.shown = false;
+            item.task = SyncTask{};
             item.seriesFrom = object.value(QLatin1String("from")).toInt();
-            item.text = object.value(QLatin1String("text")).toString().toUtf8();
             for (const QJsonValue& o : object.value(QLatin1String("series")).toArray())
                 item.occurrences.insert(
                     o.toObject().value(QLatin1String("id")).toString(),
@@ -119,13 +122,15 @@ QByteArray SyncState::toBytes() const
                                                {QStringLiteral("task"), jsonOf(*o)}});
             object.insert(QStringLiteral("series"), occurrences);
             object.insert(QStringLiteral("from"), it->seriesFrom);
-            if (!it->text.isEmpty())
-                object.insert(QStringLiteral("text"), QString::fromUtf8(it->text));
         }
+        if (!it->text.isEmpty())
+            object.insert(QStringLiteral("text"), QString::fromUtf8(it->text));
         if (it->recurring)
             object.insert(QStringLiteral("recurring"), true);
         if (it->unreadable)
             object.insert(QStringLiteral("unreadable"), true);
+        if (it->lost)
+            object.insert(QStringLiteral("lost"), true);
         items.append(object);
     }
     QJsonObject root{{QStringLiteral("version"), 1},

@@ -25,11 +25,16 @@ public:
         bool series = false;
         QMap<QString, SyncTask> occurrences;
         int seriesFrom = 0;
-        // A series: its object as last synced, to send it whole again when the calendar was
-        // lost on the server.
+        // The object as last synced, to send it again as it was (with the changes made here
+        // since) when the server lost it: kept for every object that cannot be made again
+        // from its task alone (another program's, or one another program changed, and every
+        // series); empty for one that toCalendarObject(task, uid) gives back.
         QByteArray text;
         bool unreadable = false; // the object could not be read (too large, broken): we
                                  // never rewrite or delete it
+        // Lost on the server and, by the user's word, to be sent there again: a sync broken
+        // off before it sent the object sends it at the next run, whatever is asked then.
+        bool lost = false;
     };
 
     QString account;             // the account the collection was found for

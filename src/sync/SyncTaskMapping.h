@@ -64,6 +64,12 @@ public:
     // are the same task to the sync.
     virtual SyncTask canonical(const SyncTask& task) const = 0;
 
+    // What of the object must be kept to send it again as it is, with its UID and every
+    // property, after the server lost it: nothing when toCalendarObject(task, uid, {}) gives
+    // it back (but for the time stamps any write sets anew), else the object.
+    virtual QByteArray textToKeep(const QByteArray& object, const SyncTask& task,
+                                  const QString& uid) const = 0;
+
     // The UID of a task new here: it follows from the task, so that a run that stopped after
     // the server stored the object finds it again. occurrence (from 1) tells apart tasks that
     // would get the same UID.

@@ -34,13 +34,19 @@ bool alike(const SyncTask& a, const SyncTask& b, int* score)
     // lines to its notes).
     const bool sameNotes =
         a.notes == b.notes || firstLine(a.notes).trimmed() == firstLine(b.notes).trimmed();
+    // Another first line must still share most of the text: else a new task that has only its
+    // day, category and done in common with one deleted here would be taken for it edited (and
+    // written over its object, or into its series).
+    const int shared = notesLikeness(a.notes, b.notes);
+    if (!sameNotes && shared * 2 < std::min(a.notes.size(), b.notes.size()))
+        return false;
     int same = (a.category == b.category) + sameNotes + (a.done == b.done);
     bool enough = same >= 2;
     if (a.kind == SyncTask::Kind::Dated) {
         same += (a.date == b.date) + (a.time == b.time) + (a.alarm == b.alarm);
         enough = same >= 4 || (same >= 3 && (sameNotes || a.date == b.date));
     }
-    *score = (sameNotes ? 1'000'000 : 0) + same * 1000 + notesLikeness(a.notes, b.notes);
+    *score = (sameNotes ? 1'000'000 : 0) + same * 1000 + shared;
     return enough;
 }
 

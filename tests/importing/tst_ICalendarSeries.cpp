@@ -226,6 +226,67 @@ private Q_SLOTS:
                     .isEmpty());
     }
 
+    void overrideKeepsItsReminders_data()
+    {
+        QTest::addColumn<QByteArray>("masterAlarm");
+        QTest::addColumn<QByteArray>("overrideAlarm");
+        QTest::addColumn<bool>("alarm");
+        QTest::addColumn<QByteArray>("trigger"); // of the occurrence written; empty: none
+        const QByteArray fifteen =
+            "BEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Yoga\r\nTRIGGER:-PT15M\r\n"
+            "END:VALARM\r\n";
+        const QByteArray five = QByteArray(fifteen).replace("-PT15M", "-PT5M");
+        QTest::newRow("the series' reminder")
+            << fifteen << QByteArray() << true << QByteArray("TRIGGER:-PT15M");
+        QTest::newRow("the occurrence's own")
+            << fifteen << five << true << QByteArray("TRIGGER:-PT5M");
+        QTest::newRow("none before: at the start")
+            << QByteArray() << QByteArray() << true << QByteArray("TRIGGER:PT0S");
+        QTest::newRow("alarm off") << fifteen << five << false << QByteArray();
+    }
+
+    // An occurrence written with its alarm keeps the reminder it had (its own, else the
+    // series'); the task only says whether there is one.
+    void overrideKeepsItsReminders()
+    {
+        QFETCH(QByteArray, masterAlarm);
+        QFETCH(QByteArray, overrideAlarm);
+        QFETCH(bool, alarm);
+        QFETCH(QByteArray, trigger);
+        TestEnvironment env(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        const QByteArray object =
+            "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+            "UID:yoga\r\nDTSTAMP:20260101T000000Z\r\nDTSTART:20260305T180000\r\n"
+            "RRULE:FREQ=WEEKLY;COUNT=4\r\nSUMMARY:Yoga\r\n" +
+            masterAlarm +
+            "END:VEVENT\r\nBEGIN:VEVENT\r\nUID:yoga\r\nDTSTAMP:20260101T000000Z\r\n"
+            "RECURRENCE-ID:20260312T180000\r\nDTSTART:20260312T190000\r\nSUMMARY:Yoga "
+            "late\r\n" +
+            overrideAlarm + "END:VEVENT\r\nEND:VCALENDAR\r\n";
+        CalendarTask changed;
+        changed.date = QDate(2026, 3, 12);
+        changed.time = QTime(19, 30);
+        changed.notes = QStringLiteral("Yoga later");
+        changed.alarm = alarm;
+        const QByteArray after = ICalendarSeries::withOverride(
+            object, QStringLiteral("yoga"), QStringLiteral("20260312T180000"), changed);
+        QVERIFY(!after.isEmpty());
+        QString text = QString::fromUtf8(after);
+        text.replace(QLatin1String("\r\n "), QString());
+        // The two events, the written occurrence the one with a RECURRENCE-ID.
+        const QStringList events = text.split(QStringLiteral("BEGIN:VEVENT")).mid(1);
+        QCOMPARE(events.size(), 2);
+        const bool first = events.at(0).contains(QLatin1String("RECURRENCE-ID"));
+        const QStringList occurrence = events.at(first ? 0 : 1).split(QStringLiteral("\r\n"));
+        const QStringList master = events.at(first ? 1 : 0).split(QStringLiteral("\r\n"));
+        QVERIFY(occurrence.contains(QLatin1String("SUMMARY:Yoga later")));
+        QCOMPARE(occurrence.filter(QLatin1String("TRIGGER")),
+                 trigger.isEmpty() ? QStringList() : QStringList{QString::fromLatin1(trigger)});
+        // The series keeps its own.
+        QCOMPARE(master.filter(QLatin1String("TRIGGER")),
+                 masterAlarm.isEmpty() ? QStringList() : QStringList{"TRIGGER:-PT15M"});
+    }
+
     // The rule kept with the tasks, and the RECURRENCE-ID of an override in the master's
     // terms whatever form it was written in.
     void ruleAndIds()

@@ -21,7 +21,7 @@ public:
     static QString collectionPath() { return QStringLiteral("/cal/tasks/"); }
     QUrl url() const { return QUrl(QStringLiteral("http://memory.test") + collectionPath()); }
 
-    Collection discover(bool makeMissing = true) override
+    Collection discover(bool makeMissing = true, const QUrl& = {}) override
     {
         request();
         Collection collection;

@@ -57,6 +57,8 @@ private Q_SLOTS:
     void endingTheProgramAbandonsAHangingRequest();
     void sendsSeveralTasksAtOnce();
     void objectsOfOtherPrograms();
+    void calendarMadeAgainOnlyInTheHome_data();
+    void calendarMadeAgainOnlyInTheHome();
     void badAnswers_data();
     void badAnswers();
     void oversizedAndRunawayObjectsAreLeftAlone();
@@ -421,6 +423,39 @@ void tst_CalDavFaults::objectsOfOtherPrograms()
     const SyncSummary third = sync(here);
     QVERIFY(third.ok);
     QCOMPARE(third.text(), QStringLiteral("Synced: no changes."));
+}
+
+void tst_CalDavFaults::calendarMadeAgainOnlyInTheHome_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("inHome");
+    QTest::newRow("a calendar of the home") << "https://dav.example.org/dav/alice/tasks/" << true;
+    QTest::newRow("the home itself") << "https://dav.example.org/dav/alice/" << false;
+    QTest::newRow("deeper") << "https://dav.example.org/dav/alice/a/b/" << false;
+    QTest::newRow("another user") << "https://dav.example.org/dav/bob/tasks/" << false;
+    QTest::newRow("a name that begins alike") << "https://dav.example.org/dav/alice2/t/" << false;
+    QTest::newRow("up and out") << "https://dav.example.org/dav/alice/../bob/" << false;
+    QTest::newRow("up, encoded") << "https://dav.example.org/dav/alice/%2e%2e/" << false;
+    QTest::newRow("a slash, encoded") << "https://dav.example.org/dav/alice/a%2Fb/" << false;
+    QTest::newRow("plain http") << "http://dav.example.org/dav/alice/tasks/" << false;
+    QTest::newRow("another host") << "https://evil.example.org/dav/alice/tasks/" << false;
+    QTest::newRow("another port") << "https://dav.example.org:8443/dav/alice/tasks/" << false;
+    QTest::newRow("with a user") << "https://bob@dav.example.org/dav/alice/tasks/" << false;
+    QTest::newRow("with a query") << "https://dav.example.org/dav/alice/tasks/?x=1" << false;
+    QTest::newRow("none") << "" << false;
+}
+
+// A calendar lost on the server is made again where the last sync found it only when that
+// place is one of the user's own calendars: never another user's, another server's, or a place
+// reached by a plain connection (the place is read from a file; outside the home the calendar
+// is made by its name instead).
+void tst_CalDavFaults::calendarMadeAgainOnlyInTheHome()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, inHome);
+    QCOMPARE(CalDavClient::isCalendarOfHome(
+                 QUrl(url), QUrl(QStringLiteral("https://dav.example.org/dav/alice/"))),
+             inHome);
 }
 
 void tst_CalDavFaults::badAnswers_data()

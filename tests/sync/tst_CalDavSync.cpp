@@ -10,6 +10,7 @@
 #include "sync/CalDavSyncEngine.h"
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncRunner.h"
+#include "sync/SyncState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -58,6 +59,7 @@ private Q_SLOTS:
     void workerThreadResult_data();
     void workerThreadResult();
     void anotherClientAndThisOne();
+    void calendarLostAndSentAgain();
 
 private:
     CalDavAccount account() const;
@@ -718,6 +720,53 @@ void tst_CalDavSync::anotherClientAndThisOne()
     QCOMPARE(edited.value(QLatin1String("categories")).toArray(),
              (QJsonArray{QStringLiteral("Health"), QStringLiteral("Fitness")}));
     QCOMPARE(there.size(), 4); // Dentist, the event, the series and its one override
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+}
+
+// A calendar python3-caldav made (under a name of its own choice), its event with an alarm 15
+// minutes before, the calendar deleted on the server, and this organiser's upload again by the
+// user's word: python3-caldav reads its event back under its UID, with its alarm and
+// categories, in the calendar made again where it was.
+void tst_CalDavSync::calendarLostAndSentAgain()
+{
+    if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/caldav")))
+        QSKIP("python3-caldav is not installed");
+    QVERIFY(!peer({QStringLiteral("make"), QStringLiteral("c7f3e9")}).isNull());
+    SyncOrganiser here;
+    here.addDated(kDay, QStringLiteral("10:00"), QStringLiteral("Dentist"), true);
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: 1 sent."));
+    QVERIFY(!peer({QStringLiteral("add"), QStringLiteral("py-1"), QStringLiteral("20070105"),
+                   QStringLiteral("From python")})
+                 .isNull());
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: 1 received."));
+    const QString collection = SyncState::load(here.statePath()).collection;
+    QVERIFY2(collection.endsWith(QLatin1String("/c7f3e9/")), qPrintable(collection));
+    // Marked done here since.
+    here.tasks().store().setCell(StoreColumn::Done, here.rowOf(QStringLiteral("From python")),
+                                 QStringLiteral("Yes"));
+    QVERIFY(!peer({QStringLiteral("wipe")}).isNull());
+    const SyncSummary stopped = sync(here);
+    QVERIFY2(stopped.massDeletion.stopped, qPrintable(stopped.text()));
+    QVERIFY(stopped.massDeletion.serverReset);
+    CalDavSyncEngine engine(account(), m_mapping, here.tasks(), here.statePath());
+    engine.setMassDeletion(MassDeletion::Keep);
+    const SyncSummary again = engine.run();
+    QVERIFY2(again.ok, qPrintable(again.text()));
+    QCOMPARE(again.text(), QStringLiteral("Synced: 2 sent."));
+    QCOMPARE(SyncState::load(here.statePath()).collection, collection);
+    QHash<QString, QJsonObject> there;
+    for (const QJsonValue& v : QJsonDocument::fromJson(peer({QStringLiteral("list")})).array())
+        there.insert(v.toObject().value(QLatin1String("summary")).toString(), v.toObject());
+    QCOMPARE(there.size(), 2);
+    const QJsonObject python = there.value(QStringLiteral("From python"));
+    QCOMPARE(python.value(QLatin1String("uid")).toString(), QStringLiteral("py-1"));
+    QCOMPARE(python.value(QLatin1String("triggers")).toArray(),
+             QJsonArray{QStringLiteral("-PT15M")});
+    QCOMPARE(python.value(QLatin1String("categories")).toArray(),
+             (QJsonArray{QStringLiteral("Health"), QStringLiteral("Fitness")}));
+    QCOMPARE(python.value(QLatin1String("status")).toString(), QStringLiteral("COMPLETED"));
+    QCOMPARE(there.value(QStringLiteral("Dentist")).value(QLatin1String("triggers")).toArray(),
+             QJsonArray{QStringLiteral("P0D")});
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
 }
 

@@ -3,6 +3,7 @@
 // once, a restore, a lost sync state or a second machine, what the tasks cannot hold, the
 // requests a sync needs, and randomised edits on both sides that must lose and double
 // nothing (ORVENDA_SYNC_ROUNDS sets the number of rounds, 2000 by default).
+#include "platform/DateSerial.h"
 #include "platform/DateTimeFormat.h"
 #include "store/SeriesLink.h"
 #include "store/StoreTables.h"
@@ -12,6 +13,7 @@
 #include "sync/CalDavSyncEngine.h"
 #include "sync/SyncICalendarMapping.h"
 #include "sync/SyncState.h"
+#include "tasks/Recurrence.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -33,6 +35,19 @@ QByteArray phoneEvent(const QByteArray& uid, const QByteArray& date, const QByte
     return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:" + uid +
            "\r\nDTSTAMP:20070101T000000Z\r\nDTSTART;VALUE=DATE:" + date + "\r\n" + extra +
            "SUMMARY:" + summary + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+}
+
+// The task as another program writes it: its own PRODID and a property of its own, an alarm
+// 15 minutes before.
+QByteArray otherProgramsObject(const SyncTaskMapping& mapping, const SyncTask& task,
+                               const QString& uid)
+{
+    QByteArray text = mapping.toCalendarObject(task, uid, {});
+    text.replace("PRODID:-//Orvenda//Orvenda//EN", "PRODID:-//Other//EN");
+    text.replace("TRIGGER:PT0S", "TRIGGER:-PT15M");
+    const QByteArray end = task.kind == SyncTask::Kind::Todo ? "END:VTODO" : "END:VEVENT";
+    text.replace(end, "X-OTHER:" + uid.toUtf8() + "\r\n" + end);
+    return text;
 }
 
 // A weekly series of five as khal writes one: the third meeting left out (EXDATE), the second
@@ -85,10 +100,16 @@ private Q_SLOTS:
     void deletedOnOneSideChangedOnTheOther_data();
     void deletedOnOneSideChangedOnTheOther();
     void editedTasksKeepTheirObjects();
+    void newTaskIsNotTakenForAnother();
+    void objectOfABrokenRunChangedMeanwhile();
     void calendarGoneOrEmptiedIsAReset_data();
     void calendarGoneOrEmptiedIsAReset();
     void resetAnswered_data();
     void resetAnswered();
+    void resetSentAgainKeepsEveryObject_data();
+    void resetSentAgainKeepsEveryObject();
+    void resetSendingBrokenOffIsFinished_data();
+    void resetSendingBrokenOffIsFinished();
     void calendarSentAgainElsewhereIsTakenAsItIs();
     void manyDeletionsAsk_data();
     void manyDeletionsAsk();
@@ -345,6 +366,68 @@ void tst_SyncEngine::editedTasksKeepTheirObjects()
     QCOMPARE(hrefOf(QStringLiteral("Gym\r\nlater")), gym);
 }
 
+// A task deleted here and a new one that has only its day, category or done in common with it
+// are two tasks, not one edited: a to-do deleted here and changed on the server comes back
+// and the new one goes (it is not made a conflict copy of itself); a meeting of a series
+// deleted here is left out of the series, and the new task on its day is an event of its
+// own, not a moved meeting.
+void tst_SyncEngine::newTaskIsNotTakenForAnother()
+{
+    const QString href = m_server->putObject(QStringLiteral("standup-1.ics"), kStandups);
+    SyncOrganiser here;
+    here.addTodo(QStringLiteral("Buy milk"));
+    here.addTodo(QStringLiteral("Water the plants"));
+    QVERIFY(sync(here).ok);
+    changeOnServer(QStringLiteral("Buy milk"),
+                   [](SyncTask& t) { t.notes = QStringLiteral("Buy milk\r\nand bread"); });
+    here.tasks().nonday().removeRow(here.todoRowOf(QStringLiteral("Buy milk")));
+    here.addTodo(QStringLiteral("Call Ann"));
+    GridTable& store = here.tasks().store();
+    for (int r = 1; r < store.rowCount(); ++r)
+        if (KeyDate(store.cell(StoreColumn::Key, r)) == kDay + 22)
+            store.removeRow(r);
+    here.addDated(kDay + 22, QStringLiteral("09:00"), QStringLiteral("Call Bob"), true);
+    const SyncSummary summary = sync(here);
+    QCOMPARE(summary.text(),
+             QStringLiteral("Synced: 1 received, 2 sent, 1 deleted on the server."));
+    QStringList expected = standups();
+    expected.removeAt(1); // (the meeting of the 23rd)
+    expected << QStringLiteral("D %1 09:00 Work | Call Bob | 0 1").arg(kDay + 22)
+             << QStringLiteral("T Home | Buy milk\r\nand bread | 0")
+             << QStringLiteral("T Home | Call Ann | 0")
+             << QStringLiteral("T Home | Water the plants | 0");
+    expected.sort();
+    QCOMPARE(tasksOf(here), expected);
+    QCOMPARE(serverTasks(), expected);
+    const QByteArray series = m_server->objects().value(href).data;
+    QVERIFY(series.contains("EXDATE:20070123T090000"));
+    QVERIFY(!series.contains("Call Bob"));
+}
+
+// A sync broken off after the server stored a new task, before the answer came; another
+// program changes that object before the next sync: the task and its object are one task in
+// conflict (the later change wins, the other is kept as a copy), not two tasks.
+void tst_SyncEngine::objectOfABrokenRunChangedMeanwhile()
+{
+    SyncOrganiser here;
+    here.addDated(kDay, QStringLiteral("09:00"), QStringLiteral("Dentist"));
+    m_server->failAt(3, true); // discovery, the listing, then the PUT: stored, no answer
+    QVERIFY(!sync(here, MassDeletion::Ask, Clock::now()).ok);
+    m_server->clearFailure();
+    QCOMPARE(m_server->objects().size(), 1);
+    changeOnServer(QStringLiteral("Dentist"),
+                   [](SyncTask& t) { t.time = QStringLiteral("10:00"); });
+    const SyncSummary summary = sync(here, MassDeletion::Ask, Clock::now().addSecs(-3600));
+    QCOMPARE(summary.text(),
+             QStringLiteral("Synced: 1 received, 1 sent, 1 conflict kept as a copy."));
+    const QStringList expected{
+        QStringLiteral("D %1 09:00 Work | Conflict copy: Dentist | 0 0").arg(kDay),
+        QStringLiteral("D %1 10:00 Work | Dentist | 0 0").arg(kDay)};
+    QCOMPARE(tasksOf(here), expected);
+    QCOMPARE(serverTasks(), expected);
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+}
+
 void tst_SyncEngine::calendarGoneOrEmptiedIsAReset_data()
 {
     QTest::addColumn<bool>("wiped");
@@ -442,6 +525,154 @@ void tst_SyncEngine::resetAnswered()
     } else {
         QCOMPARE(answered.text(), QStringLiteral("Synced: 13 deleted here, 1 sent."));
         QCOMPARE(tasksOf(here).size(), 1); // the meeting done here: kept
+    }
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+}
+
+void tst_SyncEngine::resetSentAgainKeepsEveryObject_data()
+{
+    QTest::addColumn<bool>("wiped");
+    QTest::newRow("calendar deleted") << true;
+    QTest::newRow("calendar emptied") << false;
+}
+
+// A calendar lost on the server and sent again by the user's word: every object goes back
+// under its name and UID with everything another program gave it (an alarm 15 minutes before,
+// a location, categories written as one line, its own properties, a repeating to-do's rule),
+// a change made here since written into it, an object deleted here too not at all; for
+// other programs that still have their copies nothing doubles and nothing is lost. The sync
+// state keeps only the objects that cannot be made again from their tasks.
+void tst_SyncEngine::resetSentAgainKeepsEveryObject()
+{
+    QFETCH(bool, wiped);
+    const QByteArray phone =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:phone-7\r\n"
+        "DTSTAMP:20070101T000000Z\r\nDTSTART:20070102T090000\r\nDTEND:20070102T100000\r\n"
+        "SUMMARY:Dentist\r\nLOCATION:Surgery\r\nCATEGORIES:Health,Fitness\r\n"
+        "X-PHONE-COLOUR:teal\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nDESCRIPTION:Dentist\r\n"
+        "TRIGGER:-PT15M\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    const QByteArray watering =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//EN\r\nBEGIN:VTODO\r\n"
+        "UID:water-1\r\nDTSTAMP:20070101T000000Z\r\nDTSTART:20070101T080000\r\n"
+        "RRULE:FREQ=WEEKLY\r\nSUMMARY:Water the plants\r\nX-PHONE-COLOUR:green\r\n"
+        "END:VTODO\r\nEND:VCALENDAR\r\n";
+    const QString dentistHref = m_server->putObject(QStringLiteral("phone-7.ics"), phone);
+    const QString lunchHref =
+        m_server->putObject(QStringLiteral("phone-8.ics"),
+                            phoneEvent("phone-8", "20070103", "Lunch", "X-PHONE-COLOUR:red\r\n"));
+    const QString gymHref =
+        m_server->putObject(QStringLiteral("phone-9.ics"),
+                            phoneEvent("phone-9", "20070104", "Gym", "X-PHONE-COLOUR:blue\r\n"));
+    const QString wateringHref = m_server->putObject(QStringLiteral("water-1.ics"), watering);
+    SyncOrganiser here;
+    for (int i = 0; i < 6; ++i)
+        here.addDated(kDay + 40 + i, QStringLiteral("10:00"), QStringLiteral("Task %1").arg(i));
+    here.addTodo(QStringLiteral("Buy milk"));
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: 4 received, 7 sent."));
+    // Only the other program's objects are kept whole in the state.
+    QStringList kept;
+    const SyncState synced = SyncState::load(here.statePath());
+    for (auto it = synced.items.cbegin(); it != synced.items.cend(); ++it)
+        if (!it->text.isEmpty())
+            kept << it.key();
+    kept.sort();
+    QCOMPARE(kept, (QStringList{dentistHref, lunchHref, gymHref, wateringHref}));
+    const QMap<QString, MemoryCalendarServer::Stored> before = m_server->objects();
+
+    // Since: the dentist moved to ten here, the lunch deleted here, one task of ours renamed.
+    GridTable& store = here.tasks().store();
+    const QString dentist = QStringLiteral("Dentist\r\nSurgery");
+    QVERIFY(here.rowOf(dentist) > 0);
+    store.setCell(StoreColumn::Time, here.rowOf(dentist), QStringLiteral("10:00"));
+    store.removeRow(here.rowOf(QStringLiteral("Lunch")));
+    store.setCell(StoreColumn::Notes, here.rowOf(QStringLiteral("Task 2")),
+                  QStringLiteral("Task 2 renamed"));
+    const QStringList hereBefore = tasksOf(here);
+    if (wiped)
+        m_server->wipe();
+    else
+        m_server->empty();
+    QVERIFY(sync(here).massDeletion.serverReset);
+    const SyncSummary again = sync(here, MassDeletion::Keep);
+    QVERIFY2(again.ok, qPrintable(again.text()));
+    QCOMPARE(again.text(), QStringLiteral("Synced: 10 sent."));
+    QCOMPARE(tasksOf(here), hereBefore);
+    QCOMPARE(serverTasks(), hereBefore);
+    // Every object under its own name and UID, the lunch gone, nothing else there.
+    QStringList names = before.keys();
+    names.removeAll(lunchHref);
+    QCOMPARE(m_server->objects().keys(), names);
+    for (const QString& href : std::as_const(names)) {
+        const QByteArray text = m_server->objects().value(href).data;
+        QCOMPARE(m_mapping.fromCalendarObject(text).uid,
+                 m_mapping.fromCalendarObject(before.value(href).data).uid);
+    }
+    // The other program's objects as it wrote them, the one changed here patched (libical
+    // writes the two categories of one line as two lines).
+    QString text = QString::fromUtf8(m_server->objects().value(dentistHref).data);
+    text.replace(QLatin1String("\r\n "), QString());
+    const QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (const char* line :
+         {"UID:phone-7", "PRODID:-//Phone//EN", "TRIGGER:-PT15M", "LOCATION:Surgery",
+          "CATEGORIES:Health", "CATEGORIES:Fitness", "X-PHONE-COLOUR:teal"})
+        QVERIFY2(lines.contains(QLatin1String(line)), qPrintable(QLatin1String(line) + text));
+    QVERIFY2(lines.indexOf(QRegularExpression(QStringLiteral("^DTSTART.*T100000Z?$"))) >= 0,
+             qPrintable(text));
+    QCOMPARE(m_server->objects().value(gymHref).data, before.value(gymHref).data);
+    QCOMPARE(m_server->objects().value(wateringHref).data, watering);
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
+
+    // A second organiser that has the other program's copies finds nothing new.
+    SyncOrganiser laptop;
+    QVERIFY(sync(laptop).ok);
+    QCOMPARE(tasksOf(laptop), hereBefore);
+    QCOMPARE(m_server->objects().keys(), names);
+}
+
+void tst_SyncEngine::resetSendingBrokenOffIsFinished_data()
+{
+    QTest::addColumn<int>("failAt");
+    QTest::addColumn<bool>("storedFirst");
+    // The requests of the upload: the listing refused (404), discovery, the listing from the
+    // token (refused) and in full, then one PUT each.
+    QTest::newRow("second PUT lost") << 6 << false;
+    QTest::newRow("second PUT stored, its answer lost") << 6 << true;
+    QTest::newRow("last PUT stored, its answer lost") << 10 << true;
+}
+
+// The upload again after a reset breaks off half-way; the next sync (the user asked nothing
+// more) sends the rest, under their own names and UIDs, and doubles nothing.
+void tst_SyncEngine::resetSendingBrokenOffIsFinished()
+{
+    QFETCH(int, failAt);
+    QFETCH(bool, storedFirst);
+    for (int i = 0; i < 3; ++i)
+        m_server->putObject(QStringLiteral("phone-%1.ics").arg(i),
+                            phoneEvent("phone-" + QByteArray::number(i),
+                                       "2007010" + QByteArray::number(3 + i),
+                                       "Phone " + QByteArray::number(i), "X-PHONE:1\r\n"));
+    SyncOrganiser here;
+    for (int i = 0; i < 3; ++i)
+        here.addDated(kDay + 40 + i, QStringLiteral("10:00"), QStringLiteral("Task %1").arg(i));
+    QCOMPARE(sync(here).text(), QStringLiteral("Synced: 3 received, 3 sent."));
+    const QMap<QString, MemoryCalendarServer::Stored> before = m_server->objects();
+    const QStringList tasksBefore = tasksOf(here);
+    m_server->wipe();
+    QVERIFY(sync(here).massDeletion.serverReset);
+    m_server->failAt(failAt, storedFirst);
+    QVERIFY(!sync(here, MassDeletion::Keep).ok);
+    m_server->clearFailure();
+    QCOMPARE(m_server->objects().size(), (failAt - 5) + (storedFirst ? 1 : 0));
+    const SyncSummary rest = sync(here);
+    QVERIFY2(rest.ok, qPrintable(rest.text()));
+    QCOMPARE(tasksOf(here), tasksBefore);
+    QCOMPARE(serverTasks(), tasksBefore);
+    QCOMPARE(m_server->objects().keys(), before.keys());
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QByteArray now = m_server->objects().value(it.key()).data;
+        QCOMPARE(m_mapping.fromCalendarObject(now).uid, m_mapping.fromCalendarObject(it->data).uid);
+        if (it->data.contains("X-PHONE:1"))
+            QVERIFY(now.contains("X-PHONE:1"));
     }
     QCOMPARE(sync(here).text(), QStringLiteral("Synced: no changes."));
 }
@@ -975,6 +1206,8 @@ void tst_SyncEngine::randomEditsOnBothSides()
     std::map<int, int> conflicts; // id -> conflict copies made
     int broken = 0;               // syncs broken off half-way
     bool seriesSeen = false;      // series were synced
+    std::map<int, int> repeats;   // id -> copies of a series made with Repeat
+    bool repeatSent = false;      // such a series went as one object
     int moved = 0;                // tasks received, sent or deleted by the syncs
     const QStringList categories{QStringLiteral("Work"), QStringLiteral("Home"),
                                  QStringLiteral("Health, Fitness")};
@@ -1035,6 +1268,30 @@ void tst_SyncEngine::randomEditsOnBothSides()
                 side.organiser.addDated(task.date, task.time, task.notes, task.alarm);
             return;
         }
+        if (choice == 9 && random.bounded(3) == 0) { // a weekly series made with Repeat
+            const int id = nextId++;
+            RecurrenceSettings settings;
+            settings.pattern = RecurrenceSettings::Pattern::Weekly;
+            settings.startDate = kDay + id;
+            settings.endDate = settings.startDate + 7 * (1 + random.bounded(5));
+            settings.weeklyDays[DateSerial::toDate(settings.startDate).dayOfWeek() % 7] = true;
+            // As Recurrence::insertEvents makes them, under a UID of the seed's (not a random
+            // one), so that a seed gives the same run every time.
+            const QList<int> dates = Recurrence::generate(settings);
+            const QString time = times.at(random.bounded(int(times.size())));
+            const QString uid = QStringLiteral("r%1@orvenda").arg(id);
+            const QString linkPath = SeriesLink::pathFor(tasks.storePath());
+            SeriesLink link = SeriesLink::load(linkPath);
+            link.setSeries(uid, Recurrence::seriesRuleOf(settings, dates));
+            for (const int date : dates) {
+                side.organiser.addDated(date, time, QStringLiteral("R%1").arg(id));
+                link.linkRow(uid, tasks.store(), tasks.store().rowCount() - 1,
+                             DateSerial::toDate(date).toString(QStringLiteral("yyyyMMdd")));
+            }
+            QVERIFY(link.save(linkPath));
+            repeats[id] = int(dates.size());
+            return;
+        }
         const bool todo = random.bounded(3) == 0;
         GridTable& table = todo ? tasks.nonday() : tasks.store();
         QList<int> rows;
@@ -1088,14 +1345,15 @@ void tst_SyncEngine::randomEditsOnBothSides()
                     QByteArray::number(id) + "\r\nDTSTAMP:20070101T000000Z\r\nDTSTART:" + start +
                     "T080000\r\nRRULE:FREQ=WEEKLY;COUNT=" +
                     QByteArray::number(2 + random.bounded(4)) + "\r\nSUMMARY:S" +
-                    QByteArray::number(id) + "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
+                    QByteArray::number(id) + "\r\nX-OTHER:series-" + QByteArray::number(id) +
+                    "\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n");
             return;
         }
         if (choice < 6 || hrefs.isEmpty()) {
             const SyncTask task = newTask(random.bounded(3) == 0);
             const QString uid = QStringLiteral("other-%1").arg(nextId);
             m_server->putObject(uid + QStringLiteral(".ics"),
-                                m_mapping.toCalendarObject(task, uid, {}));
+                                otherProgramsObject(m_mapping, task, uid));
             return;
         }
         const QString href = hrefs.at(random.bounded(int(hrefs.size())));
@@ -1175,6 +1433,89 @@ void tst_SyncEngine::randomEditsOnBothSides()
         for (const int id : created)
             QVERIFY2(deleted.count(id) || originals.count(id),
                      qPrintable(where + QStringLiteral(": T%1 is lost").arg(id)));
+        for (const MemoryCalendarServer::Stored& object : m_server->objects()) {
+            const SyncTaskMapping::Parsed parsed = m_mapping.fromCalendarObject(object.data);
+            repeatSent =
+                repeatSent || (parsed.series && parsed.uid.endsWith(QLatin1String("@orvenda")));
+        }
+        // A series made with Repeat: never more tasks of it than it had copies.
+        std::map<int, int> repeated;
+        for (const QString& task : server) {
+            const QString first =
+                task.section(QStringLiteral(" | "), 1, 1).section(QStringLiteral("\r\n"), 0, 0);
+            if (first.startsWith(QLatin1Char('R')))
+                ++repeated[first.mid(1).toInt()];
+        }
+        for (const auto& [id, count] : repeated)
+            QVERIFY2(count <= repeats[id],
+                     qPrintable(where + QStringLiteral(": R%1 is there %2 times for %3 copies")
+                                            .arg(id)
+                                            .arg(count)
+                                            .arg(repeats[id])));
+    };
+
+    // The calendar lost on the server (deleted, or emptied) after both organisers synced and
+    // one of them changed some tasks; that one sends it again by the user's word, perhaps
+    // broken off half-way first: every object comes back under its name and UID with the
+    // other program's properties, but those whose tasks were deleted here; no UID twice.
+    int resets = 0;
+    int sentAgain = 0;
+    const auto resetAndSendAgain = [&](int round) {
+        const QString where = QStringLiteral("reset in round %1, seed %2").arg(round).arg(seed);
+        for (int pass = 0; pass < 2; ++pass)
+            for (Side& side : sides)
+                QVERIFY2(syncSide(side, false).ok, qPrintable(where));
+        const QMap<QString, MemoryCalendarServer::Stored> before = m_server->objects();
+        Side& side = sides[random.bounded(2)];
+        const QStringList tasksBefore = tasksOf(side.organiser);
+        for (int e = random.bounded(4); e > 0; --e)
+            localEdit(side);
+        const QStringList tasksAfter = tasksOf(side.organiser);
+        if (random.bounded(2) == 0)
+            m_server->wipe();
+        else
+            m_server->empty();
+        if (random.bounded(3) == 0)
+            m_server->failAt(1 + random.bounded(6), random.bounded(2) == 1);
+        SyncSummary summary;
+        for (int attempt = 0; attempt < 3 && !summary.ok; ++attempt) {
+            summary = sync(side.organiser, MassDeletion::Keep, side.lastEdit);
+            m_server->clearFailure();
+            for (const QString& first : summary.conflictTasks)
+                ++conflicts[idOf(first)];
+        }
+        QVERIFY2(summary.ok, qPrintable(where + QStringLiteral(": ") + summary.text()));
+        ++resets;
+        QSet<QString> uids;
+        for (const MemoryCalendarServer::Stored& object : m_server->objects()) {
+            const QString uid = m_mapping.fromCalendarObject(object.data).uid;
+            QVERIFY2(!uids.contains(uid), qPrintable(where + QStringLiteral(": ") + uid));
+            uids.insert(uid);
+        }
+        for (auto it = before.cbegin(); it != before.cend(); ++it) {
+            const SyncTaskMapping::Parsed was = m_mapping.fromCalendarObject(it->data);
+            const auto now = m_server->objects().constFind(it.key());
+            if (now == m_server->objects().cend()) {
+                // Only a lone task deleted here since is not sent again.
+                const QString task = describe(m_mapping.canonical(was.task));
+                QVERIFY2(!was.series && tasksBefore.contains(task) && !tasksAfter.contains(task),
+                         qPrintable(where + QStringLiteral(": ") + it.key() +
+                                    QStringLiteral(" is lost")));
+                continue;
+            }
+            ++sentAgain;
+            QCOMPARE(m_mapping.fromCalendarObject(now->data).uid, was.uid);
+            QString text = QString::fromUtf8(it->data);
+            text.replace(QLatin1String("\r\n "), QString());
+            QString after = QString::fromUtf8(now->data);
+            after.replace(QLatin1String("\r\n "), QString());
+            for (const QString& line : text.split(QStringLiteral("\r\n")))
+                if (line.startsWith(QLatin1String("X-OTHER:")) ||
+                    line.startsWith(QLatin1String("TRIGGER:-PT15M")))
+                    QVERIFY2(after.contains(line),
+                             qPrintable(where + QStringLiteral(": ") + line +
+                                        QStringLiteral(" lost from\n") + after));
+        }
     };
 
     for (int round = 1; round <= rounds; ++round) {
@@ -1187,6 +1528,11 @@ void tst_SyncEngine::randomEditsOnBothSides()
                 localEdit(sides[who]);
         }
         syncSide(sides[random.bounded(2)], true);
+        if (round % 100 == 50) {
+            resetAndSendAgain(round);
+            if (QTest::currentTestFailed())
+                return;
+        }
         if (round % 250 == 0 || round == rounds) {
             check(round);
             if (QTest::currentTestFailed())
@@ -1202,8 +1548,12 @@ void tst_SyncEngine::randomEditsOnBothSides()
     QVERIFY(deleted.size() > 100);
     QVERIFY(moved > rounds);
     QVERIFY(seriesSeen);
-    qInfo("%d rounds: %d tasks made, %d deleted, %d conflicts, %d syncs broken off", rounds,
-          int(created.size()), int(deleted.size()), conflictCount, broken);
+    QVERIFY(repeatSent);
+    QVERIFY(resets == 0 || sentAgain > resets * 5);
+    qInfo("%d rounds: %d tasks made, %d deleted, %d conflicts, %d syncs broken off, %d resets "
+          "(%d objects sent again)",
+          rounds, int(created.size()), int(deleted.size()), conflictCount, broken, resets,
+          sentAgain);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncEngine)

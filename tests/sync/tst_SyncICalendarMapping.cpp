@@ -29,6 +29,8 @@ private Q_SLOTS:
     void canonicalIsTheTripThroughAnObject_data();
     void canonicalIsTheTripThroughAnObject();
     void canonicalOfRandomTexts();
+    void utcTimesCarryNoZoneName_data();
+    void utcTimesCarryNoZoneName();
 
 private:
     void verifyCanonical(const SyncTask& task);
@@ -118,6 +120,92 @@ void tst_SyncICalendarMapping::canonicalOfRandomTexts()
                             QStringLiteral(" 23:59 ")};
     for (int i = 0; i < 2000 && !QTest::currentTestFailed(); ++i)
         verifyCanonical(dated(times.at(random.bounded(int(times.size()))), text(4), text(8)));
+}
+
+void tst_SyncICalendarMapping::utcTimesCarryNoZoneName_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QByteArray>("start"); // of the object on the server; empty: none
+    QTest::addColumn<bool>("series");
+    for (const char* zone : {"Etc/UTC", "Europe/Berlin"}) {
+        const QByteArray z(zone);
+        QTest::addRow("%s, a new task", zone) << z << QByteArray() << false;
+        for (const char* start :
+             {"DTSTART:20270105T090000Z", "DTSTART;TZID=Etc/UTC:20270105T090000",
+              "DTSTART;TZID=Etc/UTC:20270105T090000Z", "DTSTART;TZID=UTC:20270105T090000Z"}) {
+            QTest::addRow("%s, an event %s", zone, start) << z << QByteArray(start) << false;
+            QTest::addRow("%s, a series %s", zone, start) << z << QByteArray(start) << true;
+        }
+    }
+}
+
+// A time in UTC (a value ending in "Z") is written without a zone name: RFC 5545 allows no
+// TZID beside it. Another program's object that has both is read as UTC (the "Z" holds) and
+// written back in the plain form; the task reads back at the time it was given.
+void tst_SyncICalendarMapping::utcTimesCarryNoZoneName()
+{
+    QFETCH(QByteArray, zone);
+    QFETCH(QByteArray, start);
+    QFETCH(bool, series);
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        qputenv("TZ", tz);
+        tzset();
+    });
+    const QByteArray previous =
+        start.isEmpty()
+            ? QByteArray()
+            : "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
+              "UID:u1\r\nDTSTAMP:20070101T000000Z\r\n" +
+                  start + "\r\nDTEND" + start.mid(7).replace("T09", "T10") + "\r\n" +
+                  (series ? "RRULE:FREQ=WEEKLY;COUNT=4\r\n" : "") +
+                  "SUMMARY:Class\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    // Read as 09:00 UTC, whatever the form.
+    const QTime nine =
+        QDateTime(QDate(2027, 1, 5), QTime(9, 0), QTimeZone::utc()).toLocalTime().time();
+    QByteArray written;
+    SyncTask task;
+    if (previous.isEmpty()) {
+        task = dated(QStringLiteral("12:00"), QStringLiteral("Work"), QStringLiteral("Class"));
+        written = m_mapping.toCalendarObject(task, QStringLiteral("u1"), {});
+    } else {
+        const SyncTaskMapping::Parsed parsed = m_mapping.fromCalendarObject(previous);
+        QVERIFY(parsed.ok);
+        QCOMPARE(parsed.series, series);
+        if (series) {
+            QCOMPARE(parsed.occurrences.size(), 4);
+            QCOMPARE(parsed.occurrences.first().task.time, nine.toString(QStringLiteral("HH:mm")));
+            task = parsed.occurrences.at(1).task;
+            task.time = QStringLiteral("12:00");
+            written =
+                m_mapping.withOccurrences(previous, QStringLiteral("u1"),
+                                          {{parsed.occurrences.at(1).recurrenceId, task},
+                                           {parsed.occurrences.at(2).recurrenceId, std::nullopt}});
+        } else {
+            QCOMPARE(parsed.task.time, nine.toString(QStringLiteral("HH:mm")));
+            task = parsed.task;
+            task.notes = QStringLiteral("Class moved");
+            written = m_mapping.toCalendarObject(task, QStringLiteral("u1"), previous);
+        }
+    }
+    QVERIFY(!written.isEmpty());
+    QString text = QString::fromUtf8(written);
+    text.replace(QLatin1String("\r\n "), QString());
+    for (const QString& line : text.split(QStringLiteral("\r\n")))
+        QVERIFY2(!(line.contains(QLatin1String(";TZID=")) && line.endsWith(QLatin1Char('Z'))),
+                 qPrintable(line + QStringLiteral(" in\n") + text));
+    const SyncTaskMapping::Parsed back = m_mapping.fromCalendarObject(written);
+    QVERIFY(back.ok);
+    if (series) {
+        QCOMPARE(back.occurrences.size(), 3);
+        QCOMPARE(back.occurrences.at(1).task.time, QStringLiteral("12:00"));
+        QCOMPARE(back.occurrences.at(2).task.time, nine.toString(QStringLiteral("HH:mm")));
+    } else {
+        QCOMPARE(back.task.time, task.time);
+        QCOMPARE(back.task.notes, task.notes);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_SyncICalendarMapping)

@@ -1,5 +1,6 @@
 // What the last sync left, in caldav-sync.json: every field read back as written, a save that
-// fails leaves the old file whole, and a restore's mark keeps what the file holds.
+// fails leaves the old file whole, a restore's mark keeps what the file holds, and the
+// previous version's file loads.
 #include "support/ScopedFileSizeLimit.h"
 #include "sync/SyncState.h"
 
@@ -49,6 +50,15 @@ SyncState sample()
     unread.shown = false;
     unread.unreadable = true;
     state.items.insert(QStringLiteral("/ann/orvenda/huge.ics"), unread);
+    // Another program's object, kept whole, lost on the server and still to be sent again.
+    SyncState::Item other;
+    other.uid = QStringLiteral("phone-7");
+    other.etag = QStringLiteral("\"4\"");
+    other.task = task(QStringLiteral("Lunch"));
+    other.text = "BEGIN:VCALENDAR\r\nPRODID:-//Phone//EN\r\nBEGIN:VEVENT\r\nUID:phone-7\r\n"
+                 "X-PHONE-COLOUR:teal\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";
+    other.lost = true;
+    state.items.insert(QStringLiteral("/ann/orvenda/phone-7.ics"), other);
     return state;
 }
 
@@ -74,6 +84,8 @@ void verifySame(const SyncState& a, const SyncState& b)
             QVERIFY(other.occurrences.value(o.key()) == *o);
         QCOMPARE(other.unreadable, it->unreadable);
         QCOMPARE(other.text, it->text);
+        QCOMPARE(other.lost, it->lost);
+        QCOMPARE(other.recurring, it->recurring);
     }
 }
 
@@ -86,6 +98,8 @@ private Q_SLOTS:
     void readsBackWhatItWrote();
     void failedSaveLeavesTheOldFile();
     void restoreMarkKeepsTheState();
+    void previousVersionsFileLoads();
+    void seriesHoldsNoTaskOfItsOwn();
 };
 
 void tst_SyncState::readsBackWhatItWrote()
@@ -133,6 +147,49 @@ void tst_SyncState::restoreMarkKeepsTheState()
     QVERIFY(marked.merge);
     marked.merge = false;
     verifySame(marked, state);
+}
+
+// A file the previous version wrote (objects kept whole only for series, nothing marked as
+// still to be sent) loads as it was, and gets those fields only when written again.
+void tst_SyncState::previousVersionsFileLoads()
+{
+    const SyncState state =
+        SyncState::load(QStringLiteral(ORVENDA_TEST_DATA "/sync/caldav-sync-previous.json"));
+    QCOMPARE(state.collection, QStringLiteral("http://127.0.0.1:5232/ann/cal/"));
+    QCOMPARE(state.token, QStringLiteral("tok-1"));
+    QCOMPARE(state.items.size(), 3);
+    const SyncState::Item lone = state.items.value(QStringLiteral("/ann/cal/a.ics"));
+    QVERIFY(lone.shown && !lone.series && !lone.lost && lone.text.isEmpty());
+    QCOMPARE(lone.task.notes, QStringLiteral("Dentist"));
+    QCOMPARE(lone.task.category, QStringLiteral("Health, Fitness"));
+    const SyncState::Item other = state.items.value(QStringLiteral("/ann/cal/phone-7.ics"));
+    QVERIFY(other.shown && other.recurring && other.text.isEmpty());
+    const SyncState::Item series = state.items.value(QStringLiteral("/ann/cal/standup.ics"));
+    QVERIFY(series.series && !series.shown && !series.lost);
+    QCOMPARE(series.seriesFrom, 39084);
+    QCOMPARE(series.occurrences.keys(), QStringList{QStringLiteral("20070102T090000")});
+    QVERIFY(series.text.contains("RRULE:FREQ=WEEKLY"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("caldav-sync.json"));
+    QVERIFY(state.save(path));
+    verifySame(SyncState::load(path), state);
+}
+
+// A series item that also names a task (a file edited by hand, or damaged): the task plays no
+// part (a series stands for its occurrences), so that what is read is what is written.
+void tst_SyncState::seriesHoldsNoTaskOfItsOwn()
+{
+    const SyncState read = SyncState::fromBytes(
+        R"({"version":1,"collection":"c","items":[{"href":"/s.ics","uid":"s","etag":"1",)"
+        R"("series":[{"id":"20070102","task":{"notes":"Standup","date":39084}}],"from":39084,)"
+        R"("task":{"notes":"Dentist","date":39083},"recurring":true}]})");
+    const SyncState::Item item = read.items.value(QStringLiteral("/s.ics"));
+    QVERIFY(item.series && !item.shown);
+    QVERIFY(item.task == SyncTask{});
+    QCOMPARE(item.occurrences.size(), 1);
+    verifySame(SyncState::fromBytes(read.toBytes()), read);
+    QVERIFY(SyncState::fromBytes(read.toBytes()).items.value(QStringLiteral("/s.ics")).task ==
+            item.task);
 }
 
 QTEST_GUILESS_MAIN(tst_SyncState)

@@ -35,10 +35,13 @@ SyncCommands::SyncCommands(TaskStore& tasks, const Controls& controls,
     m_progress->setObjectName(QStringLiteral("pbSync"));
     m_progress->setMaximumWidth(140);
     m_progress->setFormat(QStringLiteral("Syncing %v/%m"));
+    m_progress->setAccessibleName(QStringLiteral("Sync progress"));
     m_progress->hide();
     m_result = new QToolButton(statusBar);
     m_result->setObjectName(QStringLiteral("btSyncResult"));
     m_result->setAutoRaise(true);
+    // (Screen readers list it while hidden too; once shown its name is the line it shows.)
+    m_result->setAccessibleName(QStringLiteral("Sync result"));
     m_result->hide();
     statusBar->addPermanentWidget(m_progress);
     statusBar->addPermanentWidget(m_result);
@@ -204,6 +207,7 @@ void SyncCommands::tellShell()
 void SyncCommands::showResult(const QString& text, bool failed)
 {
     m_result->setText(text);
+    m_result->setAccessibleName(text);
     m_result->setToolTip(failed ? QStringLiteral("Click for details") : QString());
     m_result->show();
 }

@@ -48,7 +48,13 @@ SyncOptionsPage::SyncOptionsPage(QWidget* parent) : QWidget(parent)
     edSyncPassword = new QLineEdit(this);
     edSyncPassword->setObjectName(QStringLiteral("edSyncPassword"));
     edSyncPassword->setEchoMode(QLineEdit::Password);
-    edSyncPassword->setPlaceholderText(QStringLiteral("kept in the desktop's secret store"));
+    // Where no secret store runs (cron, ssh, a desktop without one) the sync reads ~/.netrc.
+    edSyncPassword->setPlaceholderText(
+        QStringLiteral("kept in the desktop's secret store, else read from ~/.netrc"));
+    edSyncPassword->setToolTip(
+        QStringLiteral("The password is kept in the desktop's secret store. Where none runs "
+                       "(cron, ssh), the sync reads it from ~/.netrc, readable by you alone:\n"
+                       "machine HOST login USER password PASSWORD"));
     edSyncCalendar = new QLineEdit(this);
     edSyncCalendar->setObjectName(QStringLiteral("edSyncCalendar"));
     cbSyncEvery = new QCheckBox(QStringLiteral("Sync every"), this);
@@ -153,7 +159,13 @@ void SyncOptionsPage::savePassword()
     QString error;
     if (!SyncPasswordStore::write(edSyncServer->text().trimmed(), edSyncUser->text().trimmed(),
                                   edSyncPassword->text(), &error)) {
-        setStatus(QStringLiteral("The password could not be kept in the secret store: ") + error);
+        const QString host = QUrl(edSyncServer->text().trimmed()).host();
+        setStatus(QStringLiteral("The password could not be kept in the secret store: ") + error +
+                  QStringLiteral(". Without one, the sync reads it from ~/.netrc (machine %1 "
+                                 "login %2 password PASSWORD).")
+                      .arg(host.isEmpty() ? QStringLiteral("HOST") : host,
+                           edSyncUser->text().trimmed().isEmpty() ? QStringLiteral("USER")
+                                                                  : edSyncUser->text().trimmed()));
         return;
     }
     edSyncPassword->clear();

@@ -9,6 +9,8 @@ Usage: caldav_peer.py URL USER PASSWORD CALENDAR COMMAND [ARGS...]
                               minutes before, repeating by RRULE when given
   rename UID SUMMARY          change an event's summary
   delete UID                  delete an object
+  wipe                        delete the whole calendar
+  make ID                     make the calendar, at ID under the user's calendars
 """
 import json
 import sys
@@ -59,6 +61,11 @@ def describe(obj):
 def main(argv):
     url, user, password, name, command = argv[1:6]
     args = argv[6:]
+    if command == "make":
+        client = caldav.DAVClient(url=url, username=user, password=password)
+        client.principal().make_calendar(name=name, cal_id=args[0])
+        print("done")
+        return
     calendar = calendar_of(url, user, password, name)
     if command == "list":
         found = []
@@ -82,6 +89,8 @@ def main(argv):
         event.save()
     elif command == "delete":
         calendar.object_by_uid(args[0]).delete()
+    elif command == "wipe":
+        calendar.delete()
     else:
         raise SystemExit("unknown command " + command)
     if command != "list":

@@ -10,7 +10,9 @@
 #include "support/RadicaleServer.h"
 #include "support/TestEnvironment.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QtTest>
 
@@ -20,6 +22,7 @@ class tst_SyncCommands final : public QObject
 private Q_SLOTS:
     void initTestCase();
     void calendarDeletedOnTheServerAsksFirst();
+    void statusBarPartsHaveNames();
 
 private:
     QTemporaryDir m_runtime;
@@ -120,6 +123,42 @@ void tst_SyncCommands::calendarDeletedOnTheServerAsksFirst()
         QVERIFY(window.tasks().store().cell(0, r).isEmpty());
     QCOMPARE(window.tasks().nonday().rowCount(), 2);
     QVERIFY(window.tasks().nonday().isRowEmpty(1));
+}
+
+// What a screen reader finds of the sync in the status bar, hidden or shown: named parts
+// (the result's name is the line it shows).
+void tst_SyncCommands::statusBarPartsHaveNames()
+{
+    TestEnvironment env;
+    for (const char* name : {"grid.grd", "gridNon.grd"}) {
+        QVERIFY(QFile::copy(fixture(QStringLiteral("startup/") + QLatin1String(name)),
+                            env.homeFile(QLatin1String(name))));
+        QFile::setPermissions(env.homeFile(QLatin1String(name)),
+                              QFile::ReadOwner | QFile::WriteOwner);
+    }
+    FilterState filter;
+    OptionValues options;
+    MainWindow window(filter, options);
+    QVERIFY(window.loadAndBuild());
+    SyncCommands sync(window.tasks(), {&window.dialogs(), window.statusBar()},
+                      [&window] { window.changeDate(window.selectedDate()); });
+    const auto names = [&] {
+        QStringList out;
+        QAccessibleInterface* bar = QAccessible::queryAccessibleInterface(window.statusBar());
+        for (int i = 0; bar && i < bar->childCount(); ++i) {
+            QAccessibleInterface* child = bar->child(i);
+            if (child->role() == QAccessible::Button || child->role() == QAccessible::ProgressBar)
+                out << child->text(QAccessible::Name);
+        }
+        return out;
+    };
+    QCOMPARE(names(),
+             (QStringList{QStringLiteral("Sync progress"), QStringLiteral("Sync result")}));
+    // No server set: the line says so, and so does the name.
+    sync.syncNow(true);
+    const QString line = window.findChild<QToolButton*>(QStringLiteral("btSyncResult"))->text();
+    QVERIFY(!line.isEmpty());
+    QCOMPARE(names(), (QStringList{QStringLiteral("Sync progress"), line}));
 }
 
 QTEST_MAIN(tst_SyncCommands)

@@ -20,6 +20,7 @@ private Q_SLOTS:
     void serverAddress_data();
     void serverAddress();
     void intervalIsOffByDefault();
+    void passwordWithoutSecretStoreTellsOfNetrc();
 };
 
 static void typeInto(QLineEdit* edit, const QString& text)
@@ -83,6 +84,31 @@ void tst_SyncOptionsPage::intervalIsOffByDefault()
     every->setChecked(false);
     QCOMPARE(read(SettingsStore(), Opt::Sync::Minutes), 0);
     QCOMPARE(changed.count(), 3);
+}
+
+// Where no secret store runs, the page says where the sync reads the password instead.
+void tst_SyncOptionsPage::passwordWithoutSecretStoreTellsOfNetrc()
+{
+    TestEnvironment env;
+    const QByteArray bus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("XDG_RUNTIME_DIR", env.homeFile(QStringLiteral("no-bus")).toLocal8Bit());
+    SyncOptionsPage page;
+    auto* password = findControl<QLineEdit>(page, "edSyncPassword");
+    QVERIFY(password->placeholderText().contains(QLatin1String("secret store")));
+    QVERIFY(password->placeholderText().contains(QLatin1String("~/.netrc")));
+    typeInto(findControl<QLineEdit>(page, "edSyncServer"),
+             QStringLiteral("https://dav.example.org/"));
+    typeInto(findControl<QLineEdit>(page, "edSyncUser"), QStringLiteral("ann"));
+    typeInto(password, QStringLiteral("secret"));
+    const QString status = findControl<QLabel>(page, "lblSyncStatus")->text();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus);
+    qputenv("XDG_RUNTIME_DIR", runtime);
+    QVERIFY2(status.contains(QLatin1String("could not be kept in the secret store")),
+             qPrintable(status));
+    QVERIFY2(status.contains(QLatin1String("~/.netrc (machine dav.example.org login ann password")),
+             qPrintable(status));
 }
 
 QTEST_MAIN(tst_SyncOptionsPage)
