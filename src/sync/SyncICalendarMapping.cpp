@@ -222,6 +222,14 @@ QByteArray tzidOf(icalproperty* property)
     return tzid ? QByteArray(icalparameter_get_tzid(tzid)) : QByteArray();
 }
 
+// The zone's VTIMEZONE with the rules in force from the object's day on (and the one before
+// it): what its times need, also after a move to a later day, without the zone's history.
+icalcomponent* zoneFrom(const QTimeZone& zone, const QDate& day)
+{
+    return day.isValid() ? ICalendarZones::vtimezoneFor(zone, day, QDate(9999, 12, 31))
+                         : ICalendarZones::vtimezoneFor(zone);
+}
+
 // The new start; an end moves with it, so the event keeps its length (when start and end are
 // of one kind, both dates or both times).
 void patchStart(icalcomponent* calendar, icalcomponent* component, icalcomponent* fresh,
@@ -265,7 +273,7 @@ void patchStart(icalcomponent* calendar, icalcomponent* component, icalcomponent
         if (id && tzid == icalproperty_get_tzid(id))
             return;
     }
-    if (icalcomponent* vtimezone = ICalendarZones::vtimezoneFor(zone))
+    if (icalcomponent* vtimezone = zoneFrom(zone, QDate(newTime.year, newTime.month, newTime.day)))
         icalcomponent_add_component(calendar, vtimezone);
 }
 
@@ -277,7 +285,7 @@ QByteArray freshObject(const CalendarTask& calendarTask, const QTimeZone& zone)
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Orvenda//Orvenda//EN"));
     if (calendarTask.time.isValid() && !calendarTask.todo)
-        if (icalcomponent* vtimezone = ICalendarZones::vtimezoneFor(zone))
+        if (icalcomponent* vtimezone = zoneFrom(zone, calendarTask.date))
             icalcomponent_add_component(calendar.get(), vtimezone);
     icalcomponent_add_component(calendar.get(), component);
     return textOf(calendar.get());

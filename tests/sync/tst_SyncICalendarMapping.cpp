@@ -5,6 +5,7 @@
 #include "sync/SyncICalendarMapping.h"
 
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QtTest>
 
 namespace {
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void canonicalOfRandomTexts();
     void utcTimesCarryNoZoneName_data();
     void utcTimesCarryNoZoneName();
+    void zoneRulesFromTheObjectsDayOn();
 
 private:
     void verifyCanonical(const SyncTask& task);
@@ -205,6 +207,39 @@ void tst_SyncICalendarMapping::utcTimesCarryNoZoneName()
     } else {
         QCOMPARE(back.task.time, task.time);
         QCOMPARE(back.task.notes, task.notes);
+    }
+}
+
+// A new object, and one whose task moved into a zone it did not declare, carry the zone's
+// rules in force from the task's day on, not its history (Berlin's went back to 1948 with
+// single dates; before that to 1893); the time reads back as given.
+void tst_SyncICalendarMapping::zoneRulesFromTheObjectsDayOn()
+{
+    const QByteArray tz = qgetenv("TZ");
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+    const auto restore = qScopeGuard([&] {
+        qputenv("TZ", tz);
+        tzset();
+    });
+    SyncTask task = dated(QStringLiteral("09:00"), QString(), QStringLiteral("Dentist"));
+    task.date = 46392; // 2027-01-05
+    const QByteArray other =
+        "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\nUID:u1\r\n"
+        "DTSTAMP:20070101T000000Z\r\nDTSTART:20261201T080000Z\r\nSUMMARY:Dentist\r\n"
+        "END:VEVENT\r\nEND:VCALENDAR\r\n";
+    for (const QByteArray& previous : {QByteArray(), other}) {
+        const QByteArray written = m_mapping.toCalendarObject(task, QStringLiteral("u1"), previous);
+        QVERIFY2(written.contains("TZID:Europe/Berlin"), written.constData());
+        // The rules of 1981 and 1996 and those after 2037; none that ended before 1981.
+        const QString text = QString::fromUtf8(written);
+        QVERIFY2(!text.contains(QLatin1String("RDATE")) &&
+                     !text.contains(QRegularExpression(QStringLiteral("DTSTART:(1[0-8]|19[0-7])"))),
+                 written.constData());
+        const SyncTaskMapping::Parsed back = m_mapping.fromCalendarObject(written);
+        QVERIFY(back.ok);
+        QCOMPARE(back.task.date, task.date);
+        QCOMPARE(back.task.time, task.time);
     }
 }
 
