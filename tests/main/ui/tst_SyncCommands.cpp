@@ -26,6 +26,17 @@ private Q_SLOTS:
 
 private:
     QTemporaryDir m_runtime;
+    // The task files the window starts on, as the user's own.
+    static bool placeStartFiles(TestEnvironment& env)
+    {
+        for (const char* name : {"grid.grd", "gridNon.grd"})
+            if (!QFile::copy(fixture(QStringLiteral("startup/") + QLatin1String(name)),
+                             env.homeFile(QLatin1String(name))) ||
+                !QFile::setPermissions(env.homeFile(QLatin1String(name)),
+                                       QFile::ReadOwner | QFile::WriteOwner))
+                return false;
+        return true;
+    }
     static int objectsIn(const QString& folder)
     {
         return int(QDir(folder).entryList({QStringLiteral("*.ics")}, QDir::Files).size());
@@ -46,12 +57,7 @@ void tst_SyncCommands::calendarDeletedOnTheServerAsksFirst()
         QSKIP("radicale is not installed");
     QVERIFY(server.start());
     TestEnvironment env(QDateTime(QDate(2007, 1, 2), QTime(10, 0)));
-    for (const char* name : {"grid.grd", "gridNon.grd"}) {
-        QVERIFY(QFile::copy(fixture(QStringLiteral("startup/") + QLatin1String(name)),
-                            env.homeFile(QLatin1String(name))));
-        QFile::setPermissions(env.homeFile(QLatin1String(name)),
-                              QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(placeStartFiles(env));
     {
         SettingsStore settings;
         write(settings, Opt::Sync::Server, server.url().toString());
@@ -130,12 +136,7 @@ void tst_SyncCommands::calendarDeletedOnTheServerAsksFirst()
 void tst_SyncCommands::statusBarPartsHaveNames()
 {
     TestEnvironment env;
-    for (const char* name : {"grid.grd", "gridNon.grd"}) {
-        QVERIFY(QFile::copy(fixture(QStringLiteral("startup/") + QLatin1String(name)),
-                            env.homeFile(QLatin1String(name))));
-        QFile::setPermissions(env.homeFile(QLatin1String(name)),
-                              QFile::ReadOwner | QFile::WriteOwner);
-    }
+    QVERIFY(placeStartFiles(env));
     FilterState filter;
     OptionValues options;
     MainWindow window(filter, options);
