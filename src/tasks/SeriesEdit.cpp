@@ -668,6 +668,16 @@ void SeriesEdit::relink(const Held& held, const QStringList& dayCells)
     saveLink();
 }
 
+void SeriesEdit::relinkMoved(const QList<std::pair<Held, int>>& moved)
+{
+    if (moved.isEmpty())
+        return;
+    SeriesLink& lk = loadedLink();
+    for (const auto& [held, row] : moved)
+        lk.linkRow(held.uid, m_tasks.store(), row, held.recurrenceId, held.day);
+    saveLink();
+}
+
 SeriesEdit::Outcome SeriesEdit::undo()
 {
     if (!m_last)

@@ -135,6 +135,9 @@ public:
     std::optional<Held> hold(int row);
     // The task, now with these day-list cells on its date, keeps the link held.
     void relink(const Held& held, const QStringList& dayCells);
+    // Tasks moved to other days under new keys (Move tasks forward): each store row keeps the
+    // link held before the move; the link is saved once.
+    void relinkMoved(const QList<std::pair<Held, int>>& moved);
 
     bool canUndo() const { return m_last.has_value(); }
     // Puts back every task of the last series change (apply with Later or All, endOn) and the

@@ -5,11 +5,13 @@
 #include "store/StoreTables.h"
 #include "store/TaskStore.h"
 #include "store/Utility.h"
+#include "tasks/SeriesEdit.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace TaskMover {
@@ -38,20 +40,22 @@ int countQualifying(const GridTable& store, int firstDay, int lastDay, const Fil
     return count;
 }
 
-int moveTasks(TaskStore& tasks, int firstDay, int lastDay, int targetDay)
+int moveTasks(TaskStore& tasks, int firstDay, int lastDay, int targetDay, SeriesEdit* series)
 {
     GridTable& store = tasks.store();
     struct Moved
     {
         KeyValue key;
         QStringList cells;
+        std::optional<SeriesEdit::Held> link;
     };
     std::vector<Moved> moved;
     std::vector<int> kept;
     kept.reserve(store.rowCount());
     for (int r = 1; r < store.rowCount(); ++r) {
         if (qualifies(store, r, firstDay, lastDay, tasks.filter()))
-            moved.push_back({ParseKey(store.cell(StoreColumn::Key, r)), store.row(r)});
+            moved.push_back({ParseKey(store.cell(StoreColumn::Key, r)), store.row(r),
+                             series ? series->hold(r) : std::nullopt});
         else
             kept.push_back(r);
     }
@@ -83,6 +87,13 @@ int moveTasks(TaskStore& tasks, int firstDay, int lastDay, int targetDay)
         cells[StoreColumn::Key] = MakeKey(targetDay, first + d);
         // Row 1 takes the last one moved, as each is put on top of the one before.
         store.setRow(count - d, cells);
+    }
+    if (series) {
+        QList<std::pair<SeriesEdit::Held, int>> links;
+        for (int d = 0; d < count; ++d)
+            if (moved[d].link)
+                links.append({*moved[d].link, count - d});
+        series->relinkMoved(links);
     }
     return count;
 }

@@ -2,6 +2,7 @@
 
 class FilterState;
 class GridTable;
+class SeriesEdit;
 class TaskStore;
 
 // "Move tasks forward": every dated task that is not done, lies within a range of days and
@@ -19,7 +20,9 @@ int countQualifying(const GridTable& store, int firstDay, int lastDay, const Fil
 // Takes the rows that qualify under the store's filter out of the store and puts them back at
 // its top on the target day, in key order, with the sequences that follow the largest one left
 // on that day (from 100 when none is). Returns the number moved. The store is neither sorted
-// nor saved: SortGridStore does both.
-int moveTasks(TaskStore& tasks, int firstDay, int lastDay, int targetDay);
+// nor saved: SortGridStore does both. With series given, a moved task of a series stays in it
+// (as a copy moved alone).
+int moveTasks(TaskStore& tasks, int firstDay, int lastDay, int targetDay,
+              SeriesEdit* series = nullptr);
 
 } // namespace TaskMover

@@ -11,6 +11,7 @@
 #include "support/ScopedMessageRecorder.h"
 #include "tasks/Recurrence.h"
 #include "tasks/SeriesDefinition.h"
+#include "tasks/TaskMover.h"
 
 #include <QElapsedTimer>
 #include <QSet>
@@ -198,6 +199,7 @@ private Q_SLOTS:
     void questionAndNoQuestion();
     void badLinks();
     void realImportFindsItsSeriesAgain();
+    void movedForwardStaysInItsSeries();
 };
 
 void tst_SeriesEdit::eachAnswerForEachChange_data()
@@ -679,4 +681,27 @@ void tst_SeriesEdit::realImportFindsItsSeriesAgain()
 }
 
 QTEST_GUILESS_MAIN(tst_SeriesEdit)
+// Tools › Move tasks forward gives a moved task a new key on its new day; a task of a series
+// stays in it there, as a copy moved alone, also for the next start (the link file).
+void tst_SeriesEdit::movedForwardStaysInItsSeries()
+{
+    ScopedMessageRecorder boxes;
+    Fixture f{Kind::Weekly};
+    SeriesEdit edit(f.tasks);
+    const int from = serial("2026-02-09");
+    const int to = serial("2026-02-11");
+    QCOMPARE(TaskMover::moveTasks(f.tasks, from, from, to, &edit), 1);
+    f.tasks.SortGridStore();
+    QCOMPARE(f.rowOn(from), -1);
+    const std::optional<SeriesEdit::Membership> moved = edit.seriesOf(f.rowOn(to));
+    QVERIFY(moved.has_value());
+    QCOMPARE(moved->tasks, f.dates.size());
+    QCOMPARE(moved->recurrenceId, QStringLiteral("20260209"));
+
+    SeriesEdit again(f.tasks);
+    QVERIFY(again.seriesOf(f.rowOn(to)).has_value());
+    // The move of one copy is that copy's own: the others stay on their days.
+    QVERIFY(f.rowOn(serial("2026-02-16")) > 0);
+}
+
 #include "tst_SeriesEdit.moc"

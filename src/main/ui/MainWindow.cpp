@@ -866,7 +866,8 @@ RecordCommands* MainWindow::makeRecordCommands()
         taskViews(), m_gridHoliday, *m_actions, {this, m_dateHeading, m_todoHeading, statusBar()},
         {[this]() -> PrintRangeDialog& { return m_output->printRangeDialog(); },
          [this] { return m_printFont; }, [this] { reloadHolidays(); },
-         [this](GridTable& completed) { m_commands->m_completedTasks = &completed; }},
+         [this](GridTable& completed) { m_commands->m_completedTasks = &completed; },
+         [this]() -> SeriesEdit& { return m_series->edit(); }},
         m_filter, m_options);
 }
 

@@ -315,7 +315,8 @@ void RecordCommands::showCompletedTasks()
 
 void RecordCommands::moveTasksForward()
 {
-    MoveTasksDialog dialog(m_views.tasks, m_controls.window);
+    MoveTasksDialog dialog(m_views.tasks, m_commands.series ? &m_commands.series() : nullptr,
+                           m_controls.window);
     dialog.setHeadingFont(m_controls.dateHeading->font());
     if (execModal(dialog) == QDialog::Accepted)
         redraw();

@@ -18,6 +18,7 @@ class OptionValues;
 class PrintRangeDialog;
 class QStatusBar;
 class QWidget;
+class SeriesEdit;
 class ShadowLabel;
 
 // The records of the organiser as a whole: the archives (File › "Backup current data",
@@ -49,6 +50,8 @@ public:
         std::function<void()> reloadHolidays;
         // From now on the task editor puts its completion records on top of this table.
         std::function<void(GridTable&)> completeInto;
+        // The series of the tasks, which the tasks moved forward stay in.
+        std::function<SeriesEdit&()> series;
     };
 
     // holidays: the window's holiday table, archived with the tasks.

@@ -14,8 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-MoveTasksDialog::MoveTasksDialog(TaskStore& tasks, QWidget* parent)
-    : QDialog(parent), m_tasks(tasks)
+MoveTasksDialog::MoveTasksDialog(TaskStore& tasks, SeriesEdit* series, QWidget* parent)
+    : QDialog(parent), m_tasks(tasks), m_series(series)
 {
     setObjectName(QStringLiteral("frmMoveTasks"));
     setWindowTitle(QStringLiteral("Move Not Done Tasks Forward"));
@@ -99,7 +99,7 @@ void MoveTasksDialog::moveTasks()
         reject();
         return;
     }
-    m_moved = TaskMover::moveTasks(m_tasks, first, last, target);
+    m_moved = TaskMover::moveTasks(m_tasks, first, last, target, m_series);
     try {
         m_tasks.SortGridStore();
     } catch (const FileError& error) {

@@ -5,6 +5,7 @@
 
 class LocaleDateEdit;
 class QPushButton;
+class SeriesEdit;
 class ShadowLabel;
 class TaskStore;
 
@@ -16,8 +17,10 @@ class MoveTasksDialog final : public QDialog
 {
     Q_OBJECT
 public:
-    // The dates start at 30 days ago, yesterday and today (the Clock's).
-    explicit MoveTasksDialog(TaskStore& tasks, QWidget* parent = nullptr);
+    // The dates start at 30 days ago, yesterday and today (the Clock's). With series given, a
+    // moved task of a series stays in it.
+    explicit MoveTasksDialog(TaskStore& tasks, SeriesEdit* series = nullptr,
+                             QWidget* parent = nullptr);
 
     // The main window's date heading font.
     void setHeadingFont(const QFont& font);
@@ -30,6 +33,7 @@ public:
 
 private:
     TaskStore& m_tasks;
+    SeriesEdit* m_series = nullptr;
     ShadowLabel* m_titleLabel = nullptr;
     LocaleDateEdit* m_fromDate = nullptr;
     LocaleDateEdit* m_throughDate = nullptr;
