@@ -1,9 +1,8 @@
 #pragma once
 
+#include "support/PrivateSessionBus.h"
+
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -12,23 +11,19 @@
 // A desktop secret store of a test's own: a private D-Bus session bus with gnome-keyring's
 // secret service on it, whose keyring lives in a temporary folder, so that the user's own
 // keyring is never touched. start() points DBUS_SESSION_BUS_ADDRESS of this process at it
-// (before anything here has used D-Bus) and env() gives the variables for programs started
-// from the test. available() is false when dbus-daemon or gnome-keyring-daemon is missing.
+// (before anything here has used D-Bus). available() is false when dbus-daemon or
+// gnome-keyring-daemon is missing.
 class PrivateSecretStore final
 {
 public:
     PrivateSecretStore()
-    {
-        m_busProgram = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        m_keyringProgram = QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon"));
-    }
+        : m_keyringProgram(QStandardPaths::findExecutable(QStringLiteral("gnome-keyring-daemon")))
+    {}
     ~PrivateSecretStore()
     {
-        for (QProcess* p : {&m_keyring, &m_bus}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->kill();
-            p->waitForFinished(5000);
+        if (m_keyring.state() != QProcess::NotRunning) {
+            m_keyring.kill();
+            m_keyring.waitForFinished(5000);
         }
     }
     PrivateSecretStore(const PrivateSecretStore&) = delete;
@@ -36,39 +31,17 @@ public:
 
     bool available() const
     {
-        return !m_busProgram.isEmpty() && !m_keyringProgram.isEmpty() && m_dir.isValid();
+        return m_bus.available() && !m_keyringProgram.isEmpty() && m_dir.isValid();
     }
-    QString busAddress() const
-    {
-        return QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus"));
-    }
+    QString busAddress() const { return m_bus.address(); }
 
     // Starts the bus and the secret service, its login keyring unlocked, and waits (bounded)
     // until the service has taken its name.
     bool start()
     {
-        if (!available())
-            return false;
         // A bus that starts no services of its own: the desktop's secret service, started on
         // demand, would use the user's keyring.
-        QFile config(m_dir.filePath(QStringLiteral("bus.conf")));
-        if (!config.open(QIODevice::WriteOnly))
-            return false;
-        config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration "
-                     "1.0//EN\" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                     "<busconfig><type>session</type><listen>" +
-                     busAddress().toUtf8() +
-                     "</listen><auth>EXTERNAL</auth><policy context=\"default\">"
-                     "<allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                     "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
-        config.close();
-        QProcessEnvironment busEnv = QProcessEnvironment::systemEnvironment();
-        busEnv.insert(QStringLiteral("HOME"), m_dir.path());
-        m_bus.setProcessEnvironment(busEnv);
-        m_bus.start(m_busProgram, {QStringLiteral("--nofork"),
-                                   QStringLiteral("--config-file=") + config.fileName()});
-        if (!m_bus.waitForStarted(5000) ||
-            !waitFor([this] { return QFileInfo::exists(m_dir.filePath(QStringLiteral("bus"))); }))
+        if (!available() || !m_bus.start())
             return false;
         qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress().toUtf8());
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -115,8 +88,7 @@ private:
     }
 
     QTemporaryDir m_dir;
-    QString m_busProgram;
     QString m_keyringProgram;
-    QProcess m_bus;
+    PrivateSessionBus m_bus; // stopped after the keyring
     QProcess m_keyring;
 };
