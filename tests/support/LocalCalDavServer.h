@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync/CalDavClient.h"
+
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QProcess>
@@ -23,6 +25,20 @@ public:
         m_process.waitForFinished(10000);
     }
     QUrl url() const { return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_port)); }
+    // The test's user on every such server.
+    static constexpr const char* user() { return "alice"; }
+    static constexpr const char* password() { return "correct horse"; }
+    // That user's account on this server, for the calendar of that name.
+    CalDavAccount account(const QString& calendar = QStringLiteral("Tasks")) const
+    {
+        CalDavAccount account;
+        account.server = url();
+        account.user = QString::fromLatin1(user());
+        account.password = QString::fromLatin1(password());
+        account.calendar = calendar;
+        account.timeoutMs = 20000;
+        return account;
+    }
     virtual QString name() const = 0;
     // Whether it refuses a wrong password (Xandikos leaves that to a proxy in front of it).
     virtual bool checksPasswords() const = 0;

@@ -19,9 +19,6 @@
 class RadicaleServer final : public LocalCalDavServer
 {
 public:
-    static constexpr const char* user() { return "alice"; }
-    static constexpr const char* password() { return "correct horse"; }
-
     // Where it keeps its objects: on disk (as a user's server would), or in memory (a tmpfs,
     // where Radicale's fsync after every write costs nothing; for benchmarks).
     enum class Storage

@@ -109,13 +109,7 @@ void tst_CalDavSync::cleanup()
 
 CalDavAccount tst_CalDavSync::account() const
 {
-    CalDavAccount account;
-    account.server = m_server->url();
-    account.user = QString::fromLatin1(RadicaleServer::user());
-    account.password = QString::fromLatin1(RadicaleServer::password());
-    account.calendar = QStringLiteral("Tasks");
-    account.timeoutMs = 20000;
-    return account;
+    return m_server->account();
 }
 
 SyncSummary tst_CalDavSync::sync(SyncOrganiser& organiser, const QDateTime& localChange,

@@ -415,12 +415,7 @@ void tst_RepeatSeriesObject::otherClientSeesOneSeries()
     if (!QFileInfo::exists(QStringLiteral("/usr/lib/python3/dist-packages/caldav")))
         QSKIP("python3-caldav is not installed");
     QVERIFY(dav.start());
-    CalDavAccount account;
-    account.server = dav.url();
-    account.user = QString::fromLatin1(RadicaleServer::user());
-    account.password = QString::fromLatin1(RadicaleServer::password());
-    account.calendar = QStringLiteral("Tasks");
-    account.timeoutMs = 20000;
+    const CalDavAccount account = dav.account();
     const auto syncWith = [&](SyncOrganiser& organiser) {
         CalDavSyncEngine engine(account, m_mapping, organiser.tasks(), organiser.statePath());
         return engine.run();

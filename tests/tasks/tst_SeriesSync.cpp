@@ -90,13 +90,7 @@ void tst_SeriesSync::cleanup()
 
 CalDavAccount tst_SeriesSync::account() const
 {
-    CalDavAccount account;
-    account.server = m_server->url();
-    account.user = QString::fromLatin1(RadicaleServer::user());
-    account.password = QString::fromLatin1(RadicaleServer::password());
-    account.calendar = QStringLiteral("Tasks");
-    account.timeoutMs = 20000;
-    return account;
+    return m_server->account();
 }
 
 SyncSummary tst_SeriesSync::sync(SyncOrganiser& organiser, MassDeletion choice)
