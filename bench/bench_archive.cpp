@@ -63,8 +63,8 @@ struct Fixture
 
     Archive::Sources sources() const
     {
-        return {tasks.store(), tasks.nonday(),     completed,
-                holidays,      path("abbrev.grd"), path("gridPass.grd")};
+        return {tasks.store(),      tasks.nonday(),       completed, holidays,
+                path("abbrev.grd"), path("gridPass.grd"), {}};
     }
     Archive::RestoreTargets targets()
     {
@@ -74,7 +74,8 @@ struct Fixture
                 path("holiday.grd"),
                 path("abbrev.grd"),
                 path("gridPass.grd"),
-                path("BeforeRestore.arb")};
+                path("BeforeRestore.arb"),
+                {}};
     }
     QStringList dataFiles() const
     {

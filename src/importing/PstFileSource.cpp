@@ -122,8 +122,11 @@ public:
     }
     void text(const char* s)
     {
-        size_t n = s ? std::strlen(s) : 0;
-        n = std::min<size_t>(n, MaxText);
+        if (!s) { // a field the file does not have: an empty text
+            u32(0);
+            return;
+        }
+        const size_t n = std::min<size_t>(std::strlen(s), MaxText);
         u32(quint32(n));
         m_buffer.insert(m_buffer.end(), s, s + n);
     }

@@ -158,7 +158,8 @@ void tst_Rc6Cipher::longKeysFoldTheirLaterParts()
     const QByteArray folded = BlockCipher::FoldKey(key, 64);
     QVERIFY(folded != head);
     // The first word took the second part's group ("z" + the key's first three bytes).
-    const quint32 group = qFromLittleEndian<quint32>(("z" + head.left(3)).constData());
+    const QByteArray second = QByteArray("z") + head.left(3);
+    const quint32 group = qFromLittleEndian<quint32>(second.constData());
     const quint32 word = std::rotl(qFromLittleEndian<quint32>(head.constData()), 'z' & 31);
     QCOMPARE(qFromLittleEndian<quint32>(folded.constData()), word ^ group);
 }
