@@ -17,6 +17,7 @@
 #include "store/Archive.h"
 #include "store/FilterState.h"
 #include "store/GridFile.h"
+#include "store/SeriesLink.h"
 #include "store/StoreTables.h"
 #include "support/Files.h"
 #include "support/FindControl.h"
@@ -96,6 +97,7 @@ private Q_SLOTS:
     void restoreAnsweredNoChangesNothing();
     void restoreOnAFreshSettingsFolderOpensThePasswordList();
     void moveForwardRedrawsTheDayList();
+    void moveForwardKeepsATaskInItsSeries();
     void completedTaskAppearsInTheCompletedTasksWindow();
     void clearAllDataThroughTheClearDialog_data();
     void clearAllDataThroughTheClearDialog();
@@ -402,6 +404,37 @@ void tst_RecordCommands::moveForwardRedrawsTheDayList()
                                         "Really move?")
                              .arg(open)});
     QCOMPARE(shown(), shownBefore + open);
+}
+
+// The window hands the move its series: a task of a series moved forward stays linked to it
+// on its new day.
+void tst_RecordCommands::moveForwardKeepsATaskInItsSeries()
+{
+    auto window = start();
+    QVERIFY(window);
+    const int today = DateSerial::fromDate(QDate(2007, 1, 2));
+    const GridTable& store = window->tasks().store();
+    int row = 1;
+    while (row < store.rowCount() && !(KeyDate(store.cell(StoreColumn::Key, row)) >= today - 30 &&
+                                       KeyDate(store.cell(StoreColumn::Key, row)) < today &&
+                                       store.cell(StoreColumn::Done, row) == QLatin1String("No")))
+        ++row;
+    QVERIFY(row < store.rowCount());
+    const QString linkPath = SeriesLink::pathFor(window->tasks().storePath());
+    SeriesLink link;
+    link.linkRow(QStringLiteral("class@example.org"), store, row, QStringLiteral("20061220"));
+    QVERIFY(link.save(linkPath));
+
+    m_env->boxes().setNextAnswer(MessageBoxes::Answer::Yes);
+    onModal<MoveTasksDialog>([](MoveTasksDialog* dialog) {
+        QTest::mouseClick(findControl<QPushButton>(*dialog, "btOK"), Qt::LeftButton);
+    });
+    window->actions().moveTasksForward->trigger();
+    const QList<SeriesLink::Occurrence> linked =
+        SeriesLink::load(linkPath).occurrencesOf(store, QStringLiteral("class@example.org"));
+    QCOMPARE(linked.size(), 1);
+    QVERIFY(linked.first().row > 0);
+    QCOMPARE(KeyDate(store.cell(StoreColumn::Key, linked.first().row)), today);
 }
 
 void tst_RecordCommands::completedTaskAppearsInTheCompletedTasksWindow()
